@@ -1,0 +1,91 @@
+#pragma once
+// The drawing surface of a picture box or a printer page: a user scale, a
+// current point, text printed line by line, lines, points and colours, over
+// a QImage. Widgets only show the image.
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+namespace zepta {
+
+// Colours are COLORREF values, 0x00BBGGRR.
+QColor ColorFromRef(uint32_t colorref);
+uint32_t RefFromColor(const QColor& color);
+// The classic 16-colour palette (0 black, 1 blue, ... 14 yellow, 15 white).
+uint32_t PaletteColor(int index);
+
+class Canvas {
+ public:
+  struct Line {
+    QString text;
+    double x, y;        // user units, top left of the line
+    uint32_t color;
+  };
+
+  explicit Canvas(QSize pixels = QSize(800, 400));
+
+  // New pixel size; the drawing is kept from the top left.
+  void resize(QSize pixels);
+  QSize pixelSize() const { return image_.size(); }
+  const QImage& image() const { return image_; }
+
+  void setScale(double left, double top, double width, double height);
+  double scaleLeft() const { return left_; }
+  double scaleTop() const { return top_; }
+  double scaleWidth() const { return width_; }
+  double scaleHeight() const { return height_; }
+
+  double currentX = 0;
+  double currentY = 0;
+
+  void setFont(const QFont& font);
+  const QFont& font() const { return font_; }
+  void setForeColor(uint32_t colorref) { fore_ = colorref; }
+  uint32_t foreColor() const { return fore_; }
+  void setBackColor(uint32_t colorref);
+  uint32_t backColor() const { return back_; }
+
+  // Fills with the back colour and moves the current point to the origin.
+  void clear();
+
+  // Extent of a text in user units.
+  double textHeight(const QString& text) const;
+  double textWidth(const QString& text) const;
+
+  // Prints text at the current point and moves one line down per line of
+  // text (CR LF separates lines); the next line starts at the left edge.
+  void print(const QString& text);
+
+  void line(double x1, double y1, double x2, double y2, uint32_t colorref);
+  void point(double x, double y, uint32_t colorref);
+
+  // Text lines visible since the last clear, in print order.
+  const std::deque<Line>& lines() const { return lines_; }
+  // Called for every printed line (headless output).
+  void setLineSink(std::function<void(const QString&)> sink) { sink_ = std::move(sink); }
+  // Bumped by every change of the image, so a view knows when to repaint.
+  uint64_t changes() const { return changes_; }
+
+  bool save(const QString& pngPath) const { return image_.save(pngPath, "PNG"); }
+
+ private:
+  QPointF toPixels(double x, double y) const;
+  double pixelsToUserY(double px) const;
+  void printOneLine(const QString& text);
+
+  QImage image_;
+  QFont font_;
+  double left_ = 0, top_ = 0, width_ = 4000, height_ = 2000;
+  uint32_t fore_ = 0;
+  uint32_t back_ = 0xFFFFFF;
+  std::deque<Line> lines_;
+  std::function<void(const QString&)> sink_;
+  uint64_t changes_ = 0;
+};
+
+}  // namespace zepta

@@ -1,0 +1,101 @@
+#include "base/numtext.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace zepta {
+
+namespace {
+
+// Writes the general form into buf (ASCII) and returns its length.
+int formatGeneral(double v, char* buf) {
+  if (std::isnan(v)) { std::memcpy(buf, "NaN", 3); return 3; }
+  if (std::isinf(v)) {
+    if (v < 0) { std::memcpy(buf, "-Inf", 4); return 4; }
+    std::memcpy(buf, "Inf", 3); return 3;
+  }
+  if (v == 0) { buf[0] = '0'; return 1; }
+
+  // 15 significant digits, correctly rounded: d.dddddddddddddde±x
+  char sci[40];
+  auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14);
+  const char* p = sci;
+  const char* end = r.ptr;
+  bool neg = false;
+  if (*p == '-') { neg = true; ++p; }
+  char digits[16];
+  int nd = 0;
+  for (; p < end && *p != 'e'; ++p)
+    if (*p != '.') digits[nd++] = *p;
+  int exp10 = std::atoi(p + 1);
+  while (nd > 1 && digits[nd - 1] == '0') --nd;
+
+  int n = 0;
+  if (neg) buf[n++] = '-';
+  if (exp10 >= -4 && exp10 < 15) {
+    if (exp10 >= 0) {
+      for (int i = 0; i <= exp10; ++i) buf[n++] = i < nd ? digits[i] : '0';
+      if (nd > exp10 + 1) {
+        buf[n++] = '.';
+        for (int i = exp10 + 1; i < nd; ++i) buf[n++] = digits[i];
+      }
+    } else {
+      buf[n++] = '0';
+      buf[n++] = '.';
+      for (int i = 0; i < -exp10 - 1; ++i) buf[n++] = '0';
+      for (int i = 0; i < nd; ++i) buf[n++] = digits[i];
+    }
+  } else {
+    buf[n++] = digits[0];
+    if (nd > 1) {
+      buf[n++] = '.';
+      for (int i = 1; i < nd; ++i) buf[n++] = digits[i];
+    }
+    buf[n++] = 'E';
+    buf[n++] = exp10 < 0 ? '-' : '+';
+    int e = exp10 < 0 ? -exp10 : exp10;
+    if (e < 10) buf[n++] = '0';
+    n += static_cast<int>(std::to_chars(buf + n, buf + n + 4, e).ptr - (buf + n));
+  }
+  return n;
+}
+
+}  // namespace
+
+QString NumText(double v) {
+  char buf[48];
+  return QString::fromLatin1(buf, formatGeneral(v, buf));
+}
+
+QString PictureNumText(double v) {
+  char buf[48];
+  int n = formatGeneral(v, buf);
+  QString out;
+  out.reserve(n + 2);
+  int i = 0;
+  if (buf[0] == '-') { out += QLatin1Char('-'); i = 1; }
+  else out += QLatin1Char(' ');
+  if (n - i > 1 && buf[i] == '0' && buf[i + 1] == '.') ++i;
+  out += QLatin1String(buf + i, n - i);
+  out += QLatin1Char(' ');
+  return out;
+}
+
+double RoundSig(double v, int n) {
+  if (v == 0) return v;
+  int k = static_cast<int>(std::floor(std::log(std::fabs(v)) / std::log(10.0)));
+  double scale = std::pow(10.0, k - n + 1);
+  double c = v / scale;
+  double f = std::trunc(c);
+  if (std::fabs(c - f) - 0.5 >= 0) f = f < 0 ? f - 1 : f + 1;
+  return f * scale;
+}
+
+QString ShortestText(double v) {
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
+}
+
+}  // namespace zepta

@@ -1,0 +1,117 @@
+#pragma once
+// The host interpreter: run control and the main loop, number readers,
+// error reports and the print position on the picture box.
+
+#include "base/canvas.h"
+#include "base/settings.h"
+#include "engine/host.h"
+#include "engine/state.h"
+
+#include <functional>
+
+namespace zepta {
+
+// Commands owned by other subsystems; the shell fills these in when it wires
+// the workbench. An empty handler leaves its characters unknown.
+struct Extensions {
+  using Command = std::function<void()>;
+  Command stringCmd;    // "J", "j", "U"
+  Command graphCmd;     // "g"
+  Command timerCmd;     // "T"
+  std::function<void()> closeSerial;
+};
+
+class Engine {
+ public:
+  Engine(HostView& view, Canvas& picture, Settings& working, const Settings& initial);
+
+  Registers regs;
+  Memories mem;
+  RunState run;
+  ErrorState err;
+  StatusLabels labels;
+  Extensions ext;
+
+  // --- user actions -----------------------------------------------------
+  void StartVB();            // F11: start, or resume a halted run
+  void EscKey();             // Esc in the main window
+  void ForcedStopKey();      // Ctrl+Shift+Alt
+  void EmergencyStop();      // Ctrl+Alt+Space
+  void PgINI();              // "Program Initialize"
+  void StrtINI();
+  void SetPgStP(int v);
+  void SetHltCr(int v);
+  void SetEndCr(int v);
+  void SetNkvRc(int v);
+  void TextChanged() { run.TFXChng = 1; }
+
+  // --- run control --------------------------------------------------------
+  void NkvStVBTr();
+  void PgStTr1();
+  void PgStTr2();
+  void PgStINI();
+  void FXPG();
+  void PgEndTr();
+  void PgOfTr();
+  void HltTr();
+  void HltOfTr();
+  void LblTr();
+
+  // --- number readers -----------------------------------------------------
+  // Decimal reader; false when it stopped the run or met the end mark.
+  bool NmbrTr(int ps, int mode);
+  void NTrH();
+  void BinA();
+  bool NTrInt();
+  void SpTr(int ps);
+  double NumVal = 0;
+  int32_t IntVal = 0;
+  char16_t NextCh = 0;
+  int NoNum = 0;
+
+  // --- errors -------------------------------------------------------------
+  void ErrEXE(ErrKind kind);
+  void ErrCapture();
+  void ErrINI(const QString& report);
+  void ErrCmmn(const QString& text);
+  // Reports a program error found by the main loop.
+  void LoopError(const QString& text, ErrKind kind = ErrKind::ErMsg);
+
+  // --- output -------------------------------------------------------------
+  void PrntC();
+  void yield();
+  uint64_t yieldCount() const { return yields_; }
+
+  // The character at a 1-based position; 0 outside the program.
+  char16_t ch(int pos) const {
+    return pos >= 1 && pos <= run.PgLen ? run.PgTxt[static_cast<size_t>(pos) - 1] : char16_t(0);
+  }
+
+  Canvas& picture() { return picture_; }
+  Settings& settings() { return settings_; }
+
+ private:
+  void dispatchRare(char16_t c);
+  void numberEntry();
+  void hexEntry();
+  void comment();
+  void label();
+  void nonCode(char16_t c);
+  void setXIntFrom(double v);
+  void readProgramText();
+  QString statistics() const;
+  int errorLineStep() const;
+  int64_t nowMs() const;
+  void clearPicture();
+
+  HostView& view_;
+  Canvas& picture_;
+  Settings& settings_;
+  const Settings& initial_;
+  int endMarkAt_ = 0;
+  int errorPosition_ = 0;   // position of the end mark that ended the last number read
+  uint64_t yields_ = 0;
+  int64_t lastEventsMs_ = -1000;
+};
+
+}  // namespace zepta

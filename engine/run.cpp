@@ -1,0 +1,637 @@
+// Program run: starts, the main loop FXPG, end of run, halt and resume,
+// forced and emergency stop, initialisation.
+
+#include "base/codepage.h"
+#include "base/fault.h"
+#include "base/numtext.h"
+#include "engine/engine.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+namespace zepta {
+
+namespace {
+constexpr int kYieldEvery = 10000;   // one yield per 10001 commands of a host run
+}  // namespace
+
+Engine::Engine(HostView& view, Canvas& picture, Settings& working, const Settings& initial)
+    : view_(view), picture_(picture), settings_(working), initial_(initial) {
+}
+
+int64_t Engine::nowMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Engine::clearPicture() { picture_.clear(); }
+
+// ---------------------------------------------------------------------------
+// Starting
+
+void Engine::StartVB() {
+  if (run.StartBusy == 1) return;
+  if (run.PgON != 0) {
+    if (run.HaltReason == Halt::None) {
+      labels.set(Lbl2, QStringLiteral("Program Execute"));
+      labels.set(Lbl4, QStringLiteral("Program Execute"));
+      return;
+    }
+    HltOfTr();
+    return;
+  }
+  if (run.StopCode == 10000) clearPicture();
+  run.PgStCntrl = -1;
+  run.StartBusy = 1;
+  NkvStVBTr();
+  if (view_.calcTextVisible() && !view_.minimized() && (settings_.EndCr != 0 || settings_.HltCr != 0))
+    view_.focusCalcText();
+  run.StartBusy = 0;
+}
+
+void Engine::NkvStVBTr() {
+  run.CallNameDLL = false;
+  bool resume = false;
+  if (run.PgStCntrl < 0) {
+    if (run.DllStVBTr == 1) {
+      run.DllStVBTr = 0;
+      resume = true;
+    } else if (run.HltOff == Halt::VBCode || run.HltOff == Halt::FrmKey) {
+      labels.set(Lbl2, QString());
+      run.EscStpSw = 0;
+      run.HltOff = Halt::None;
+      run.PgPt = run.PgPtINI + 1;
+      resume = true;
+    }
+  }
+  if (!resume) {
+    run.VBDLLTr = QStringLiteral("VB");
+    run.DLLSt = 0;
+    run.DLLTr = 0;
+    PgStTr1();
+    if (run.PgTxt.empty() || run.StopCode != 0) return;
+    PgStTr2();
+    if (settings_.PgStP == 1) run.PgPt = view_.calcCursor() + 1;
+    if (run.PgStCntrl >= 0) {
+      run.PgPt = run.LblTbl[static_cast<size_t>(run.PgStCntrl)];
+      run.PgStCntrl = -2;
+    }
+  }
+  FXPG();
+  if (run.StopCode == 0 && run.HaltReason != Halt::None) HltTr();
+}
+
+void Engine::readProgramText() {
+  QString whole = view_.calcText();
+  qsizetype cut = whole.indexOf(QStringLiteral(":E"));
+  if (cut >= 0) whole.truncate(cut);
+  run.PgTxt.assign(reinterpret_cast<const char16_t*>(whole.utf16()), static_cast<size_t>(whole.size()));
+  run.PgLen = static_cast<int>(run.PgTxt.size());
+}
+
+void Engine::PgStTr1() {
+  PgStINI();
+  readProgramText();
+  if (run.StopCode != 0) return;
+  if (run.PgTxt.empty()) {
+    run.PgLen = 0;
+    return;
+  }
+  run.PgPt = 1;
+  regs.IReg[9] = 0;
+  regs.Reg[10] = 0;
+  regs.EngStat[101] = 0;
+  run.YieldCnt = 0;
+  run.StepCnt = 0;
+  run.StepSum = 0;
+  run.TFXChng = 0;
+  run.StartPt = view_.calcCursor();
+}
+
+void Engine::PgStINI() {
+  run.CallStk.fill(0);
+  run.EscStpSw = 0;
+  run.StopCode = 0;
+  err.ErrText.clear();
+  err.ErrDesc.clear();
+  err.ErrNumber = 0;
+  err.ErrYPt = 25;
+  run.PgON = run.PgOFF = run.PgSt = run.PgEnd = 0;
+  regs.EngStat[190] = 0;
+  run.HltKey = 0;
+  run.EEnd = 0;
+  run.HaltReason = Halt::None;
+  run.HltOff = Halt::None;
+  run.CallN = 0;
+  run.GrfTr = 0;
+  run.TmrErr = 0;
+  run.LblTrSw = 0;
+  run.DllStVBTr = 0;
+  run.PrntPtX = 4;
+  regs.GReg[0] = settings_.PFClr;
+  regs.GReg[10] = settings_.PLClr;
+  picture_.setForeColor(settings_.PFClr);
+  picture_.setScale(0, 0, 4000, 2000);
+  regs.XInt() = 0;
+  regs.X() = run.DLLSt == 1 ? 0.001 : 0.1;
+  for (Label l : {Lbl2, Lbl3, Lbl4, Lbl6, Lbl7, Lbl8}) labels.set(l, QString());
+}
+
+void Engine::PgStTr2() {
+  run.PgSt = 1;
+  run.PgON = 1;
+  // The start is set up: from here on a second F11 is answered, not ignored.
+  run.StartBusy = 0;
+  view_.setPointer(Pointer::Hourglass);
+  labels.set(Lbl3, run.CallNameDLL ? QStringLiteral("DLL") : QStringLiteral("VB"));
+  run.TNkv_PgSt = nowMs();
+}
+
+// ---------------------------------------------------------------------------
+// The main loop
+
+void Engine::FXPG() {
+  run.VBDLLTr = QStringLiteral("VB");
+  if (run.LblTrSw == 0) {
+    LblTr();
+    if (run.StopCode != 0) return;
+  }
+  run.PgPt -= 1;
+  try {
+    for (;;) {
+      ++run.StepCnt;
+      char16_t c;
+      do {
+        ++run.PgPt;
+        c = ch(run.PgPt);
+      } while (c == u' ' || c == u'\r' || c == u'\n');
+      if (run.PgPt > run.PgLen) {
+        run.PgPt -= 1;
+        run.StepCnt -= 1;
+        run.PrntPtX = 4;
+        PrntC();
+        picture_.print(PictureNumText(regs.X()));
+        run.EndPt = run.PgPt;
+        PgEndTr();
+        return;
+      }
+      run.PgCh = c;
+      switch (c) {
+        case u'0': case u'1': case u'2': case u'3': case u'4':
+        case u'5': case u'6': case u'7': case u'8': case u'9':
+          numberEntry();
+          break;
+        case u'-':
+          if (ch(run.PgPt + 1) >= u'0' && ch(run.PgPt + 1) <= u'9') numberEntry();
+          else nonCode(c);
+          break;
+        case u'.':
+          regs.Y() = regs.X();
+          if (ch(run.PgPt + 1) >= u'0' && ch(run.PgPt + 1) <= u'9') {
+            double x = regs.X();
+            if (NmbrTr(0, 2)) {
+              regs.X() = x + NumVal;
+              setXIntFrom(NumVal);
+            }
+          }
+          break;
+        case u'_':
+          break;
+        default:
+          dispatchRare(c);
+          break;
+      }
+      if (run.StopCode != 0) return;
+      if (run.StepCnt == settings_.OtCnt) {
+        run.StepCnt = 0;
+        run.StepSum += settings_.OtCnt;
+        if (run.CallNameDLL) yield();
+      }
+      if (!run.CallNameDLL) {
+        if (run.YieldCnt == kYieldEvery) {
+          run.YieldCnt = 0;
+          yield();
+        } else {
+          ++run.YieldCnt;
+        }
+      }
+      if (run.StopCode != 0 || run.DLLTr == 1 || run.PgON == 0 || run.HaltReason != Halt::None) return;
+    }
+  } catch (const Fault& f) {
+    err.pendingFault = f.number;
+  } catch (const std::bad_alloc&) {
+    err.pendingFault = kFaultOutOfMemory;
+  } catch (const std::length_error&) {
+    err.pendingFault = kFaultOutOfMemory;
+  }
+  if (IsFileFault(err.pendingFault)) {
+    // The temporary folder is the only file the loop itself touches.
+    err.pendingFault = 0;
+    err.ErrText = QStringLiteral("TmpDr Path Incorrect   Dflt Change");
+    err.ErrProc = QStringLiteral("FXPG");
+    ErrEXE(ErrKind::ErMsg);
+    return;
+  }
+  err.ErrProc = QStringLiteral("FXPG");
+  ErrEXE(ErrKind::OnEr);
+}
+
+// Characters that are not numbers, in the order of the dispatch table.
+void Engine::dispatchRare(char16_t c) {
+  switch (c) {
+    case u':':
+      label();
+      return;
+    case u'R':
+      if (run.CallN < 1) {
+        LoopError(QStringLiteral("None Return Position"));
+        return;
+      }
+      run.PgPt = run.CallStk[static_cast<size_t>(run.CallN)];
+      run.CallN -= 1;
+      return;
+    case u'g':
+      if (ext.graphCmd) ext.graphCmd(); else nonCode(c);
+      return;
+    case u'`':
+      labels.set(Lbl2, NumText(regs.XInt()) + QStringLiteral("  ") + NumText(regs.X()));
+      yield();
+      return;
+    case u'\'':
+      run.PrntPtX = 2;
+      PrntC();
+      picture_.print(PictureNumText(regs.X()));
+      run.PrntPtX = 4;
+      labels.set(Lbl2, NumText(regs.XInt()));
+      yield();
+      return;
+    case u'h':
+      hexEntry();
+      return;
+    case u'b':
+      regs.Y() = regs.X();
+      BinA();
+      return;
+    case u'T':
+      if (ext.timerCmd) ext.timerCmd(); else nonCode(c);
+      return;
+    case u'J': case u'j': case u'U':
+      if (ext.stringCmd) ext.stringCmd(); else nonCode(c);
+      return;
+    case u';':
+      comment();
+      return;
+    case u'%':
+      if (ch(run.PgPt + 1) == u'G') return;
+      nonCode(c);
+      return;
+    case u'V':
+      LoopError(QStringLiteral("V   DLLのとき有効"));
+      return;
+    case u'u':
+      LoopError(QStringLiteral("u   DLLのとき有効"));
+      return;
+    case u'@':
+      if (run.PgPt + 1 > run.PgLen) LoopError(QStringLiteral("@_"));
+      else nonCode(c);
+      return;
+    case u',':
+      regs.EngStat[190] = 82;
+      run.HaltReason = Halt::VBCode;
+      return;
+    case u'E':
+      run.EEnd = 1;
+      run.EndPt = run.PgPt;
+      PgEndTr();
+      return;
+    case u'$':
+      if (run.PgPt + 1 > run.PgLen) LoopError(QStringLiteral("$_"));
+      else nonCode(c);
+      return;
+    case u'#': {
+      if (run.PgPt + 5 > run.PgLen) {
+        LoopError(QStringLiteral("#_"));
+        return;
+      }
+      double x = regs.X();
+      if (!(x >= -2147483648.0 && x <= 2147483647.0)) {
+        LoopError(QStringLiteral("#"), ErrKind::TmpMEr);
+        return;
+      }
+      nonCode(c);
+      return;
+    }
+    default:
+      nonCode(c);
+      return;
+  }
+}
+
+void Engine::numberEntry() {
+  regs.Y() = regs.X();
+  if (!NmbrTr(0, 2)) return;
+  regs.X() = NumVal;
+  setXIntFrom(NumVal);
+  if (endMarkAt_ > 0) {
+    // The number ended at the end mark: the run ends in front of the "E".
+    run.EndPt = endMarkAt_;
+    PgEndTr();
+  }
+}
+
+void Engine::setXIntFrom(double v) {
+  double t = std::trunc(v);
+  if (t >= -2147483648.0 && t <= 2147483647.0) regs.XInt() = static_cast<int32_t>(t);
+}
+
+void Engine::hexEntry() {
+  char16_t n = ch(run.PgPt + 1);
+  if ((n >= u'0' && n <= u'9') || (n >= u'A' && n <= u'F')) {
+    regs.Y() = regs.X();
+    run.PgPt += 1;
+    NTrH();
+    return;
+  }
+  if (n == u's' || n == u'c' || n == u't' || n == u'a') {
+    nonCode(run.PgCh);   // hyperbolic functions are not built yet
+    return;
+  }
+  LoopError(QStringLiteral("h_"));
+}
+
+void Engine::comment() {
+  for (int p = run.PgPt + 1; p < run.PgLen; ++p) {
+    if (run.PgTxt[static_cast<size_t>(p) - 1] == u'\r' && run.PgTxt[static_cast<size_t>(p)] == u'\n') {
+      run.PgPt = p + 1;
+      return;
+    }
+  }
+  run.PgPt = run.PgLen;
+}
+
+void Engine::label() {
+  run.PgPt += 1;
+  if (ch(run.PgPt) != u'L') return;
+  char16_t d = ch(run.PgPt + 1);
+  if (d < u'0' || d > u'9') {
+    LoopError(QStringLiteral(":L_"));
+    return;
+  }
+  run.PgPt += 1;
+  while (ch(run.PgPt + 1) >= u'0' && ch(run.PgPt + 1) <= u'9') run.PgPt += 1;
+}
+
+void Engine::nonCode(char16_t c) {
+  bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+  QChar shown = surrogate ? QChar(0xFFFD) : QChar(c);
+  int ansi = AnsiCode(c);
+  if (ansi < 0) ansi = '?';   // no code in the code page: shown as the "?" it becomes
+  LoopError(QString(shown) + QStringLiteral(" [") +
+            QStringLiteral("%1").arg(int(c), 4, 16, QLatin1Char('0')).toUpper() + QStringLiteral("] (") +
+            QString::number(ansi, 16).toUpper() + QStringLiteral(")   Non Code"));
+}
+
+// ---------------------------------------------------------------------------
+// Labels
+
+void Engine::LblTr() {
+  run.LblTrSw = 1;
+  std::fill(run.LblTbl.begin(), run.LblTbl.end(), 0);
+  int p = 1;
+  while (p <= run.PgLen) {
+    char16_t c = ch(p);
+    if (c == u';') {
+      while (p <= run.PgLen && ch(p) != u'\r') ++p;
+      if (p > run.PgLen) return;
+    } else if (c == u':') {
+      if (ch(p + 1) == u':') return;
+      p += 2;   // the "L" of the label, not checked
+      int64_t n = 0;
+      while (ch(p) >= u'0' && ch(p) <= u'9') {
+        n = std::min<int64_t>(n * 10 + (ch(p) - u'0'), 100000);
+        ++p;
+      }
+      if (n > 10000) {
+        err.ErrText.clear();
+        err.ErrProc = QStringLiteral("LblTr");
+        ErrEXE(ErrKind::LEr);
+        return;
+      }
+      run.LblTbl[static_cast<size_t>(n)] = p;
+      continue;
+    }
+    ++p;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// End, halt, resume and stops
+
+QString Engine::statistics() const {
+  return NumText(run.DfTmNkv) + QStringLiteral("s  DLL") + NumText(regs.IReg[9] + regs.Reg[10]) +
+         QStringLiteral("  VB") + NumText(run.StepCnt + run.StepSum);
+}
+
+void Engine::PgEndTr() {
+  if (run.StopCode == 0) {
+    yield();
+    run.TNkv_PgEnd = nowMs();
+    run.DfTmNkv = double(run.TNkv_PgEnd - run.TNkv_PgSt) / 1000;
+    view_.setPointer(Pointer::Default);
+    QString kind;
+    if (run.EEnd == 1) {
+      kind = QStringLiteral("E");
+      run.EndPt -= 1;
+      run.lastEnd = EndKind::E;
+    } else if (run.PgOFF == 2) {
+      kind = QStringLiteral("PgOFF");
+      run.lastEnd = EndKind::PgOFF;
+    } else {
+      kind = QStringLiteral("PgEnd");
+      run.lastEnd = EndKind::PgEnd;
+    }
+    labels.set(Lbl3, kind + QStringLiteral(" (") + run.VBDLLTr + QStringLiteral(")  ") + statistics());
+    yield();
+    if (run.EndPt < 0) run.EndPt = 0;
+    if (settings_.EndCr == 1) view_.setCalcCursor(run.StartPt);
+    else if (settings_.EndCr == 2) view_.setCalcCursor(run.EndPt);
+    run.DLLSt = -1;
+    run.PgSt = 0;
+    run.PgOFF = 0;
+    run.HltKey = 0;
+    run.HaltReason = Halt::None;
+    run.HltOff = Halt::None;
+    run.DllStVBTr = 0;
+    run.PgLen = 0;
+    if (settings_.NkvRc == 1) {
+      try {
+        view_.setClipboardText(NumText(regs.X()));
+      } catch (const Fault& f) {
+        err.pendingFault = f.number;
+        err.ErrProc = QStringLiteral("NkvClpBRcTr");
+        ErrEXE(ErrKind::OnEr);
+      }
+    }
+  }
+  regs.EngStat[190] = 0;
+  run.PgON = run.PgON == 2 ? 3 : 0;
+}
+
+void Engine::PgOfTr() {
+  run.PgOFF = 2;
+  run.EndPt = view_.calcCursor();
+  PgEndTr();
+  labels.set(Lbl2, QStringLiteral("Program Off"));
+}
+
+void Engine::HltTr() {
+  run.THltSt = nowMs();
+  run.TNkv_PgEnd = run.THltSt;
+  yield();
+  if (run.HaltReason == Halt::VBCode || run.HaltReason == Halt::FrmKey) {
+    run.HaltX = regs.X();
+    run.PgPtINI = run.PgPt;
+    run.HltLC = run.PgPt;
+  } else {
+    run.HltLC = regs.EngStat[152] + 1;
+  }
+  run.HltLX = regs.XInt();
+  run.HltDX = regs.X();
+  if (run.Tmr2Sw == 0)
+    labels.set(Lbl2, NumText(run.HltLX) + QStringLiteral("  ") + NumText(run.HltDX) +
+                         QStringLiteral("  ReOpen --> F11, F12"));
+  else if (run.HaltReason != Halt::VBCode && run.HaltReason != Halt::DllCode)
+    labels.set(Lbl2, QStringLiteral("Tm ReOpen --> F11, F12"));
+  run.DfTmNkv = double(nowMs() - run.TNkv_PgSt) / 1000;
+  run.L3Cptn = statistics();
+  labels.set(Lbl3, QStringLiteral("HLT ") + QString::number(run.HltLC) + QStringLiteral("  ") + run.L3Cptn);
+  run.lastEnd = EndKind::HLT;
+  yield();
+  view_.setPointer(Pointer::ArrowHourglass);
+  if (settings_.HltCr == 1) view_.setCalcCursor(std::max(run.HltLC - 1, 0));
+}
+
+void Engine::HltOfTr() {
+  run.DfTmHlt = double(nowMs() - run.THltSt) / 1000;
+  regs.EngStat[190] = 0;
+  run.HltOff = run.HaltReason;
+  if ((run.HaltReason == Halt::VBCode || run.HaltReason == Halt::DllCode) && run.TFXChng == 1 && run.GrfTr == 0) {
+    readProgramText();
+    run.TFXChng = 0;
+    if (run.StopCode != 0) return;
+  }
+  labels.set(Lbl3, QStringLiteral("HLT OFF (") + run.VBDLLTr + QStringLiteral(")  ") + run.L3Cptn);
+  yield();
+  run.HaltReason = Halt::None;
+  run.LblTrSw = 0;
+  regs.EngStat[150] = 9;
+  regs.X() = run.HaltX;
+  labels.set(Lbl2, QString());
+  view_.setPointer(Pointer::Hourglass);
+  if (run.HltOff == Halt::VBCode || run.HltOff == Halt::FrmKey) NkvStVBTr();
+}
+
+void Engine::EscKey() {
+  if (run.PgON == 0) {
+    view_.focusCalcText();
+    labels.set(Lbl2, QString());
+    return;
+  }
+  run.EscStpSw = 1;
+  if (run.HaltReason == Halt::None) run.HaltReason = run.DLLSt == 1 ? Halt::DllFrmKey : Halt::FrmKey;
+}
+
+void Engine::ForcedStopKey() {
+  if (run.PgON != 0) PgOfTr();
+}
+
+void Engine::EmergencyStop() {
+  if (ext.closeSerial) ext.closeSerial();
+  if (run.PgON != 0) PgOfTr();
+  run.StartBusy = 0;
+  err.pendingFault = kFaultDivZero;
+  err.ErrProc = QStringLiteral("Form_KeyDown");
+  ErrEXE(ErrKind::OnEr);
+}
+
+void Engine::StrtINI() {
+  if (run.PgON <= 0 && run.StopCode == 10000) clearPicture();
+  run.PgON = 0;
+  run.StopCode = 0;
+  run.StartBusy = 1;
+  run.EscStpSw = 0;
+}
+
+void Engine::PgINI() {
+  if (run.PgON > 0) {
+    labels.set(Lbl2, QStringLiteral("Program End Need"));
+    labels.set(Lbl4, QStringLiteral("Program End Need"));
+    return;
+  }
+  if (run.StartBusy == 1) return;
+  StrtINI();
+  if (ext.closeSerial) ext.closeSerial();
+  std::fill(run.LblTbl.begin(), run.LblTbl.end(), 0);
+  regs.IReg.fill(0);
+  regs.EngStat.fill(0);
+  for (int i = 0; i < 4; ++i) {
+    mem.TxtMText[static_cast<size_t>(i)].clear();
+    mem.TxtMName[static_cast<size_t>(i)].clear();
+  }
+  run.PgTxt.clear();
+  run.Tmr2Sw = 0;
+  run.PgStCntrl = run.PgStCnT2 = run.PgStCnT3 = run.PgStCnT4 = -1;
+  run.StartBusy = 0;
+  run.DLLSt = -1;
+  view_.setPointer(Pointer::Default);
+  std::fill(mem.MMem.begin(), mem.MMem.end(), 0);
+  std::fill(mem.NMem.begin(), mem.NMem.end(), 0.0);
+  std::fill(mem.XMem.begin(), mem.XMem.end(), 0.0);
+  for (QString& j : mem.JMem) j.clear();
+  // The working values that programs may change go back to the file's values.
+  settings_.TxtEx = initial_.TxtEx;
+  settings_.OtCnt = initial_.OtCnt;
+  settings_.NkvRc = initial_.NkvRc;
+  settings_.PgStP = initial_.PgStP;
+  settings_.HltCr = initial_.HltCr;
+  settings_.EndCr = initial_.EndCr;
+  labels.set(LPgMssg, settings_.PgStP == 1 ? QStringLiteral("CrsSt") : QString());
+  PgStINI();
+  labels.set(Lbl2, QStringLiteral("Program Initialize"));
+  view_.focusCalcText();
+}
+
+// ---------------------------------------------------------------------------
+// The run settings of the Program menu
+
+void Engine::SetPgStP(int v) {
+  settings_.PgStP = v == 1 ? 1 : 0;
+  labels.set(Lbl2, v == 1 ? QStringLiteral("CursorPosition Start") : QStringLiteral("Text MostFront  Start"));
+  labels.set(LPgMssg, v == 1 ? QStringLiteral("CrsSt") : QString());
+}
+
+void Engine::SetHltCr(int v) {
+  settings_.HltCr = v == 1 ? 1 : 0;
+  labels.set(Lbl2, v == 1 ? QStringLiteral("HLT Position         ( HltCr = 1 )")
+                          : QStringLiteral("No Control      ( HltCr = 0 )"));
+}
+
+void Engine::SetEndCr(int v) {
+  settings_.EndCr = v == 1 || v == 2 ? v : 0;
+  static const char* const kTexts[] = {"No Control       ( EndCr = 0 )", "StartPosition     ( EndCr = 1 )",
+                                       "EndPosition     ( EndCr = 2 )"};
+  labels.set(Lbl2, QString::fromLatin1(kTexts[settings_.EndCr]));
+}
+
+void Engine::SetNkvRc(int v) {
+  settings_.NkvRc = v == 1 ? 1 : 0;
+  labels.set(Lbl2, v == 1 ? QStringLiteral("Calculate Result   Record to Clipboard")
+                          : QStringLiteral("Calculate Result   No Record to Clipboard"));
+}
+
+}  // namespace zepta

@@ -1,0 +1,125 @@
+#pragma once
+// The state of the calculation engine, in plain structs. Sizes are those of
+// the arrays shared with the native engine.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zepta {
+
+struct Registers {
+  std::array<double, 12> Reg{};        // X = Reg[0], Y = Reg[1]
+  std::array<int32_t, 202> IReg{};     // XInt = IReg[0]
+  std::array<int32_t, 202> EngStat{};
+  std::array<double, 12> GReg{};
+  double& X() { return Reg[0]; }
+  double& Y() { return Reg[1]; }
+  int32_t& XInt() { return IReg[0]; }
+};
+
+struct Memories {
+  static constexpr int kMLast = 20050, kNLast = 2050, kXLast = 1050, kJLast = 22000;
+  std::vector<int32_t> MMem = std::vector<int32_t>(24002);
+  std::vector<double> NMem = std::vector<double>(2052);
+  std::vector<double> XMem = std::vector<double>(kXLast + 1);
+  std::vector<QString> JMem = std::vector<QString>(kJLast + 1);
+  std::array<QString, 4> TxtMText;
+  std::array<QString, 4> TxtMName;
+};
+
+enum class Halt { None, VBCode, FrmKey, DllCode, DllKey, DllFrmKey };
+QString HaltName(Halt h);
+
+// How the last run ended, for the headless runner and the tests.
+enum class EndKind { None, PgEnd, E, PgOFF, HLT, Error };
+QString EndKindName(EndKind k);
+
+struct RunState {
+  std::u16string PgTxt;
+  int PgLen = 0;
+  int PgPt = 0;
+  char16_t PgCh = 0;
+  int PgPtINI = 0;
+  int StartPt = 0;
+  int EndPt = 0;           // end position handed to PgEndTr
+
+  int PgON = 0;
+  int PgSt = 0;
+  int PgOFF = 0;
+  int PgEnd = 0;
+  int EEnd = 0;
+  Halt HaltReason = Halt::None;
+  Halt HltOff = Halt::None;
+  bool CallNameDLL = false;        // CallName: "VB" or "DLL"
+  QString VBDLLTr = QStringLiteral("VB");
+  int DLLSt = -1;
+  int DLLTr = 0;
+  int DllStVBTr = 0;
+  int PgStCntrl = -1, PgStCnT2 = -1, PgStCnT3 = -1, PgStCnT4 = -1;
+  int StopCode = 0;
+  int StartBusy = 0;
+  int EscStpSw = 0;
+  int LblTrSw = 0;
+  int TFXChng = 0;
+  int HltKey = 0;
+  int Tmr2Sw = 0;
+  int GrfTr = 0;
+  int TmrErr = 0;
+
+  // Counters
+  int32_t StepCnt = 0;
+  double StepSum = 0;
+  int32_t YieldCnt = 0;
+  int64_t TNkv_PgSt = 0, TNkv_PgEnd = 0, THltSt = 0;
+  double DfTmNkv = 0, DfTmHlt = 0;
+
+  // Halt bookkeeping
+  double HaltX = 0;
+  int HltLC = 0;
+  int32_t HltLX = 0;
+  double HltDX = 0;
+  QString L3Cptn;
+
+  // Labels and calls
+  std::vector<int32_t> LblTbl = std::vector<int32_t>(10001);
+  std::array<int32_t, 101> CallStk{};
+  int CallN = 0;
+
+  // Print position on the picture box
+  int PrntPt = 0;
+  int PrntPtX = 4;
+
+  EndKind lastEnd = EndKind::None;
+};
+
+enum class ErrKind { ErMsg, ErMsgNPg, OnEr, TmpMEr, tmpMVBEr, LEr, MEr, NEr, XEr, JEr, AEr };
+
+struct ErrorState {
+  QString ErrText;
+  ErrKind Kind = ErrKind::ErMsg;
+  QString ErrProc;
+  int ErrNumber = 0;
+  QString ErrDesc;
+  int ErrYPt = 25;
+  int pendingFault = 0;     // the fault waiting for ErrCapture
+  bool reporting = false;   // a report is being made: a fault now is not reported again
+};
+
+enum Label { Lbl1, Lbl2, Lbl3, Lbl4, Lbl5, Lbl6, Lbl7, Lbl8, Lbl9, Lbl10, Lbl11, Lbl12, LPgMssg, kLabelCount };
+
+// Captions of the status labels; the window shows them at its next repaint.
+struct StatusLabels {
+  std::array<QString, kLabelCount> text;
+  uint64_t version = 0;
+  void set(Label l, const QString& s) {
+    text[l] = s;
+    ++version;
+  }
+  const QString& operator[](Label l) const { return text[l]; }
+};
+
+}  // namespace zepta

@@ -1,0 +1,248 @@
+#include "shell/fmain.h"
+
+#include "base/fault.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace zepta {
+
+// ---------------------------------------------------------------------------
+// Picture box
+
+PictureBox::PictureBox(Canvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
+  setMinimumSize(200, 100);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::refresh() {
+  if (canvas_.changes() == shown_) return;
+  shown_ = canvas_.changes();
+  update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, canvas_.image());
+}
+
+void PictureBox::resizeEvent(QResizeEvent*) { canvas_.resize(size()); }
+
+// ---------------------------------------------------------------------------
+// Main window
+
+namespace {
+
+// The text box holds "\n" between lines; the engine counts CR LF.
+int crlfPosition(const QString& plain, int pos) {
+  pos = std::clamp(pos, 0, static_cast<int>(plain.size()));
+  return pos + static_cast<int>(QStringView(plain).left(pos).count(QLatin1Char('\n')));
+}
+
+int plainPosition(const QString& plain, int crlfPos) {
+  int counted = 0;
+  for (int i = 0; i < plain.size(); ++i) {
+    int width = plain[i] == QLatin1Char('\n') ? 2 : 1;
+    if (counted + width > crlfPos) return counted == crlfPos ? i : i + 1;
+    counted += width;
+  }
+  return static_cast<int>(plain.size());
+}
+
+}  // namespace
+
+FMain::FMain() {
+  setObjectName(QStringLiteral("FMain"));
+  setWindowTitle(QStringLiteral("ZEPTA"));
+  bench_ = std::make_unique<Workbench>(*this);
+
+  auto* central = new QWidget(this);
+  auto* grid = new QGridLayout(central);
+  grid->setContentsMargins(4, 2, 4, 2);
+  grid->setVerticalSpacing(2);
+
+  static const char* const kNames[kLabelCount] = {"Lbl1", "Lbl2", "Lbl3", "Lbl4", "Lbl5", "Lbl6", "Lbl7",
+                                                   "Lbl8", "Lbl9", "Lbl10", "Lbl11", "Lbl12", "LPgMssg"};
+  for (int i = 0; i < kLabelCount; ++i) {
+    labels_[i] = new QLabel(central);
+    labels_[i]->setObjectName(QString::fromLatin1(kNames[i]));
+    labels_[i]->setTextFormat(Qt::PlainText);
+  }
+  auto* top = new QHBoxLayout;
+  for (Label l : {Lbl5, LPgMssg, Lbl6, Lbl7, Lbl8, Lbl9, Lbl10, Lbl11, Lbl12}) top->addWidget(labels_[l]);
+  top->addStretch();
+  auto* end = new QPushButton(QStringLiteral("End"), central);
+  end->setObjectName(QStringLiteral("BEnd"));
+  connect(end, &QPushButton::clicked, this, &QWidget::close);
+  top->addWidget(end);
+  labels_[LPgMssg]->installEventFilter(this);
+
+  TFX_ = new QPlainTextEdit(central);
+  TFX_->setObjectName(QStringLiteral("TFX"));
+  TFX_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  connect(TFX_, &QPlainTextEdit::textChanged, this, [this] { bench_->engine.TextChanged(); });
+
+  BxPctrF_ = new PictureBox(bench_->picture, central);
+  BxPctrF_->setObjectName(QStringLiteral("BxPctrF"));
+
+  grid->addLayout(top, 0, 0, 1, 2);
+  grid->addWidget(TFX_, 1, 0, 1, 2);
+  grid->addWidget(labels_[Lbl1], 2, 0);
+  grid->addWidget(labels_[Lbl2], 2, 1);
+  grid->addWidget(BxPctrF_, 3, 0, 1, 2);
+  grid->addWidget(labels_[Lbl3], 4, 0);
+  grid->addWidget(labels_[Lbl4], 4, 1);
+  grid->setRowStretch(1, 4);
+  grid->setRowStretch(3, 6);
+  setCentralWidget(central);
+
+  buildMenus();
+  qApp->installEventFilter(this);
+  resize(960, 720);
+  refresh();
+}
+
+FMain::~FMain() { qApp->removeEventFilter(this); }
+
+void FMain::buildMenus() {
+  Engine& e = bench_->engine;
+  QMenu* program = menuBar()->addMenu(QStringLiteral("&Program"));
+  QAction* start = program->addAction(QStringLiteral("Calculation Start   [VB] (&V)"));
+  start->setObjectName(QStringLiteral("NkvStVB"));
+  start->setShortcut(Qt::Key_F11);
+  connect(start, &QAction::triggered, this, [this, &e] { act([&] { e.StartVB(); }); });
+  QAction* native = program->addAction(QStringLiteral("Calculation Start   [DLL] (&D)"));
+  native->setShortcut(Qt::Key_F12);
+  native->setEnabled(false);
+  program->addSeparator();
+
+  struct Choice {
+    const char* title;
+    std::vector<const char*> items;
+    std::function<void(int)> apply;
+  };
+  const Choice choices[4] = {
+      {"Start Position (&S)  Ctrl+S", {"Text First Position (&0)", "Cursor Position (&1)"},
+       [&e](int v) { e.SetPgStP(v); }},
+      {"HLT Time   Cursor Position (&H)", {"NonControl (&0)", "HLTPosition (&1)"}, [&e](int v) { e.SetHltCr(v); }},
+      {"End Time   Cursor Position (&E)", {"NonControl (&0)", "Start Position (&1)", "End Position (&2)"},
+       [&e](int v) { e.SetEndCr(v); }},
+      {"Calculation Result   ClipBoard (&R)", {"NonRecord (&0)", "     Record (&1)"},
+       [&e](int v) { e.SetNkvRc(v); }},
+  };
+  for (int c = 0; c < 4; ++c) {
+    QMenu* sub = program->addMenu(QString::fromLatin1(choices[c].title));
+    auto* group = new QActionGroup(sub);
+    for (int v = 0; v < static_cast<int>(choices[c].items.size()); ++v) {
+      QAction* a = sub->addAction(QString::fromLatin1(choices[c].items[static_cast<size_t>(v)]));
+      a->setCheckable(true);
+      group->addAction(a);
+      runSettingActions_[static_cast<size_t>(c)][static_cast<size_t>(v)] = a;
+      auto apply = choices[c].apply;
+      connect(a, &QAction::triggered, this, [this, apply, v] { act([&] { apply(v); }); });
+    }
+  }
+
+  QMenu* ini = menuBar()->addMenu(QStringLiteral("&InitialSetting"));
+  QAction* pgIni = ini->addAction(QStringLiteral("Program Initialize (&P)"));
+  pgIni->setObjectName(QStringLiteral("PrgrmINI"));
+  connect(pgIni, &QAction::triggered, this, [this, &e] { act([&] { e.PgINI(); }); });
+  syncRunMenus();
+}
+
+void FMain::syncRunMenus() {
+  const Settings& s = bench_->working;
+  const int values[4] = {s.PgStP, s.HltCr, s.EndCr, s.NkvRc};
+  for (size_t c = 0; c < 4; ++c)
+    if (QAction* a = runSettingActions_[c][static_cast<size_t>(values[c])]) a->setChecked(true);
+}
+
+void FMain::refresh() {
+  const StatusLabels& model = bench_->engine.labels;
+  if (model.version != labelsShown_) {
+    labelsShown_ = model.version;
+    for (int i = 0; i < kLabelCount; ++i)
+      if (labels_[i]->text() != model.text[i]) labels_[i]->setText(model.text[i]);
+  }
+  BxPctrF_->refresh();
+}
+
+QString FMain::calcText() {
+  QString text = TFX_->toPlainText();
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return text;
+}
+
+int FMain::calcCursor() { return crlfPosition(TFX_->toPlainText(), TFX_->textCursor().position()); }
+
+void FMain::setCalcCursor(int pos) {
+  QTextCursor c = TFX_->textCursor();
+  c.setPosition(plainPosition(TFX_->toPlainText(), pos));
+  TFX_->setTextCursor(c);
+}
+
+void FMain::showMainWindow() {
+  if (isMinimized()) showNormal();
+}
+
+void FMain::processEvents() {
+  refresh();
+  QApplication::processEvents();
+}
+
+void FMain::setPointer(Pointer p) {
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  if (p == Pointer::Hourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else if (p == Pointer::ArrowHourglass) QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void FMain::setClipboardText(const QString& text) {
+  QClipboard* clip = QApplication::clipboard();
+  if (!clip) throw Fault{kFaultBadCall};
+  clip->clear();
+  clip->setText(text);
+}
+
+bool FMain::eventFilter(QObject* watched, QEvent* event) {
+  Engine& e = bench_->engine;
+  if (watched == labels_[LPgMssg] && event->type() == QEvent::MouseButtonPress) {
+    act([&] { e.SetPgStP(bench_->working.PgStP == 1 ? 0 : 1); });
+    return true;
+  }
+  if (event->type() != QEvent::KeyPress || !isActiveWindow()) return QMainWindow::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  if (mods == (Qt::ControlModifier | Qt::AltModifier) && key->key() == Qt::Key_Space) {
+    act([&] { e.EmergencyStop(); });
+    return true;
+  }
+  if (mods == (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) {
+    act([&] { e.ForcedStopKey(); });
+    return true;
+  }
+  if (mods == Qt::NoModifier && key->key() == Qt::Key_Escape) {
+    act([&] { e.EscKey(); });
+    return true;
+  }
+  if (mods == Qt::ControlModifier && key->key() == Qt::Key_S) {
+    act([&] { e.SetPgStP(bench_->working.PgStP == 1 ? 0 : 1); });
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void FMain::closeEvent(QCloseEvent* event) {
+  // A run in progress ends with the window; its loop sees the stop at once.
+  bench_->engine.ForcedStopKey();
+  event->accept();
+}
+
+}  // namespace zepta

@@ -1,0 +1,84 @@
+#pragma once
+// The main window: calculation text box, picture box, status labels and the
+// Program menu. It shows the engine's models and forwards the user's keys.
+
+#include "engine/host.h"
+#include "shell/workbench.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+
+namespace zepta {
+
+// Shows a canvas; its size is the canvas's pixel size.
+class PictureBox : public QWidget {
+ public:
+  PictureBox(Canvas& canvas, QWidget* parent);
+  void refresh();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  Canvas& canvas_;
+  uint64_t shown_ = ~uint64_t(0);
+};
+
+class FMain : public QMainWindow, public HostView {
+  Q_OBJECT
+
+ public:
+  FMain();
+  ~FMain() override;
+
+  Workbench& bench() { return *bench_; }
+  QPlainTextEdit* TFX() const { return TFX_; }
+  QLabel* label(Label l) const { return labels_[l]; }
+  PictureBox* BxPctrF() const { return BxPctrF_; }
+
+  // Shows the engine's labels and picture as they are now.
+  void refresh();
+
+  // HostView
+  QString calcText() override;
+  int calcCursor() override;
+  void setCalcCursor(int pos) override;
+  bool calcTextVisible() override { return TFX_->isVisible(); }
+  void focusCalcText() override { TFX_->setFocus(); }
+  bool minimized() override { return isMinimized(); }
+  void showMainWindow() override;
+  void processEvents() override;
+  void setPointer(Pointer p) override;
+  void setClipboardText(const QString& text) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildMenus();
+  void syncRunMenus();
+  template <typename F>
+  void act(F&& f) {
+    f();
+    syncRunMenus();
+    refresh();
+  }
+
+  std::unique_ptr<Workbench> bench_;
+  QPlainTextEdit* TFX_ = nullptr;
+  PictureBox* BxPctrF_ = nullptr;
+  std::array<QLabel*, kLabelCount> labels_{};
+  uint64_t labelsShown_ = ~uint64_t(0);
+  std::array<std::array<QAction*, 3>, 4> runSettingActions_{};
+};
+
+}  // namespace zepta

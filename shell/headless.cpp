@@ -1,0 +1,199 @@
+#include "shell/headless.h"
+
+#include "base/codepage.h"
+#include "base/numtext.h"
+#include "shell/memoryview.h"
+#include "shell/workbench.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <optional>
+
+namespace zepta {
+
+namespace {
+
+struct Options {
+  QString file;
+  bool native = false;
+  std::optional<QString> ini;
+  QStringList sets;
+  int cursor = 0;
+  int resume = 0;
+  QString picture;
+  bool state = false;
+};
+
+void writeOut(const QString& line) {
+  QByteArray bytes = line.toUtf8();
+  bytes += '\n';
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+}
+
+int fileError(const QString& message) {
+  std::fprintf(stderr, "zepta: %s\n", qPrintable(message));
+  return 2;
+}
+
+int usage(const QString& message) {
+  fileError(message);
+  std::fprintf(stderr,
+               "usage: zepta --run FILE [--native] [--ini FILE] [--set KEY=VALUE]... [--cursor N]\n"
+               "                        [--resume N] [--picture PNG] [--state]\n");
+  return 2;
+}
+
+std::optional<Options> parse(const QStringList& args, QString* error) {
+  Options o;
+  bool haveFile = false;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    auto value = [&]() -> std::optional<QString> {
+      if (i + 1 >= args.size()) {
+        *error = a + QStringLiteral(" needs a value");
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    auto number = [&](int* out) {
+      auto v = value();
+      if (!v) return false;
+      bool ok = false;
+      *out = v->toInt(&ok);
+      if (!ok || *out < 0) {
+        *error = a + QStringLiteral(" needs a number 0 or above: ") + *v;
+        return false;
+      }
+      return true;
+    };
+    if (a == QLatin1String("--run")) {
+      auto v = value();
+      if (!v) return std::nullopt;
+      o.file = *v;
+      haveFile = true;
+    } else if (a == QLatin1String("--native")) {
+      o.native = true;
+    } else if (a == QLatin1String("--ini")) {
+      auto v = value();
+      if (!v) return std::nullopt;
+      o.ini = *v;
+    } else if (a == QLatin1String("--set")) {
+      auto v = value();
+      if (!v) return std::nullopt;
+      o.sets << *v;
+    } else if (a == QLatin1String("--cursor")) {
+      if (!number(&o.cursor)) return std::nullopt;
+    } else if (a == QLatin1String("--resume")) {
+      if (!number(&o.resume)) return std::nullopt;
+    } else if (a == QLatin1String("--picture")) {
+      auto v = value();
+      if (!v) return std::nullopt;
+      o.picture = *v;
+    } else if (a == QLatin1String("--state")) {
+      o.state = true;
+    } else {
+      *error = QStringLiteral("unknown option ") + a;
+      return std::nullopt;
+    }
+  }
+  if (!haveFile) {
+    *error = QStringLiteral("--run needs a FILE");
+    return std::nullopt;
+  }
+  return o;
+}
+
+// Texts in the state block: CR, LF and backslash written as escapes.
+QString escaped(const QString& s) {
+  QString out;
+  out.reserve(s.size());
+  for (QChar c : s) {
+    if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
+    else if (c == QLatin1Char('\r')) out += QStringLiteral("\\r");
+    else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
+    else out += c;
+  }
+  return out;
+}
+
+void printState(const Engine& e, const MemoryView& view) {
+  const Registers& r = e.regs;
+  writeOut(QStringLiteral("X=") + NumText(r.Reg[0]));
+  writeOut(QStringLiteral("Y=") + NumText(r.Reg[1]));
+  writeOut(QStringLiteral("Xr=") + ShortestText(r.Reg[0]));
+  writeOut(QStringLiteral("Yr=") + ShortestText(r.Reg[1]));
+  writeOut(QStringLiteral("XInt=") + QString::number(r.IReg[0]));
+  for (Label l : {Lbl1, Lbl2, Lbl3, Lbl4})
+    writeOut(QStringLiteral("Lbl%1=").arg(int(l) + 1) + escaped(e.labels[l]));
+  writeOut(QStringLiteral("Cursor=") + QString::number(view.cursor));
+  writeOut(QStringLiteral("End=") + EndKindName(e.run.lastEnd));
+  const Memories& m = e.mem;
+  for (int k = 0; k <= Memories::kMLast; ++k)
+    if (m.MMem[k] != 0) writeOut(QStringLiteral("M[%1]=%2").arg(k).arg(m.MMem[k]));
+  for (int k = 0; k <= Memories::kNLast; ++k)
+    if (m.NMem[k] != 0) writeOut(QStringLiteral("N[%1]=").arg(k) + NumText(m.NMem[k]));
+  for (int k = 0; k <= Memories::kXLast; ++k)
+    if (m.XMem[k] != 0) writeOut(QStringLiteral("XM[%1]=").arg(k) + NumText(m.XMem[k]));
+  for (size_t k = 0; k < r.IReg.size(); ++k)
+    if (r.IReg[k] != 0) writeOut(QStringLiteral("IReg[%1]=%2").arg(k).arg(r.IReg[k]));
+  for (int k = 0; k <= Memories::kJLast; ++k)
+    if (!m.JMem[k].isEmpty()) writeOut(QStringLiteral("J[%1]=").arg(k) + escaped(m.JMem[k]));
+  for (int k = 0; k < 4; ++k) {
+    if (m.TxtMText[k].isEmpty()) continue;
+    writeOut(QStringLiteral("TxtM[%1]=").arg(k) + escaped(m.TxtMText[k]));
+    writeOut(QStringLiteral("TxtMName[%1]=").arg(k) + escaped(m.TxtMName[k]));
+  }
+  writeOut(QStringLiteral("Data="));
+  writeOut(QStringLiteral("Collected="));
+}
+
+}  // namespace
+
+int RunHeadless(const QStringList& args) {
+  QString error;
+  std::optional<Options> opt = parse(args, &error);
+  if (!opt) return usage(error);
+  if (opt->native) return usage(QStringLiteral("--native is not available yet"));
+  if (opt->ini) return usage(QStringLiteral("--ini is not available yet"));
+
+  QByteArray bytes;
+  if (opt->file == QLatin1String("-")) {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) return fileError(QStringLiteral("cannot read standard input"));
+    bytes = in.readAll();
+  } else {
+    QFile in(opt->file);
+    if (!in.open(QIODevice::ReadOnly)) return fileError(QStringLiteral("cannot open %1: %2").arg(opt->file, in.errorString()));
+    bytes = in.readAll();
+  }
+
+  MemoryView view;
+  view.text = WithCrLf(DecodeTextFile(bytes));
+  Workbench bench(view);
+  for (const QString& s : opt->sets) {
+    qsizetype eq = s.indexOf(QLatin1Char('='));
+    if (eq <= 0) return usage(QStringLiteral("--set needs KEY=VALUE: ") + s);
+    QString key = s.left(eq), value = s.mid(eq + 1);
+    if (!SetSetting(bench.initial, key, value)) return usage(QStringLiteral("--set %1: unknown key or bad value").arg(s));
+    SetSetting(bench.working, key, value);
+  }
+  bench.applyPictureSettings();
+  view.setCalcCursor(opt->cursor);
+  bench.picture.setLineSink(writeOut);
+
+  Engine& e = bench.engine;
+  e.StartVB();
+  for (int i = 0; i < opt->resume && e.run.PgON != 0 && e.run.HaltReason != Halt::None; ++i) e.StartVB();
+
+  if (opt->state) printState(e, view);
+  std::fflush(stdout);
+  if (!opt->picture.isEmpty() && !bench.picture.save(opt->picture)) {
+    std::fprintf(stderr, "zepta: cannot write %s\n", qPrintable(opt->picture));
+    return 2;
+  }
+  return e.run.lastEnd == EndKind::Error ? 1 : 0;
+}
+
+}  // namespace zepta

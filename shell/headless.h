@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+namespace zepta {
+
+// zepta --run FILE [options]: runs a program without a window and prints
+// what a user would see. Returns the exit status.
+int RunHeadless(const QStringList& args);
+
+}  // namespace zepta

@@ -1,0 +1,37 @@
+#include "shell/fmain.h"
+#include "shell/headless.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+  bool headless = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--run") == 0) headless = true;
+
+  if (headless) {
+    // No window: the picture box draws into memory.
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+      // Qt wants a private runtime folder and warns when it has to pick one.
+      std::string dir = "/tmp/zepta-runtime-" + std::to_string(getuid());
+      mkdir(dir.c_str(), 0700);
+      setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
+    QGuiApplication app(argc, argv);
+    return zepta::RunHeadless(app.arguments().mid(1));
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ZEPTA"));
+  zepta::FMain window;
+  window.show();
+  return app.exec();
+}

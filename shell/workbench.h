@@ -1,0 +1,26 @@
+#pragma once
+// The workbench: owner of every layer's state, wired together once.
+
+#include "base/canvas.h"
+#include "base/settings.h"
+#include "engine/engine.h"
+
+namespace zepta {
+
+class Workbench {
+ public:
+  // The picture box of the headless runner and of a new window.
+  static constexpr QSize kPictureSize{800, 400};
+
+  explicit Workbench(HostView& view);
+
+  Settings initial;    // as read from the settings file
+  Settings working;    // as changed by menus and programs
+  Canvas picture;
+  Engine engine;
+
+  // Applies the working settings to the picture box (font, colours).
+  void applyPictureSettings();
+};
+
+}  // namespace zepta

@@ -1,0 +1,102 @@
+// The main window driven by keys, offscreen.
+
+#include "shell/fmain.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace zepta;
+
+namespace {
+
+QStringList shownLines(FMain& w) {
+  QStringList out;
+  for (const Canvas::Line& l : w.bench().picture.lines()) out << l.text;
+  return out;
+}
+
+}  // namespace
+
+TEST(FMain, TypeRunHaltResumeAndError) {
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.TFX()->setFocus();
+
+  QTest::keyClicks(w.TFX(), QStringLiteral("1,2"));
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("1  1  ReOpen --> F11, F12"));
+  EXPECT_TRUE(w.label(Lbl3)->text().startsWith(QStringLiteral("HLT 2  ")));
+  EXPECT_EQ(w.TFX()->textCursor().position(), 1);
+
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  EXPECT_TRUE(w.label(Lbl3)->text().startsWith(QStringLiteral("PgEnd (VB)  ")));
+  EXPECT_TRUE(w.label(Lbl3)->text().endsWith(QStringLiteral("VB3")));
+  EXPECT_EQ(shownLines(w), QStringList{" 2 "});
+
+  // A new program on two lines with an unknown character: the report, and
+  // the cursor in front of the character.
+  QTest::keyClick(w.TFX(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(w.TFX(), QStringLiteral("3"));
+  QTest::keyClick(w.TFX(), Qt::Key_Return);
+  QTest::keyClicks(w.TFX(), QStringLiteral("4 k"));
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  EXPECT_EQ(shownLines(w), (QStringList{" 2 ", " k [006B] (6B)   Non Code", "ErPt=6  [EXE]"}));
+  EXPECT_EQ(w.TFX()->textCursor().position(), 4);   // "3\n4 |k"
+
+  // The next F11 clears the picture box first.
+  QTest::keyClick(w.TFX(), Qt::Key_End);
+  QTest::keyClick(w.TFX(), Qt::Key_Backspace);
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  EXPECT_EQ(shownLines(w), QStringList{" 4 "});
+  EXPECT_EQ(w.TFX()->textCursor().position(), 4);   // end position after "4 "
+}
+
+TEST(FMain, MenusAndKeys) {
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("CursorPosition Start"));
+  EXPECT_EQ(w.label(LPgMssg)->text(), QStringLiteral("CrsSt"));
+  QTest::mouseClick(w.label(LPgMssg), Qt::LeftButton);
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("Text MostFront  Start"));
+
+  QAction* ini = w.findChild<QAction*>(QStringLiteral("PrgrmINI"));
+  ASSERT_NE(ini, nullptr);
+  ini->trigger();
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("Program Initialize"));
+
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_EQ(w.label(Lbl2)->text(), QString());
+
+  QTest::keyClick(&w, Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(shownLines(w), QStringList{"ZEPTA.EXE  ProcessStop"});
+}
+
+TEST(FMain, StaysResponsiveDuringALongRun) {
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QString text;
+  for (int i = 0; i < 300000; ++i) text += QStringLiteral("7 ");
+  w.TFX()->setPlainText(text);
+  // A key pressed while the run goes on halts it.
+  bool sent = false;
+  QTimer::singleShot(0, &w, [&] {
+    sent = true;
+    QTest::keyClick(&w, Qt::Key_Escape);
+  });
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(w.bench().engine.run.HaltReason, Halt::FrmKey);
+  EXPECT_TRUE(w.label(Lbl2)->text().endsWith(QStringLiteral("ReOpen --> F11, F12")));
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  EXPECT_EQ(w.bench().engine.run.StepCnt + w.bench().engine.run.StepSum, 300000);
+}

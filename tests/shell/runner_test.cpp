@@ -1,0 +1,125 @@
+// The headless runner as a user calls it: arguments, files, output, status.
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+  int status;
+  QString out;
+  QString err;
+};
+
+Result zepta(const QStringList& args, const QByteArray& input = QByteArray()) {
+  QProcess p;
+  p.start(QStringLiteral(ZEPTA_EXE), args);
+  p.write(input);
+  p.closeWriteChannel();
+  EXPECT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+class Runner : public testing::Test {
+ protected:
+  QString file(const QByteArray& content, const QString& name = QStringLiteral("prog.txt")) {
+    QString path = dir_.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    return path;
+  }
+  QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(Runner, StateBlock) {
+  Result r = zepta({"--run", file("1 2\r\n;note\r\n3"), "--state"});
+  EXPECT_EQ(r.status, 0);
+  QStringList lines = r.out.split(QLatin1Char('\n'));
+  ASSERT_GE(lines.size(), 16);
+  EXPECT_EQ(lines.mid(0, 6), (QStringList{" 3 ", "X=3", "Y=2", "Xr=3", "Yr=2", "XInt=3"}));
+  EXPECT_TRUE(lines[8].startsWith(QStringLiteral("Lbl3=PgEnd (VB)  ")));
+  EXPECT_TRUE(lines[8].endsWith(QStringLiteral("s  DLL0  VB4")));
+  EXPECT_EQ(lines.mid(10, 3), (QStringList{"Cursor=13", "End=PgEnd", "IReg[0]=3"}));
+  EXPECT_EQ(lines.mid(13), (QStringList{"Data=", "Collected=", ""}));
+}
+
+TEST_F(Runner, ErrorStatusAndEscapedTexts) {
+  Result r = zepta({"--run", file("5 k"), "--state"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral(" k [006B] (6B)   Non Code\nErPt=3  [EXE]\nX=5\n")));
+  EXPECT_TRUE(r.out.contains(QStringLiteral("\nEnd=Error\n")));
+  EXPECT_TRUE(r.out.contains(QStringLiteral("\nTxtM[0]= k [006B] (6B)   Non Code\\r\\nErPt=3  [EXE]\nTxtMName[0]=M0Er.TXT\n")));
+}
+
+TEST_F(Runner, HaltResumeAndStandardInput) {
+  Result halted = zepta({"--run", "-", "--state"}, "1,2");
+  EXPECT_EQ(halted.status, 0);
+  EXPECT_TRUE(halted.out.contains(QStringLiteral("\nLbl2=1  1  ReOpen --> F11, F12\n")));
+  EXPECT_TRUE(halted.out.contains(QStringLiteral("\nEnd=HLT\n")));
+  Result resumed = zepta({"--run", "-", "--resume", "3"}, "1,2,3");
+  EXPECT_EQ(resumed.out, QStringLiteral(" 3 \n"));
+}
+
+TEST_F(Runner, SettingsAndCursor) {
+  Result r = zepta({"--run", file("1 2 3"), "--set", "PgStP=1", "--cursor", "2", "--state"});
+  EXPECT_TRUE(r.out.contains(QStringLiteral("\nX=3\nY=2\n")));
+  Result bad = zepta({"--run", file("1"), "--set", "NoKey=1"});
+  EXPECT_EQ(bad.status, 2);
+}
+
+TEST_F(Runner, UsageAndFileErrors) {
+  Result missing = zepta({"--run", dir_.filePath("absent.txt")});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_TRUE(missing.out.isEmpty());
+  EXPECT_EQ(missing.err.count(QLatin1Char('\n')), 1);
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("absent.txt")));
+  EXPECT_EQ(zepta({"--run"}).status, 2);
+  EXPECT_EQ(zepta({"--run", file("1"), "--cursor", "x"}).status, 2);
+  EXPECT_EQ(zepta({"--run", file("1"), "--bogus"}).status, 2);
+  Result native = zepta({"--run", file("1"), "--native"});
+  EXPECT_EQ(native.status, 2);
+  EXPECT_TRUE(native.err.contains(QStringLiteral("not available yet")));
+}
+
+TEST_F(Runner, AnyInputEndsInAReport) {
+  EXPECT_EQ(zepta({"--run", file(QByteArray())}).out, QString());
+  EXPECT_EQ(zepta({"--run", file("1 😀")}).status, 1);
+  // Windows-31J text: the character is reported with its code.
+  Result sjis = zepta({"--run", file("\x82\xa0")});
+  EXPECT_EQ(sjis.out, QStringLiteral(" あ [3042] (82A0)   Non Code\nErPt=1  [EXE]\n"));
+  QByteArray garbage(4096, '\0');
+  QRandomGenerator rng(7);
+  for (char& c : garbage) c = static_cast<char>(rng.bounded(256));
+  Result g = zepta({"--run", file(garbage)});
+  EXPECT_TRUE(g.status == 0 || g.status == 1);
+}
+
+TEST_F(Runner, TenMegabyteText) {
+  QByteArray text;
+  text.reserve(10 * 1024 * 1024 + 16);
+  while (text.size() < 10 * 1024 * 1024) text += "12 3.5 -7 8\r\n";
+  text += "99";
+  Result r = zepta({"--run", file(text), "--state"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral(" 99 \nX=99\nY=8\n")));
+}
+
+TEST_F(Runner, PicturePng) {
+  QString png = dir_.filePath("box.png");
+  Result r = zepta({"--run", file("123"), "--picture", png});
+  EXPECT_EQ(r.status, 0);
+  QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(800, 400));
+  EXPECT_EQ(image.pixelColor(799, 399), QColor(0x8F, 0x8F, 0x8F));   // picture-box background
+}
