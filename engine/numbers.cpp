@@ -45,19 +45,33 @@ bool Engine::NmbrTr(int ps, int mode) {
     return fail(QStringLiteral("None NumberChrctr"), ErrKind::ErMsg);
   }
 
-  // Scan to the last character of the number.
+  // Scan to the last character of the number. Digits of the value (up to
+  // the exponent or a second point) are gathered on the way.
   bool digits = isDigit(first);
   int expAt = 0;    // position of the exponent's "E"
+  int points = first == u'.' ? 1 : 0;
+  int64_t mantissaDigits = digits ? first - u'0' : 0;
+  int significant = digits && first != u'0' ? 1 : 0;
+  int fraction = 0;
   int p = start + 1;
   int last;
   for (;;) {
     char16_t c = ch(p);
     if (isDigit(c)) {
-      if (expAt == 0) digits = true;
+      if (expAt == 0) {
+        digits = true;
+        if (points < 2) {
+          if (significant > 0 || c != u'0') {
+            if (++significant <= 18) mantissaDigits = mantissaDigits * 10 + (c - u'0');
+          }
+          if (points == 1) ++fraction;
+        }
+      }
       ++p;
       continue;
     }
     if (c == u'.' && mode == 2) {
+      ++points;
       ++p;
       continue;
     }
@@ -91,6 +105,16 @@ bool Engine::NmbrTr(int ps, int mode) {
   NextCh = ch(last + 1);
   if (!digits && expAt == 0) return fail(QString(), ErrKind::ErMsg);
 
+  // Few digits and no exponent: the integer of the digits divided by an
+  // exact power of ten is the correctly rounded value.
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (expAt == 0 && significant <= 15 && fraction <= 22) {
+    double v = static_cast<double>(mantissaDigits) / kPow10[fraction];
+    NumVal = first == u'-' ? -v : v;
+    return true;
+  }
+
   // The number text in ASCII; "." is always the decimal point.
   char local[64];
   std::string longText;
@@ -118,9 +142,8 @@ bool Engine::NmbrTr(int ps, int mode) {
   if (*begin == '+') ++begin;
 
   double mantissa = 0;
-  std::from_chars(begin, text + mantissaLen, mantissa);
-
   if (expAt != 0 && mantissaLen < n) {
+    std::from_chars(begin, text + mantissaLen, mantissa);
     // Exponent range: the double range with the bounds users are told.
     int64_t e = 0;
     int i = mantissaLen + 1;

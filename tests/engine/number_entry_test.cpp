@@ -50,6 +50,12 @@ TEST(NumberEntry, Table) {
       {":L12 5 :Q 6", 6, 5, 6, "PgEnd"},
       {"1 _ 2", 2, 1, 2, "PgEnd"},
       {"123456789012", 123456789012.0, 0.1, 0, "PgEnd"},
+      // Correct rounding on both the short and the long way of reading.
+      {"0.1 123.456", 123.456, 0.1, 123, "PgEnd"},
+      {"00.000000000000000000001", 1e-21, 0.1, 0, "PgEnd"},
+      {"9007199254740993", 9007199254740992.0, 0.1, 0, "PgEnd"},
+      {"1234567890.123456789", 1234567890.123456789, 0.1, 1234567890, "PgEnd"},
+      {"-0.30000000000000004", -0.30000000000000004, 0.1, 0, "PgEnd"},
   };
   for (const Case& c : cases) {
     Session s(QString::fromUtf8(c.program));

@@ -123,3 +123,9 @@ TEST_F(Runner, PicturePng) {
   EXPECT_EQ(image.size(), QSize(800, 400));
   EXPECT_EQ(image.pixelColor(799, 399), QColor(0x8F, 0x8F, 0x8F));   // picture-box background
 }
+
+TEST_F(Runner, ExampleProgram) {
+  Result r = zepta({"--run", QStringLiteral(ZEPTA_SOURCE_DIR "/examples/numbers.txt"), "--resume", "1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, QStringLiteral(" 5.25 \n .0025 \n"));
+}
