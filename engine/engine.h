@@ -28,6 +28,7 @@ class Engine {
   Registers regs;
   Memories mem;
   RunState run;
+  ArithState arith;
   ErrorState err;
   StatusLabels labels;
   Extensions ext;
@@ -57,9 +58,30 @@ class Engine {
   void HltOfTr();
   void LblTr();
 
+  // --- operators, functions, memories, jumps ------------------------------
+  void F4Tr(char16_t op);
+  void F4XD();
+  void F4PM();
+  void Cnt4(char16_t bracket);
+  void FX(char16_t c);
+  void HyprFn();
+  void Mmry();
+  void Cnt1();
+  void CntL();
+  void CntZ();
+  void ClearM();
+  void ClearN();
+  void ClearX();
+  void MmryINI();
+  // Rounds to n significant digits; n above 15 stops the run.
+  bool RoundSigChecked(double& v, int n);
+
   // --- number readers -----------------------------------------------------
   // Decimal reader; false when it stopped the run or met the end mark.
   bool NmbrTr(int ps, int mode);
+  // NmbrTr(1, 2) for an operand that starts with a digit, with a short way
+  // for the plain integers that label and cell numbers nearly always are.
+  bool readOperand();
   void NTrH();
   void BinA();
   bool NTrInt();
@@ -74,8 +96,10 @@ class Engine {
   void ErrCapture();
   void ErrINI(const QString& report);
   void ErrCmmn(const QString& text);
+  // Reports a program error found by procedure proc.
+  void Fail(const char* proc, const QString& text, ErrKind kind = ErrKind::ErMsg);
   // Reports a program error found by the main loop.
-  void LoopError(const QString& text, ErrKind kind = ErrKind::ErMsg);
+  void LoopError(const QString& text, ErrKind kind = ErrKind::ErMsg) { Fail("FXPG", text, kind); }
 
   // --- output -------------------------------------------------------------
   void PrntC();
@@ -84,7 +108,8 @@ class Engine {
 
   // The character at a 1-based position; 0 outside the program.
   char16_t ch(int pos) const {
-    return pos >= 1 && pos <= run.PgLen ? run.PgTxt[static_cast<size_t>(pos) - 1] : char16_t(0);
+    return static_cast<unsigned>(pos - 1) < static_cast<unsigned>(run.PgLen) ? run.PgTxt[static_cast<size_t>(pos) - 1]
+                                                                             : char16_t(0);
   }
 
   Canvas& picture() { return picture_; }
@@ -97,6 +122,26 @@ class Engine {
   void comment();
   void label();
   void nonCode(char16_t c);
+  // The characters of a loop or test command, for its messages; kept without
+  // allocating, as the commands run in the hottest loops.
+  struct CommandChars {
+    char16_t c[8];
+    int n = 0;
+    void add(char16_t ch) {
+      if (ch && n < 8) c[n++] = ch;
+    }
+    QString text() const { return QString(reinterpret_cast<const QChar*>(c), n); }
+  };
+  struct CellRef {
+    char16_t memory;   // 'X', 'N' or 'M'
+    int64_t cell;
+  };
+  bool exitBy(int exitAt, bool stay, const char* proc, const CommandChars& command);
+  bool readCellRef(const char* proc, CommandChars* command, CellRef* ref);
+  double cellValue(char16_t memory, int64_t cell) const;
+  void powerOp();
+  void splitOp();
+  void roundOp(bool significant);
   void setXIntFrom(double v);
   void readProgramText();
   QString statistics() const;

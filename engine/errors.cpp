@@ -32,9 +32,9 @@ QString rangeText(ErrKind kind) {
 
 }  // namespace
 
-void Engine::LoopError(const QString& text, ErrKind kind) {
+void Engine::Fail(const char* proc, const QString& text, ErrKind kind) {
   err.ErrText = text;
-  err.ErrProc = QStringLiteral("FXPG");
+  err.ErrProc = QString::fromLatin1(proc);
   ErrEXE(kind);
 }
 

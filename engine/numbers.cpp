@@ -170,6 +170,20 @@ bool Engine::NmbrTr(int ps, int mode) {
   return true;
 }
 
+bool Engine::readOperand() {
+  int p = run.PgPt + 1;
+  double v = 0;
+  int digits = 0;
+  for (char16_t c = ch(p); isDigit(c) && digits < 15; c = ch(++p), ++digits) v = v * 10 + (c - u'0');
+  const char16_t after = ch(p);
+  if (digits == 0 || after == u'.' || after == u'E' || isDigit(after)) return NmbrTr(1, 2);
+  endMarkAt_ = 0;
+  run.PgPt = p - 1;
+  NextCh = after;
+  NumVal = v;
+  return true;
+}
+
 void Engine::NTrH() {
   double v = 0;
   for (;;) {

@@ -128,6 +128,8 @@ void Engine::PgStINI() {
   run.HaltReason = Halt::None;
   run.HltOff = Halt::None;
   run.CallN = 0;
+  arith.CNo = 0;
+  arith.Ch4XD = arith.Ch4PM = u' ';
   run.GrfTr = 0;
   run.TmrErr = 0;
   run.LblTrSw = 0;
@@ -188,7 +190,7 @@ void Engine::FXPG() {
           break;
         case u'-':
           if (ch(run.PgPt + 1) >= u'0' && ch(run.PgPt + 1) <= u'9') numberEntry();
-          else nonCode(c);
+          else F4Tr(c);
           break;
         case u'.':
           regs.Y() = regs.X();
@@ -201,6 +203,21 @@ void Engine::FXPG() {
           }
           break;
         case u'_':
+          break;
+        case u'G': case u'C':
+          Cnt1();
+          break;
+        case u'L':
+          CntL();
+          break;
+        case u'Z': case u'z':
+          CntZ();
+          break;
+        case u'+': case u'*': case u'/': case u'=':
+          F4Tr(c);
+          break;
+        case u'N': case u'n': case u'M': case u'm': case u'X': case u'x':
+          Mmry();
           break;
         default:
           dispatchRare(c);
@@ -241,7 +258,7 @@ void Engine::FXPG() {
   ErrEXE(ErrKind::OnEr);
 }
 
-// Characters that are not numbers, in the order of the dispatch table.
+// The less frequent characters, in the order of the dispatch table.
 void Engine::dispatchRare(char16_t c) {
   switch (c) {
     case u':':
@@ -254,6 +271,14 @@ void Engine::dispatchRare(char16_t c) {
       }
       run.PgPt = run.CallStk[static_cast<size_t>(run.CallN)];
       run.CallN -= 1;
+      return;
+    case u'[': case u']': case u'(': case u')':
+      Cnt4(c);
+      return;
+    case u'|': case u'~': case u'D': case u'd': case u'r': case u'A': case u'B':
+    case u's': case u'c': case u't': case u'a': case u'l': case u'e': case u'p':
+    case u'I': case u'F': case u'Q': case u'q': case u'^': case u'>': case u'!':
+      FX(c);
       return;
     case u'g':
       if (ext.graphCmd) ext.graphCmd(); else nonCode(c);
@@ -358,7 +383,7 @@ void Engine::hexEntry() {
     return;
   }
   if (n == u's' || n == u'c' || n == u't' || n == u'a') {
-    nonCode(run.PgCh);   // hyperbolic functions are not built yet
+    HyprFn();
     return;
   }
   LoopError(QStringLiteral("h_"));
@@ -577,6 +602,7 @@ void Engine::PgINI() {
   StrtINI();
   if (ext.closeSerial) ext.closeSerial();
   std::fill(run.LblTbl.begin(), run.LblTbl.end(), 0);
+  arith = ArithState{};
   regs.IReg.fill(0);
   regs.EngStat.fill(0);
   for (int i = 0; i < 4; ++i) {
@@ -589,10 +615,7 @@ void Engine::PgINI() {
   run.StartBusy = 0;
   run.DLLSt = -1;
   view_.setPointer(Pointer::Default);
-  std::fill(mem.MMem.begin(), mem.MMem.end(), 0);
-  std::fill(mem.NMem.begin(), mem.NMem.end(), 0.0);
-  std::fill(mem.XMem.begin(), mem.XMem.end(), 0.0);
-  for (QString& j : mem.JMem) j.clear();
+  MmryINI();
   // The working values that programs may change go back to the file's values.
   settings_.TxtEx = initial_.TxtEx;
   settings_.OtCnt = initial_.OtCnt;

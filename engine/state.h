@@ -96,6 +96,19 @@ struct RunState {
   EndKind lastEnd = EndKind::None;
 };
 
+// Pending operators and the bracket stack of the algebraic arithmetic.
+struct ArithState {
+  struct Level {
+    double x = 0, reg2 = 0;
+    char16_t xd = u' ', pm = u' ';
+  };
+  static constexpr int kDepth = 50;
+  char16_t Ch4PM = u' ';   // '+', '-', or none: ' ' (reset) or 'T' (resolved)
+  char16_t Ch4XD = u' ';   // '*', '/', or none
+  int CNo = 0;
+  std::array<Level, kDepth + 1> BrStk{};
+};
+
 enum class ErrKind { ErMsg, ErMsgNPg, OnEr, TmpMEr, tmpMVBEr, LEr, MEr, NEr, XEr, JEr, AEr };
 
 struct ErrorState {

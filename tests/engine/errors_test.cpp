@@ -20,7 +20,7 @@ TEST(Errors, ReportLinesOfTheHostInterpreter) {
   const QString range = QStringLiteral("E    Extent Over   2.23 * 10^-308 <= x <= 1.79 * 10^+308");
   const Case cases[] = {
       {"k", {" k [006B] (6B)   Non Code", "ErPt=1  [EXE]"}, 0},
-      {"1 2 x", {" x [0078] (78)   Non Code", "ErPt=5  [EXE]"}, 4},
+      {"1 2 w", {" w [0077] (77)   Non Code", "ErPt=5  [EXE]"}, 4},
       {"\t", {" \t [0009] (9)   Non Code", "ErPt=1  [EXE]"}, 0},
       {"あ", {" あ [3042] (82A0)   Non Code", "ErPt=1  [EXE]"}, 0},
       {"😀", {" \uFFFD [D83D] (3F)   Non Code", "ErPt=1  [EXE]"}, 0},
