@@ -99,3 +99,53 @@ QString ShortestText(double v) {
 }
 
 }  // namespace zepta
+
+namespace zepta {
+
+namespace {
+
+QString sexagesimal(double v, bool degrees, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  if (std::fabs(v) > 1E50) {
+    if (tooLarge) *tooLarge = true;
+    return degrees ? QStringLiteral(" hour min sec ") : QStringLiteral("h m s");
+  }
+  double d = std::trunc(v);
+  double f = std::fabs(v - d) * 60;
+  double m = std::trunc(f);
+  f = (f - m) * 60;
+  double s = std::trunc(f);
+  double u = std::nearbyint((f - s) * 100000000);
+  if (u == 100000000) {
+    u = 0;
+    s += 1;
+  }
+  if (s == 60) {
+    s = 0;
+    m += 1;
+  }
+  if (m == 60) {
+    m = 0;
+    d += v < 0 ? -1 : 1;
+  }
+  QString head = NumText(d);
+  if (d == 0 && v < 0) head = QStringLiteral("-0");
+  QString text = head.rightJustified(5, QLatin1Char(' '));
+  text += degrees ? QStringLiteral("゜") : QStringLiteral("h ");
+  if (m < 10) text += QLatin1Char(' ');
+  text += NumText(m);
+  text += degrees ? QStringLiteral("′") : QStringLiteral("m ");
+  if (s < 10) text += QLatin1Char(' ');
+  text += NumText(s);
+  text += QLatin1Char('.');
+  text += QString::number(static_cast<qint64>(u)).rightJustified(8, QLatin1Char('0'));
+  text += degrees ? QStringLiteral("″") : QStringLiteral("s");
+  return text;
+}
+
+}  // namespace
+
+QString DegreeText(double v, bool* tooLarge) { return sexagesimal(v, true, tooLarge); }
+QString TimeText(double v, bool* tooLarge) { return sexagesimal(v, false, tooLarge); }
+
+}  // namespace zepta

@@ -21,3 +21,13 @@ double RoundSig(double v, int n);
 QString ShortestText(double v);
 
 }  // namespace zepta
+
+namespace zepta {
+
+// Degree and time texts of a value: "   12゜30′ 0.00000000″" and
+// "   12h 30m  0.00000000s" for 12.5. Beyond 1E50 in magnitude the text is
+// " hour min sec " or "h m s" and *tooLarge is set.
+QString DegreeText(double v, bool* tooLarge = nullptr);
+QString TimeText(double v, bool* tooLarge = nullptr);
+
+}  // namespace zepta

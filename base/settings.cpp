@@ -27,6 +27,7 @@ constexpr IntKey kIntKeys[] = {
 };
 
 constexpr RealKey kRealKeys[] = {
+    {"ScrGX", &Settings::ScrGX, 0.1, 10},   {"ScrGY", &Settings::ScrGY, 0.1, 10},
     {"SmlSz", &Settings::SmlSz, 0.2, 0.99}, {"TPSzS", &Settings::TPSzS, 0.05, 0.95},
     {"TPSz0", &Settings::TPSz0, 0.05, 0.95}, {"TPSzL", &Settings::TPSzL, 0.05, 0.95},
     {"TPSzP", &Settings::TPSzP, 0.05, 0.95}, {"TPSzT", &Settings::TPSzT, 0.05, 0.95},
@@ -74,6 +75,14 @@ bool SetSetting(Settings& s, const QString& key, const QString& value) {
   }
   if (key == QLatin1String("PFnNm")) {
     s.PFnNm = value;
+    return true;
+  }
+  if (key == QLatin1String("MDtRc")) {
+    s.MDtRc = value;
+    return true;
+  }
+  if (key == QLatin1String("TmpDr")) {
+    s.TmpDr = value;
     return true;
   }
   return false;

@@ -9,12 +9,16 @@ namespace zepta {
 
 struct Settings {
   // [Main]
+  QString TmpDr;   // empty: the program's folder
+  QString MDtRc = QStringLiteral("MN,0,80,D,RS,L,0,Z");
   int TxtEx = 20100;
   int OtCnt = 500;
   int PgStP = 0;
   int HltCr = 1;
   int EndCr = 2;
   int NkvRc = 0;
+  double ScrGX = 1;
+  double ScrGY = 1;
   // [Window]
   int WndSt = 0;
   double ScrMd = 0.55;

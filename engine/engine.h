@@ -23,10 +23,11 @@ struct Extensions {
 
 class Engine {
  public:
-  Engine(HostView& view, Canvas& picture, Settings& working, const Settings& initial);
+  Engine(HostView& view, Canvas& picture, DataTextPort& data, Settings& working, const Settings& initial);
 
   Registers regs;
   Memories mem;
+  NativeArrays native;
   RunState run;
   ArithState arith;
   ErrorState err;
@@ -103,6 +104,26 @@ class Engine {
 
   // --- output -------------------------------------------------------------
   void PrntC();
+  void ShowX();          // grave accent
+  void PrintX();         // apostrophe
+  void DataAppendX();    // double quote
+  void VBTr1();          // "@"
+  void PrntTr();         // "P"
+  void PrntChShw(double row);
+  void PrntJ();
+  // The text of the split in IReg[2..4]: " 3.14159265358979000E0".
+  QString SplitText() const;
+  // Scales the picture box for graphs (axis lengths GReg[4], GReg[5]).
+  void GraphScale();
+
+  // --- memory dump and collected data -------------------------------------
+  void PrntMDt(double count, char16_t kind);
+  void DtFlRcTr();
+  // The Program menu's data items.
+  void DtFlRc_Click();
+  void DtClpBRc_Click();
+  void DtDTxtBoxRc_Click();
+  QString dataFilePath() const;
   void yield();
   uint64_t yieldCount() const { return yields_; }
 
@@ -113,6 +134,7 @@ class Engine {
   }
 
   Canvas& picture() { return picture_; }
+  DataTextPort& data() { return data_; }
   Settings& settings() { return settings_; }
 
  private:
@@ -149,8 +171,11 @@ class Engine {
   int64_t nowMs() const;
   void clearPicture();
 
+  bool dataMenuPrologue();
+
   HostView& view_;
   Canvas& picture_;
+  DataTextPort& data_;
   Settings& settings_;
   const Settings& initial_;
   int endMarkAt_ = 0;

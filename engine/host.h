@@ -31,3 +31,24 @@ class HostView {
 };
 
 }  // namespace zepta
+
+namespace zepta {
+
+// The data text box as the engine sees it: the box's text followed by its
+// overflow store is the whole data text.
+class DataTextPort {
+ public:
+  virtual ~DataTextPort() = default;
+  virtual QString boxText() const = 0;
+  virtual QString overflow() const = 0;
+  virtual int capacity() const = 0;
+  virtual void setBoxText(const QString& text) = 0;
+  virtual void appendOverflow(const QString& text) = 0;
+  // Gives the box a new whole text, cut over box and overflow store.
+  virtual void setDataText(const QString& text) = 0;
+  virtual void setFileName(const QString& name) = 0;
+  virtual void setShown(bool shown) = 0;
+  QString wholeText() const { return boxText() + overflow(); }
+};
+
+}  // namespace zepta

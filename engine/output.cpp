@@ -1,15 +1,31 @@
-// Print positioning on the picture box, and the yield to the event loop.
+// Result output: print positioning on the picture box, X in the labels, on
+// the picture box and in the data text box, the "@" conversions and the
+// positioned texts of "P"; and the yield to the event loop.
 
+#include "base/codepage.h"
+#include "base/numtext.h"
 #include "engine/engine.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace zepta {
 
 namespace {
+
 // The event loop runs at most this often; counted yields in between cost a
 // clock read.
 constexpr int64_t kEventsEveryMs = 4;
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool inInt32(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
+
+// Hexadecimal text of the integer part of v, two's complement for negatives.
+QString hexText(double v) {
+  return QString::number(static_cast<uint32_t>(static_cast<int32_t>(std::trunc(v))), 16).toUpper();
+}
+
 }  // namespace
 
 void Engine::PrntC() {
@@ -32,6 +48,246 @@ void Engine::yield() {
   if (now - lastEventsMs_ < kEventsEveryMs) return;
   lastEventsMs_ = now;
   view_.processEvents();
+}
+
+// ---------------------------------------------------------------------------
+// Output characters
+
+void Engine::ShowX() {
+  labels.set(Lbl2, NumText(regs.XInt()) + QStringLiteral("  ") + NumText(regs.X()));
+  yield();
+}
+
+void Engine::PrintX() {
+  run.PrntPtX = 2;
+  PrntC();
+  picture_.print(PictureNumText(regs.X()));
+  run.PrntPtX = 4;
+  labels.set(Lbl2, NumText(regs.XInt()));
+  yield();
+}
+
+void Engine::DataAppendX() {
+  const QString line = kCrLf + NumText(regs.X());
+  const QString box = data_.boxText();
+  // Once lines have gone to the overflow store, later lines follow them
+  // there, so that the data text keeps its order.
+  if (data_.overflow().isEmpty() && box.size() + line.size() <= data_.capacity()) data_.setBoxText(box + line);
+  else data_.appendOverflow(line);
+  labels.set(Lbl2, NumText(regs.XInt()));
+  yield();
+}
+
+// ---------------------------------------------------------------------------
+// "@" commands
+
+QString Engine::SplitText() const {
+  QString m = NumText(regs.IReg[2]);
+  QChar sign = QLatin1Char(' ');
+  if (!m.isEmpty() && !m[0].isDigit()) {
+    if (m[0] == QLatin1Char('-')) sign = QLatin1Char('-');
+    m.remove(0, 1);
+  }
+  if (m.size() < 9) m += QString(9 - m.size(), QLatin1Char('0'));
+  QString r = NumText(regs.IReg[3]);
+  if (!r.isEmpty() && !r[0].isDigit()) r.remove(0, 1);
+  r = r.rightJustified(9, QLatin1Char('0'));
+  m = m.left(1) + QLatin1Char('.') + m.mid(1);
+  return QString(sign) + m + r + QLatin1Char('E') + NumText(regs.IReg[4]);
+}
+
+void Engine::VBTr1() {
+  regs.EngStat[150] = 1;
+  run.PgPt += 1;
+  const char16_t c = ch(run.PgPt);
+  double& x = regs.X();
+  switch (c) {
+    case u'`':
+      labels.set(Lbl2, SplitText());
+      yield();
+      return;
+    case u'\'':
+      run.PrntPtX = 2;
+      PrntC();
+      picture_.print(SplitText());
+      run.PrntPtX = 4;
+      return;
+    case u'"': {
+      const QString line = kCrLf + SplitText();
+      if (data_.overflow().isEmpty() && data_.boxText().size() + line.size() <= data_.capacity())
+        data_.setBoxText(data_.boxText() + line);
+      else
+        data_.appendOverflow(line);
+      return;
+    }
+    case u'S':
+      regs.Y() = x;
+      x = run.DLLSt == 1 ? 1 : 0;
+      return;
+    case u'W':
+      regs.Y() = x;
+      x = settings_.WndSt;
+      return;
+    case u'T':
+      regs.Y() = x;
+      x = run.DfTmHlt;
+      return;
+    case u'D':
+      if (run.DLLSt == 1 && run.VBDLLTr == QLatin1String("DLL")) {
+        PrntC();
+        picture_.print(QStringLiteral("NKV.DLL_Version ") + NumText(regs.EngStat[172] / 10000.0) +
+                       QStringLiteral("[") + NumText(regs.EngStat[173]) + QStringLiteral("]"));
+      }
+      return;
+    case u'A': case u'U': case u'b': case u'd': case u't': case u'h':
+      break;
+    default:
+      LoopError(QStringLiteral("@_"));
+      return;
+  }
+
+  QString text;
+  switch (c) {
+    case u'A':
+      if (x >= 32 && x <= 255) {
+        const QByteArray byte(1, static_cast<char>(static_cast<int>(std::nearbyint(x))));
+        text = FromAnsi(byte);
+      } else {
+        text = QStringLiteral("Extent Over  20 <= X <= FF [H]");
+      }
+      break;
+    case u'U':
+      text = x >= 32 && x <= 65535 ? QString(QChar(static_cast<char16_t>(std::nearbyint(x))))
+                                   : QStringLiteral("Extent Over  0020 <= X <= FFFF [H]");
+      break;
+    case u'b': {
+      if (!inInt32(x)) return Fail("ABinTr", QStringLiteral("X @b"), ErrKind::TmpMEr);
+      static const char* const kNibbles[16] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
+                                               "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
+      for (QChar h : hexText(x)) text += QLatin1String(kNibbles[QString(h).toInt(nullptr, 16)]);
+      text += QStringLiteral("[b]");
+      break;
+    }
+    case u'd':
+    case u't': {
+      bool tooLarge = false;
+      text = c == u'd' ? DegreeText(x, &tooLarge) : TimeText(x, &tooLarge);
+      if (tooLarge) labels.set(Lbl2, QStringLiteral("Extent Over  |x| <= 10^50"));
+      break;
+    }
+    default:   // "h"
+      if (!inInt32(x)) return Fail("VBTr1", QStringLiteral("X @h"), ErrKind::TmpMEr);
+      text = hexText(x) + QStringLiteral("[H]");
+      break;
+  }
+  const char16_t o = ch(run.PgPt + 1);
+  if (o == u'\'') {
+    run.PgPt += 1;
+    PrntC();
+    picture_.print(text);
+  } else if (o == u'"') {
+    run.PgPt += 1;
+    data_.setDataText(data_.wholeText() + text);
+  } else {
+    LoopError(QStringLiteral("@") + QChar(c) + QLatin1Char('_'));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// "P": positioned text, string memories at the graph position, the dump
+
+void Engine::PrntTr() {
+  const char16_t c = ch(run.PgPt + 1);
+  double row;
+  if (c >= u'0' && c <= u'9') {
+    if (!NmbrTr(1, 2)) return;
+    row = NumVal;
+  } else if (c == u'M' || c == u'N') {
+    const char16_t d = ch(run.PgPt + 2);
+    if (d < u'0' || d > u'9') return Fail("PrntTr", QStringLiteral("P_ _"));
+    run.PgPt += 1;
+    if (!NmbrTr(1, 2)) return;
+    const double k = std::nearbyint(NumVal);
+    if (c == u'M') {
+      if (k < 0 || k > Memories::kMLast) return Fail("PrntTr", QStringLiteral("P"), ErrKind::MEr);
+      row = std::fabs(double(mem.MMem[static_cast<size_t>(k)]));
+    } else {
+      if (k < 0 || k > Memories::kNLast) return Fail("PrntTr", QStringLiteral("P"), ErrKind::NEr);
+      row = std::fabs(mem.NMem[static_cast<size_t>(k)]);
+    }
+  } else if (c == u'J') {
+    run.PgPt += 1;
+    PrntJ();
+    return;
+  } else {
+    return Fail("PrntTr", QStringLiteral("P_"));
+  }
+  const char16_t after = ch(run.PgPt + 1);
+  if (after == u';' || after == u'J') {
+    run.PgPt += 1;
+    PrntChShw(row);
+  } else if (after == u'*') {
+    run.PgPt += 2;
+    PrntMDt(row, ch(run.PgPt));
+  }
+}
+
+void Engine::PrntChShw(double row) {
+  const double column = regs.X();
+  if (!(column >= 0 && column <= 99))
+    return Fail("PrntChShw", QStringLiteral("Extent Over  [Column]P[Row]  0 <= Column <= 99"));
+  if (!(row >= 0 && row <= 99)) return Fail("PrntChShw", QStringLiteral("Extent Over  [Column]P[Row]  0 <= Row <= 99"));
+  QString text;
+  if (ch(run.PgPt) == u';') {
+    int p = run.PgPt + 1;
+    while (p < run.PgLen && !(ch(p) == u'\r' && ch(p + 1) == u'\n')) ++p;
+    if (p >= run.PgLen) return Fail("PrntChShw", QStringLiteral("None CRLF"));
+    text = QString(reinterpret_cast<const QChar*>(run.PgTxt.data() + run.PgPt), p - run.PgPt - 1);
+    run.PgPt = p;
+    if (text.isEmpty()) {
+      labels.set(Lbl4, QStringLiteral("CRLF Before   None Character"));
+      run.PrntPt = 0;
+      picture_.currentX = picture_.currentY = 0;
+      return;
+    }
+  } else {   // "J" n
+    if (!NmbrTr(1, 2)) return;
+    const double n = std::nearbyint(NumVal);
+    if (!(n >= 0 && n <= Memories::kJLast)) return Fail("PrntChShw", QStringLiteral("P"), ErrKind::JEr);
+    text = mem.JMem[static_cast<size_t>(n)];
+  }
+  picture_.setScale(0, 0, 4000, 2000);
+  picture_.currentX = 40 * column;
+  picture_.currentY = 20 * row;
+  const uint32_t fore = picture_.foreColor();
+  picture_.setForeColor(static_cast<uint32_t>(regs.GReg[0]));
+  picture_.print(text);
+  picture_.setForeColor(fore);
+  run.PrntPt = 0;
+  picture_.currentX = picture_.currentY = 0;
+}
+
+void Engine::GraphScale() {
+  double spanX = regs.GReg[4] * 4, spanY = regs.GReg[5] * 4;
+  if (spanX * spanY == 0) spanX = spanY = 4;
+  const QSize px = picture_.pixelSize();
+  const double width = spanX * (double(px.width()) / px.height()) / settings_.ScrGX;
+  const double height = spanY / settings_.ScrGY;
+  picture_.setScale(-width / 2, -height / 2, width, height);
+}
+
+void Engine::PrntJ() {
+  const double x = regs.X();
+  if (!(x >= 0 && x <= Memories::kJLast)) return Fail("PrntTr", QStringLiteral("PJ"), ErrKind::JEr);
+  GraphScale();
+  picture_.currentX = regs.GReg[1];
+  picture_.currentY = -regs.GReg[2];
+  const uint32_t fore = picture_.foreColor();
+  picture_.setForeColor(static_cast<uint32_t>(regs.GReg[0]));
+  picture_.print(mem.JMem[static_cast<size_t>(std::nearbyint(x))]);
+  picture_.setForeColor(fore);
+  run.PrntPt = 0;
+  picture_.currentX = picture_.currentY = 0;
 }
 
 }  // namespace zepta

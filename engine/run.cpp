@@ -20,8 +20,8 @@ namespace {
 constexpr int kYieldEvery = 10000;   // one yield per 10001 commands of a host run
 }  // namespace
 
-Engine::Engine(HostView& view, Canvas& picture, Settings& working, const Settings& initial)
-    : view_(view), picture_(picture), settings_(working), initial_(initial) {
+Engine::Engine(HostView& view, Canvas& picture, DataTextPort& data, Settings& working, const Settings& initial)
+    : view_(view), picture_(picture), data_(data), settings_(working), initial_(initial) {
 }
 
 int64_t Engine::nowMs() const {
@@ -103,6 +103,10 @@ void Engine::PgStTr1() {
     return;
   }
   run.PgPt = 1;
+  run.NkvDt.clear();
+  run.DtFlSw = 0;
+  native.PgBytes.assign(static_cast<size_t>(run.PgLen) + 100, 0);
+  native.GrfBytes.assign(static_cast<size_t>(run.PgLen) + 100, 0);
   regs.IReg[9] = 0;
   regs.Reg[10] = 0;
   regs.EngStat[101] = 0;
@@ -284,16 +288,13 @@ void Engine::dispatchRare(char16_t c) {
       if (ext.graphCmd) ext.graphCmd(); else nonCode(c);
       return;
     case u'`':
-      labels.set(Lbl2, NumText(regs.XInt()) + QStringLiteral("  ") + NumText(regs.X()));
-      yield();
+      ShowX();
       return;
     case u'\'':
-      run.PrntPtX = 2;
-      PrntC();
-      picture_.print(PictureNumText(regs.X()));
-      run.PrntPtX = 4;
-      labels.set(Lbl2, NumText(regs.XInt()));
-      yield();
+      PrintX();
+      return;
+    case u'"':
+      DataAppendX();
       return;
     case u'h':
       hexEntry();
@@ -311,6 +312,9 @@ void Engine::dispatchRare(char16_t c) {
     case u';':
       comment();
       return;
+    case u'P':
+      PrntTr();
+      return;
     case u'%':
       if (ch(run.PgPt + 1) == u'G') return;
       nonCode(c);
@@ -323,7 +327,7 @@ void Engine::dispatchRare(char16_t c) {
       return;
     case u'@':
       if (run.PgPt + 1 > run.PgLen) LoopError(QStringLiteral("@_"));
-      else nonCode(c);
+      else VBTr1();
       return;
     case u',':
       regs.EngStat[190] = 82;
@@ -493,15 +497,18 @@ void Engine::PgEndTr() {
     run.HltOff = Halt::None;
     run.DllStVBTr = 0;
     run.PgLen = 0;
+    bool clipboardFailed = false;
     if (settings_.NkvRc == 1) {
       try {
         view_.setClipboardText(NumText(regs.X()));
       } catch (const Fault& f) {
+        clipboardFailed = true;
         err.pendingFault = f.number;
         err.ErrProc = QStringLiteral("NkvClpBRcTr");
         ErrEXE(ErrKind::OnEr);
       }
     }
+    if (!clipboardFailed && !run.NkvDt.isEmpty() && run.DtFlSw == 1 && run.DfTmNkv >= 100) DtFlRcTr();
   }
   regs.EngStat[190] = 0;
   run.PgON = run.PgON == 2 ? 3 : 0;

@@ -31,6 +31,17 @@ struct Memories {
   std::array<QString, 4> TxtMName;
 };
 
+// The native engine's own arrays, owned by the host (zeros until it runs).
+struct NativeArrays {
+  std::vector<int32_t> EngCallStk = std::vector<int32_t>(102);
+  std::vector<int32_t> EngErr = std::vector<int32_t>(202);
+  std::vector<int32_t> EngLblTbl = std::vector<int32_t>(10002);
+  std::vector<int32_t> EReg = std::vector<int32_t>(5012);    // 2004 extended cells, 10 bytes each
+  std::vector<int32_t> EXMem = std::vector<int32_t>(2702);   // 1051 extended cells used
+  std::vector<uint8_t> PgBytes;
+  std::vector<uint8_t> GrfBytes;
+};
+
 enum class Halt { None, VBCode, FrmKey, DllCode, DllKey, DllFrmKey };
 QString HaltName(Halt h);
 
@@ -92,6 +103,10 @@ struct RunState {
   // Print position on the picture box
   int PrntPt = 0;
   int PrntPtX = 4;
+
+  // Collected data of the dumps
+  QString NkvDt;
+  int DtFlSw = 0;
 
   EndKind lastEnd = EndKind::None;
 };

@@ -92,12 +92,21 @@ FMain::FMain() {
 
   BxPctrF_ = new PictureBox(bench_->picture, central);
   BxPctrF_->setObjectName(QStringLiteral("BxPctrF"));
+  // The data text box takes the picture box's place when it is shown.
+  BxTxD_ = new QPlainTextEdit(central);
+  BxTxD_->setObjectName(QStringLiteral("BxTxD"));
+  BxTxD_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  BxTxD_->hide();
+  connect(BxTxD_, &QPlainTextEdit::textChanged, this, [this] {
+    if (!syncingData_) bench_->data.boxEdited(BxTxD_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+  });
 
   grid->addLayout(top, 0, 0, 1, 2);
   grid->addWidget(TFX_, 1, 0, 1, 2);
   grid->addWidget(labels_[Lbl1], 2, 0);
   grid->addWidget(labels_[Lbl2], 2, 1);
   grid->addWidget(BxPctrF_, 3, 0, 1, 2);
+  grid->addWidget(BxTxD_, 3, 0, 1, 2);
   grid->addWidget(labels_[Lbl3], 4, 0);
   grid->addWidget(labels_[Lbl4], 4, 1);
   grid->setRowStretch(1, 4);
@@ -122,6 +131,27 @@ void FMain::buildMenus() {
   QAction* native = program->addAction(QStringLiteral("Calculation Start   [DLL] (&D)"));
   native->setShortcut(Qt::Key_F12);
   native->setEnabled(false);
+  program->addSeparator();
+  const struct {
+    const char* caption;
+    const char* name;
+    void (Engine::*action)();
+  } dataItems[] = {
+      {"Data  File Save [ P* ] (&F)", "DtFlRc", &Engine::DtFlRc_Click},
+      {"Data   ClipBoard Record (&C)", "DtClpBRc", &Engine::DtClpBRc_Click},
+      {"Data   DtTxBx Record (&T)", "DtDTxtBoxRc", &Engine::DtDTxtBoxRc_Click},
+  };
+  for (const auto& item : dataItems) {
+    QAction* a = program->addAction(QString::fromLatin1(item.caption));
+    a->setObjectName(QString::fromLatin1(item.name));
+    auto action = item.action;
+    connect(a, &QAction::triggered, this, [this, &e, action] {
+      act([&] {
+        (e.*action)();
+        if (bench_->data.shown) BxTxD_->setFocus();
+      });
+    });
+  }
   program->addSeparator();
 
   struct Choice {
@@ -173,6 +203,19 @@ void FMain::refresh() {
       if (labels_[i]->text() != model.text[i]) labels_[i]->setText(model.text[i]);
   }
   BxPctrF_->refresh();
+  const DataTextBox& data = bench_->data;
+  if (data.version != dataShown_) {
+    dataShown_ = data.version;
+    QString shown = data.box;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (BxTxD_->toPlainText() != shown) {
+      syncingData_ = true;
+      BxTxD_->setPlainText(shown);
+      syncingData_ = false;
+    }
+    BxTxD_->setVisible(data.shown);
+    BxPctrF_->setVisible(!data.shown);
+  }
 }
 
 QString FMain::calcText() {
@@ -230,6 +273,11 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
   }
   if (mods == Qt::NoModifier && key->key() == Qt::Key_Escape) {
     act([&] { e.EscKey(); });
+    return true;
+  }
+  if (mods == Qt::AltModifier && key->key() == Qt::Key_D) {
+    act([&] { bench_->data.setShown(!bench_->data.shown); });
+    (bench_->data.shown ? static_cast<QWidget*>(BxTxD_) : TFX_)->setFocus();
     return true;
   }
   if (mods == Qt::ControlModifier && key->key() == Qt::Key_S) {

@@ -43,6 +43,7 @@ class FMain : public QMainWindow, public HostView {
   QPlainTextEdit* TFX() const { return TFX_; }
   QLabel* label(Label l) const { return labels_[l]; }
   PictureBox* BxPctrF() const { return BxPctrF_; }
+  QPlainTextEdit* BxTxD() const { return BxTxD_; }
 
   // Shows the engine's labels and picture as they are now.
   void refresh();
@@ -76,6 +77,9 @@ class FMain : public QMainWindow, public HostView {
   std::unique_ptr<Workbench> bench_;
   QPlainTextEdit* TFX_ = nullptr;
   PictureBox* BxPctrF_ = nullptr;
+  QPlainTextEdit* BxTxD_ = nullptr;
+  uint64_t dataShown_ = ~uint64_t(0);
+  bool syncingData_ = false;
   std::array<QLabel*, kLabelCount> labels_{};
   uint64_t labelsShown_ = ~uint64_t(0);
   std::array<std::array<QAction*, 3>, 4> runSettingActions_{};

@@ -118,7 +118,8 @@ QString escaped(const QString& s) {
   return out;
 }
 
-void printState(const Engine& e, const MemoryView& view) {
+void printState(const Workbench& bench, const MemoryView& view) {
+  const Engine& e = bench.engine;
   const Registers& r = e.regs;
   writeOut(QStringLiteral("X=") + NumText(r.Reg[0]));
   writeOut(QStringLiteral("Y=") + NumText(r.Reg[1]));
@@ -145,8 +146,8 @@ void printState(const Engine& e, const MemoryView& view) {
     writeOut(QStringLiteral("TxtM[%1]=").arg(k) + escaped(m.TxtMText[k]));
     writeOut(QStringLiteral("TxtMName[%1]=").arg(k) + escaped(m.TxtMName[k]));
   }
-  writeOut(QStringLiteral("Data="));
-  writeOut(QStringLiteral("Collected="));
+  writeOut(QStringLiteral("Data=") + escaped(bench.data.wholeText()));
+  writeOut(QStringLiteral("Collected=") + escaped(e.run.NkvDt));
 }
 
 }  // namespace
@@ -187,7 +188,7 @@ int RunHeadless(const QStringList& args) {
   e.StartVB();
   for (int i = 0; i < opt->resume && e.run.PgON != 0 && e.run.HaltReason != Halt::None; ++i) e.StartVB();
 
-  if (opt->state) printState(e, view);
+  if (opt->state) printState(bench, view);
   std::fflush(stdout);
   if (!opt->picture.isEmpty() && !bench.picture.save(opt->picture)) {
     std::fprintf(stderr, "zepta: cannot write %s\n", qPrintable(opt->picture));

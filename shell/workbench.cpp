@@ -4,7 +4,7 @@
 
 namespace zepta {
 
-Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, picture, working, initial) {
+Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, picture, data, working, initial) {
   applyPictureSettings();
 }
 

@@ -4,6 +4,7 @@
 #include "base/canvas.h"
 #include "base/settings.h"
 #include "engine/engine.h"
+#include "text/datatext.h"
 
 namespace zepta {
 
@@ -17,6 +18,7 @@ class Workbench {
   Settings initial;    // as read from the settings file
   Settings working;    // as changed by menus and programs
   Canvas picture;
+  DataTextBox data{working};
   Engine engine;
 
   // Applies the working settings to the picture box (font, colours).

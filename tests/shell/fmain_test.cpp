@@ -3,6 +3,7 @@
 #include "shell/fmain.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 
@@ -99,4 +100,50 @@ TEST(FMain, StaysResponsiveDuringALongRun) {
   EXPECT_TRUE(w.label(Lbl2)->text().endsWith(QStringLiteral("ReOpen --> F11, F12")));
   QTest::keyClick(w.TFX(), Qt::Key_F11);
   EXPECT_EQ(w.bench().engine.run.StepCnt + w.bench().engine.run.StepSum, 300000);
+}
+
+TEST(FMain, ApostrophesFillTheColumnsOfThePictureBox) {
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  Canvas& box = w.bench().picture;
+  const double h = box.textHeight(QStringLiteral("A"));
+  const int perColumn = static_cast<int>((2000 - 1.2 * h) / h) + 1;
+  const int count = 2 * perColumn + 3;
+  w.TFX()->setPlainText(QStringLiteral("0n1 :L1 %1 LN1I_ N1 ' G1 _ E").arg(count));
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  // Both columns were filled, then the box was cleared: three lines remain at the top left.
+  const auto& lines = box.lines();
+  ASSERT_EQ(static_cast<int>(lines.size()), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines[static_cast<size_t>(i)].text, QStringLiteral(" %1 ").arg(2 * perColumn + 1 + i));
+    EXPECT_EQ(lines[static_cast<size_t>(i)].x, 0);
+    EXPECT_DOUBLE_EQ(lines[static_cast<size_t>(i)].y, i * h);
+  }
+}
+
+TEST(FMain, DataTextBoxAndDataItems) {
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.bench().working.MDtRc = QStringLiteral("0,0,80,3,LZ,+,0,Z");
+  w.TFX()->setPlainText(QStringLiteral("5m0 0P1*M 1.5\" E"));
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  EXPECT_FALSE(w.BxTxD()->isVisible());
+  QTest::keyClick(&w, Qt::Key_D, Qt::AltModifier);
+  EXPECT_TRUE(w.BxTxD()->isVisible());
+  EXPECT_FALSE(w.BxPctrF()->isVisible());
+  EXPECT_EQ(w.BxTxD()->toPlainText(), QStringLiteral("\n1.5"));
+
+  w.findChild<QAction*>(QStringLiteral("DtDTxtBoxRc"))->trigger();
+  EXPECT_TRUE(w.BxTxD()->toPlainText().startsWith(QStringLiteral("005\n")));
+  w.findChild<QAction*>(QStringLiteral("DtClpBRc"))->trigger();
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("Clipboard  Data Record"));
+  EXPECT_EQ(QApplication::clipboard()->text(), w.bench().engine.run.NkvDt);
+
+  // What the user types into the box is the box's text.
+  w.BxTxD()->setPlainText(QStringLiteral("typed\nlines"));
+  EXPECT_EQ(w.bench().data.wholeText(), QStringLiteral("typed\r\nlines"));
 }
