@@ -28,7 +28,10 @@ int formatGeneral(double v, char* buf) {
   int nd = 0;
   for (; p < end && *p != 'e'; ++p)
     if (*p != '.') digits[nd++] = *p;
-  int exp10 = std::atoi(p + 1);
+  int exp10 = 0;
+  const char* e = p + 1;
+  if (e < end && *e == '+') ++e;
+  std::from_chars(e, end, exp10);
   while (nd > 1 && digits[nd - 1] == '0') --nd;
 
   int n = 0;

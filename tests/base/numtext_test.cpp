@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 using zepta::NumText;
@@ -61,4 +63,19 @@ TEST(RoundSig, SignificantDigitsTiesAwayFromZero) {
   EXPECT_DOUBLE_EQ(RoundSig(-2.5, 1), -3);
   EXPECT_DOUBLE_EQ(RoundSig(987654, 2), 990000);
   EXPECT_EQ(RoundSig(0, 5), 0);
+}
+
+TEST(NumText, ReadsBackAsTheValueRoundedTo15Digits) {
+  // Values of every magnitude: the text must read back as the value rounded
+  // to 15 significant digits, whatever lies around the conversion buffers.
+  uint64_t seed = 99;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const double mantissa = 1 + double(seed >> 11) / double(1ull << 53) * 9;
+    const int exponent = static_cast<int>((seed >> 3) % 600) - 300;
+    const double v = (seed & 1 ? -1 : 1) * mantissa * std::pow(10.0, exponent);
+    char reference[40];
+    std::snprintf(reference, sizeof reference, "%.14e", v);
+    EXPECT_EQ(NumText(v).toDouble(), std::strtod(reference, nullptr)) << reference;
+  }
 }
