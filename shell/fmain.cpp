@@ -1,6 +1,8 @@
 #include "shell/fmain.h"
 
+#include "base/codepage.h"
 #include "base/fault.h"
+#include "shell/settingsfile.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -11,7 +13,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
+#include <QFile>
 
 namespace zepta {
 
@@ -59,7 +63,7 @@ int plainPosition(const QString& plain, int crlfPos) {
 
 }  // namespace
 
-FMain::FMain() {
+FMain::FMain(const QString& settingsPath) {
   setObjectName(QStringLiteral("FMain"));
   setWindowTitle(QStringLiteral("ZEPTA"));
   bench_ = std::make_unique<Workbench>(*this);
@@ -116,6 +120,88 @@ FMain::FMain() {
   buildMenus();
   qApp->installEventFilter(this);
   resize(960, 720);
+
+  bench_->settingsPath = settingsPath;
+  INILoad(*bench_);
+  if (!settingsPath.isEmpty()) TmpDrtest(*bench_);
+  rebuildRecentFiles();
+  syncRunMenus();
+  const int state = bench_->working.WndSt;
+  if (state >= 2 && state <= 4) setWindowState(Qt::WindowMaximized);
+  refresh();
+}
+
+template <typename F>
+void FMain::settingsCommand(F&& f) {
+  Engine& e = bench_->engine;
+  act([&] {
+    if (e.run.PgON > 0) {
+      e.labels.set(Lbl2, QStringLiteral("Program End Need"));
+      e.labels.set(Lbl4, QStringLiteral("Program End Need"));
+      return;
+    }
+    if (e.run.StartBusy == 1) return;
+    e.StrtINI();
+    f();
+    e.run.StartBusy = 0;
+  });
+}
+
+void FMain::rebuildRecentFiles() {
+  for (QAction* a : recentActions_) {
+    fileMenu_->removeAction(a);
+    delete a;
+  }
+  recentActions_.clear();
+  QAction* before = fileMenu_->actions().value(0);
+  for (const QString& caption : bench_->working.files) {
+    auto* a = new QAction(caption, fileMenu_);
+    // The caption is the entry's digit and the file's path.
+    const QString path = caption.mid(1).trimmed();
+    connect(a, &QAction::triggered, this, [this, path] { openTextFile(path); });
+    fileMenu_->insertAction(before, a);
+    recentActions_ << a;
+  }
+}
+
+void FMain::openTextFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    act([&] { bench_->engine.labels.set(Lbl2, QStringLiteral("None File  ") + path); });
+    return;
+  }
+  const QString text = WithCrLf(DecodeTextFile(file.readAll()));
+  TFX_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  act([&] { bench_->engine.labels.set(Lbl4, path); });
+}
+
+void FMain::openCommandLine(const QString& argument) {
+  Engine& e = bench_->engine;
+  e.labels.set(Lbl3, argument);
+  QString ref = argument;
+  while (!ref.isEmpty() && (ref[0].unicode() <= 34 || ref[0] == QLatin1Char('\''))) ref.remove(0, 1);
+  while (!ref.isEmpty() && (ref.back() == QLatin1Char('"') || ref.back() == QLatin1Char('\''))) ref.chop(1);
+  int state = -10;
+  bool run = false;
+  if (ref.size() >= 2 && ref.back() == QLatin1Char('#') && ref[ref.size() - 2] >= QLatin1Char('0') &&
+      ref[ref.size() - 2] <= QLatin1Char('5')) {
+    state = ref[ref.size() - 2].digitValue();
+    ref.chop(2);
+  } else if (ref.endsWith(QLatin1Char('*'))) {
+    run = true;
+    ref.chop(1);
+  }
+  ref = ref.trimmed();
+  const int kind = FileKind(ref);
+  if (kind == 1 || kind == 2 || kind == 10 || kind == 11) {
+    openTextFile(ref);
+    if (state < 0) state = run ? 0 : 4;
+    if (run) e.labels.set(Lbl2, QStringLiteral("Calculation Start   [DLL]  not available yet"));
+  } else {
+    e.labels.set(Lbl2, QStringLiteral("%1  This kind of file (%2) does not open yet").arg(ref).arg(kind));
+  }
+  if (state >= 2 && state <= 4) setWindowState(Qt::WindowMaximized);
+  else if (state == 1) setWindowState(Qt::WindowMinimized);
   refresh();
 }
 
@@ -123,6 +209,11 @@ FMain::~FMain() { qApp->removeEventFilter(this); }
 
 void FMain::buildMenus() {
   Engine& e = bench_->engine;
+  fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+  fileMenu_->addSeparator();
+  QAction* quit = fileMenu_->addAction(QStringLiteral("End (&X)"));
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+
   QMenu* program = menuBar()->addMenu(QStringLiteral("&Program"));
   QAction* start = program->addAction(QStringLiteral("Calculation Start   [VB] (&V)"));
   start->setObjectName(QStringLiteral("NkvStVB"));
@@ -185,7 +276,67 @@ void FMain::buildMenus() {
   QAction* pgIni = ini->addAction(QStringLiteral("Program Initialize (&P)"));
   pgIni->setObjectName(QStringLiteral("PrgrmINI"));
   connect(pgIni, &QAction::triggered, this, [this, &e] { act([&] { e.PgINI(); }); });
+  ini->addSeparator();
+  const struct {
+    const char* caption;
+    const char* name;
+    QKeySequence keys;
+    std::function<void()> action;
+  } settingsItems[] = {
+      {"INIFile  Edit (&I)", "INIF", QKeySequence(Qt::CTRL | Qt::Key_I), [this] { editSettingsFile(); }},
+      {"Initialize on INIFile  (&N)", "INIFNew", QKeySequence(Qt::CTRL | Qt::Key_N),
+       [this] {
+         INIFNew(*bench_);
+         rebuildRecentFiles();
+       }},
+      {"CurrentSet   INIFile Record (&R)", "SetRc", QKeySequence(), [this] { SetRc(*bench_); }},
+      {"Setting  Display [ PctrBx ] (&V)", "SetViewPctrBx", QKeySequence(Qt::SHIFT | Qt::Key_F11),
+       [this] { SetShw(*bench_, true); }},
+      {"Setting  Display [ DtTxtBx ] (&W)", "SetViewDtTxtBx", QKeySequence(Qt::SHIFT | Qt::Key_F12),
+       [this] { SetShw(*bench_, false); }},
+  };
+  for (const auto& item : settingsItems) {
+    QAction* a = ini->addAction(QString::fromLatin1(item.caption));
+    a->setObjectName(QString::fromLatin1(item.name));
+    a->setShortcut(item.keys);
+    auto action = item.action;
+    connect(a, &QAction::triggered, this, [this, action] { settingsCommand(action); });
+  }
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  QAction* info = help->addAction(QStringLiteral("File Information"));
+  info->setObjectName(QStringLiteral("FlInfrmtn"));
+  connect(info, &QAction::triggered, this, [this, &e] {
+    act([&] {
+      const QString file = bench_->settingsPath.isEmpty() ? QStringLiteral("none (built-in defaults)") : bench_->settingsPath;
+      e.labels.set(Lbl2, QStringLiteral("ZEPTA  Version %1   NKV.INI: %2").arg(QStringLiteral(ZEPTA_VERSION), file));
+    });
+  });
   syncRunMenus();
+}
+
+void FMain::editSettingsFile() {
+  Engine& e = bench_->engine;
+  const QString path = bench_->settingsPath;
+  if (path.isEmpty()) {
+    e.labels.set(Lbl2, QStringLiteral("None NKV.INI"));
+    return;
+  }
+  if (bench_->working.INIEd == 1) {
+    openTextFile(path);
+    return;
+  }
+  // The editor's path may end in a window-state digit and "#".
+  QString editor = bench_->working.INIEP.trimmed();
+  if (editor.endsWith(QLatin1Char('#'))) editor = editor.left(editor.size() - 2).trimmed();
+  QStringList words = QProcess::splitCommand(editor);
+  if (words.isEmpty()) {
+    e.labels.set(Lbl2, QStringLiteral("None Path for Editor"));
+    return;
+  }
+  const QString program = words.takeFirst();
+  showMinimized();
+  if (!QProcess::startDetached(program, words << path)) e.labels.set(Lbl2, QStringLiteral("None Path for Editor"));
 }
 
 void FMain::syncRunMenus() {

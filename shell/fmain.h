@@ -36,7 +36,12 @@ class FMain : public QMainWindow, public HostView {
   Q_OBJECT
 
  public:
-  FMain();
+  // settingsPath: the settings file to read and write; empty for built-in
+  // defaults only (nothing is written).
+  explicit FMain(const QString& settingsPath = QString());
+
+  // Opens the file named on the command line, with its "#" and "*" suffixes.
+  void openCommandLine(const QString& argument);
   ~FMain() override;
 
   Workbench& bench() { return *bench_; }
@@ -66,6 +71,12 @@ class FMain : public QMainWindow, public HostView {
 
  private:
   void buildMenus();
+  void rebuildRecentFiles();
+  void openTextFile(const QString& path);
+  void editSettingsFile();
+  // Runs a settings command unless a program is running or another one is under way.
+  template <typename F>
+  void settingsCommand(F&& f);
   void syncRunMenus();
   template <typename F>
   void act(F&& f) {
@@ -83,6 +94,8 @@ class FMain : public QMainWindow, public HostView {
   std::array<QLabel*, kLabelCount> labels_{};
   uint64_t labelsShown_ = ~uint64_t(0);
   std::array<std::array<QAction*, 3>, 4> runSettingActions_{};
+  QMenu* fileMenu_ = nullptr;
+  QList<QAction*> recentActions_;
 };
 
 }  // namespace zepta

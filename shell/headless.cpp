@@ -3,6 +3,7 @@
 #include "base/codepage.h"
 #include "base/numtext.h"
 #include "shell/memoryview.h"
+#include "shell/settingsfile.h"
 #include "shell/workbench.h"
 
 #include <QCoreApplication>
@@ -150,14 +151,48 @@ void printState(const Workbench& bench, const MemoryView& view) {
   writeOut(QStringLiteral("Collected=") + escaped(e.run.NkvDt));
 }
 
+// Settings as the file and the --set lines give them; 0 or the exit status.
+int loadSettings(Workbench& bench, const std::optional<QString>& ini, const QStringList& sets) {
+  for (const QString& s : sets) {
+    const qsizetype eq = s.indexOf(QLatin1Char('='));
+    if (eq <= 0) return usage(QStringLiteral("--set needs KEY=VALUE: ") + s);
+    Settings probe;
+    QString problem;
+    if (!SetSetting(probe, s.left(eq), s.mid(eq + 1), &problem)) return usage(QStringLiteral("--set ") + s + QStringLiteral(": ") + problem);
+  }
+  if (ini) bench.settingsPath = *ini;
+  INILoad(bench, sets);
+  return 0;
+}
+
 }  // namespace
+
+int ShowSettings(const QStringList& args) {
+  std::optional<QString> ini;
+  QStringList sets;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--show-settings")) continue;
+    if ((a == QLatin1String("--ini") || a == QLatin1String("--set")) && i + 1 < args.size()) {
+      if (a == QLatin1String("--ini")) ini = args[++i];
+      else sets << args[++i];
+      continue;
+    }
+    return usage(QStringLiteral("unknown option ") + a);
+  }
+  MemoryView view;
+  Workbench bench(view);
+  if (int status = loadSettings(bench, ini, sets)) return status;
+  const QByteArray sections = SettingsSections(bench.working).toUtf8();
+  std::fwrite(sections.constData(), 1, static_cast<size_t>(sections.size()), stdout);
+  return bench.engine.run.lastEnd == EndKind::Error ? 1 : 0;
+}
 
 int RunHeadless(const QStringList& args) {
   QString error;
   std::optional<Options> opt = parse(args, &error);
   if (!opt) return usage(error);
   if (opt->native) return usage(QStringLiteral("--native is not available yet"));
-  if (opt->ini) return usage(QStringLiteral("--ini is not available yet"));
 
   QByteArray bytes;
   if (opt->file == QLatin1String("-")) {
@@ -173,16 +208,9 @@ int RunHeadless(const QStringList& args) {
   MemoryView view;
   view.text = WithCrLf(DecodeTextFile(bytes));
   Workbench bench(view);
-  for (const QString& s : opt->sets) {
-    qsizetype eq = s.indexOf(QLatin1Char('='));
-    if (eq <= 0) return usage(QStringLiteral("--set needs KEY=VALUE: ") + s);
-    QString key = s.left(eq), value = s.mid(eq + 1);
-    if (!SetSetting(bench.initial, key, value)) return usage(QStringLiteral("--set %1: unknown key or bad value").arg(s));
-    SetSetting(bench.working, key, value);
-  }
-  bench.applyPictureSettings();
-  view.setCalcCursor(opt->cursor);
   bench.picture.setLineSink(writeOut);
+  if (int status = loadSettings(bench, opt->ini, opt->sets)) return status;
+  view.setCalcCursor(opt->cursor);
 
   Engine& e = bench.engine;
   e.StartVB();

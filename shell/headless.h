@@ -8,4 +8,8 @@ namespace zepta {
 // what a user would see. Returns the exit status.
 int RunHeadless(const QStringList& args);
 
+// zepta --show-settings [--ini FILE] [--set KEY=VALUE]...: prints the
+// sections [Main] ... [File] as they would be written. Nothing is written.
+int ShowSettings(const QStringList& args);
+
 }  // namespace zepta

@@ -1,5 +1,6 @@
 #include "shell/fmain.h"
 #include "shell/headless.h"
+#include "shell/settingsfile.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -12,9 +13,12 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-  bool headless = false;
-  for (int i = 1; i < argc; ++i)
+  bool headless = false, showSettings = false;
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--run") == 0) headless = true;
+    if (std::strcmp(argv[i], "--show-settings") == 0) showSettings = true;
+  }
+  headless = headless || showSettings;
 
   if (headless) {
     // No window: the picture box draws into memory.
@@ -26,12 +30,14 @@ int main(int argc, char** argv) {
       setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     }
     QGuiApplication app(argc, argv);
-    return zepta::RunHeadless(app.arguments().mid(1));
+    return showSettings ? zepta::ShowSettings(app.arguments().mid(1)) : zepta::RunHeadless(app.arguments().mid(1));
   }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZEPTA"));
-  zepta::FMain window;
+  zepta::FMain window(zepta::DefaultSettingsPath());
   window.show();
+  const QStringList args = app.arguments().mid(1);
+  if (!args.isEmpty()) window.openCommandLine(args.join(QLatin1Char(' ')));
   return app.exec();
 }

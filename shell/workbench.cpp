@@ -2,6 +2,9 @@
 
 #include <QFont>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zepta {
 
 Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, picture, data, working, initial) {
@@ -9,10 +12,14 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
 }
 
 void Workbench::applyPictureSettings() {
-  // The font names of the settings file are those of the original desktop;
-  // here the desktop's sans-serif font stands in for them.
-  QFont font(QStringLiteral("Sans Serif"), working.PFnSz);
+  // A font name the desktop does not have falls back to its sans-serif font.
+  QFont font(working.PFnNm, std::max(1, static_cast<int>(std::lround(working.PFnSz))));
   font.setStyleHint(QFont::SansSerif);
+  const auto attributes = Settings::FontAttributes(working.PFnOt);
+  font.setBold(attributes[0]);
+  font.setItalic(attributes[1]);
+  font.setUnderline(attributes[2]);
+  font.setStrikeOut(attributes[3]);
   picture.setFont(font);
   picture.setForeColor(working.PFClr);
   picture.setBackColor(working.PBClr);

@@ -15,6 +15,7 @@ class Workbench {
 
   explicit Workbench(HostView& view);
 
+  QString settingsPath;  // the settings file in use; empty: built-in defaults only
   Settings initial;    // as read from the settings file
   Settings working;    // as changed by menus and programs
   Canvas picture;
