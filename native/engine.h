@@ -1,0 +1,167 @@
+#pragma once
+// The extended-precision interpreter. One Engine lives for one call of SbDl:
+// all state that outlasts the call is in the host's arrays.
+
+#include <cstdint>
+
+#include "cells.h"
+#include "nkv_abi.h"
+
+namespace nkv {
+
+struct SharedArrays {
+  int32_t* IReg;
+  int32_t* EngStat;
+  int32_t* EngCallStk;
+  int32_t* EngErr;
+  int32_t* EngLblTbl;
+  int32_t* MMem;
+  int32_t* EReg;
+  int32_t* EXMem;
+  double* NMem;
+  double* GReg;
+  double* Reg;
+  uint8_t* PgBytes;
+};
+
+// A handler either lets the main loop go on or ends the call with a code.
+using Outcome = int32_t;
+inline constexpr Outcome kGoOn = -1;
+
+// Extended cells of EReg.
+inline constexpr int kCellX = 0;
+inline constexpr int kCellY = 1;
+inline constexpr int kCellA = 2;
+inline constexpr int kCellScratchFirst = 30;
+inline constexpr int kCellScratchCleared = 5;  // cells 30..34 start every command at 0
+inline constexpr int kCellE = 101;
+inline constexpr int kCellBracketBase = 49;    // level k: X at 49+2k, A at 50+2k
+
+// IReg work words.
+inline constexpr int kIRegBracketOffset = 5;   // byte offset of the current level's save cells
+inline constexpr int kIRegNegative = 6;        // number entered with a leading "-"
+inline constexpr int kIRegPending = 10;        // low byte * or /, second byte + or -
+inline constexpr int kIRegCommand = 11;
+inline constexpr int kIRegOperands = 12;       // 12..14
+inline constexpr int kIRegBracketTop = 50;     // 200 empty, +4 per level
+inline constexpr int kBracketDepth = 50;
+
+enum class Memory { M, N, X };
+
+// The nearest integer of a cell value used as a number of a cell or label;
+// -1 (refused by every range check) when it is not a number or far too large.
+int64_t nearestIndex(long double v);
+
+inline bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+inline bool isMemoryLetter(uint8_t c) { return c == 'M' || c == 'N' || c == 'X'; }
+
+inline Memory memoryOf(uint8_t letter) {
+  switch (letter) {
+    case 'M': case 'm': return Memory::M;
+    case 'N': case 'n': return Memory::N;
+    default: return Memory::X;
+  }
+}
+
+class Engine {
+ public:
+  explicit Engine(const SharedArrays& arrays);
+  int32_t call();
+
+ private:
+  // entry.cpp: entry modes, constants, the return conversion
+  Outcome enter();
+  void writeConstants();
+  void resetBrackets();
+  void clearPending();
+  int32_t finish(Outcome outcome);
+  void convertForHost(bool rangeFlag, int cell, int regIndex);
+
+  // loop.cpp: the main loop and the dispatch
+  Outcome loop();
+  Outcome beginCommand();
+  bool stepBlockUsed();
+  Outcome dispatch(uint8_t c);
+  Outcome handOver(uint8_t c, bool withNext);
+  Outcome comment();
+  Outcome labelMarker();
+  Outcome function(uint8_t c);
+
+  // program.cpp: reading the program bytes, recording operands, errors
+  uint8_t byteAt(int64_t offset) const;
+  uint8_t peek() const { return byteAt(pos_ + 1); }
+  uint8_t next();
+  void skipBlanks();
+  int32_t readWrapped(uint8_t firstDigit);
+  void record(uint8_t c);
+  Outcome fail(int32_t number, int bad = 0);
+  int32_t positionOf(int64_t offset) const;
+
+  // registers
+  long double x() const { return loadExtended(a_.EReg, kCellX); }
+  long double y() const { return loadExtended(a_.EReg, kCellY); }
+  void setX(long double v) { storeExtended(a_.EReg, kCellX, v); }
+  void pushX() { copyExtended(a_.EReg, kCellY, kCellX); }
+  void pushAndLoad(long double v) {
+    pushX();
+    setX(v);
+  }
+  void refreshXInt();
+  int32_t& xint() { return a_.IReg[kIRegXInt]; }
+
+  // numbers.cpp: number entry and 10^n
+  Outcome numberEntry(uint8_t firstDigit, bool negative);
+  Outcome fraction();
+  Outcome exponent();
+  Outcome hexadecimal();
+  Outcome binary();
+  Outcome powerOfTen(int64_t n, long double& result);
+
+  // arith.cpp: operators and brackets
+  Outcome operatorCommand(uint8_t op);
+  Outcome resolveMultiplicative();
+  void resolveAdditive();
+  Outcome openBracket();
+  Outcome closeBracket();
+  int bracketLevel() const;
+  void setBracketLevel(int level);
+
+  // memory.cpp: memory cells, indexes and the memory commands
+  Outcome memoryCommand(uint8_t letter);
+  Outcome readIndexFrom(uint8_t first, int badStartError, int badIndirectError, int64_t& index);
+  Outcome checkIndex(Memory m, int64_t index);
+  long double loadCell(Memory m, int64_t index) const;
+  void storeCell(Memory m, int64_t index, long double v);
+  void addToCell(Memory m, int64_t index, long double v);
+
+  // flow.cpp: labels, jumps, calls, loops and tests
+  Outcome scanLabels();
+  Outcome jump(uint8_t command);
+  Outcome returnFromCall();
+  Outcome loopCounter();
+  Outcome testZero();
+  Outcome testMemory();
+  Outcome compareAndSkip(double difference, int badRelationError, int badSkipError);
+  Outcome takeSkip(uint8_t skip, int badSkipError);
+  bool validTarget(int64_t offset) const;
+  int callDepth() const;
+
+  // data.cpp: reading data from the program text and writing into it
+  Outcome readData();
+  Outcome writeText();
+  Outcome labelFromX(int missingError, int64_t& target);
+  bool readDataInteger(int64_t& cursor, int32_t& value) const;
+
+  // graph.cpp: graph registers and graph codes
+  Outcome graphCommand();
+
+  SharedArrays a_;
+  int64_t first_;       // offset of the first program byte
+  int64_t last_;        // offset of the last program byte
+  int64_t pos_;         // offset of the last byte consumed
+  int64_t commandPos_;  // offset of the command being executed
+  int operandCount_ = 0;
+  bool convertAtReturn_ = true;
+};
+
+}  // namespace nkv

@@ -1,0 +1,163 @@
+// The main loop: one command per turn, the step block, and the dispatch of
+// a command character to its handler or to the host.
+
+#include "engine.h"
+#include "fpu.h"
+
+namespace nkv {
+
+namespace {
+
+// pi as the x87 constant: the 64-bit mantissa rounded to nearest.
+constexpr long double kPi = 0xC90FDAA22168C235p-62L;
+
+constexpr int32_t kVersionWord1 = 14022;
+constexpr int32_t kVersionWord2 = 4242;
+
+}  // namespace
+
+Outcome Engine::loop() {
+  for (;;) {
+    if (Outcome o = beginCommand(); o != kGoOn) return o;
+    if (stepBlockUsed()) return kRcStepBlock;
+    if (a_.EngStat[kStatHaltCode] != 0) return kRcHalted;
+    skipBlanks();
+    if (pos_ >= last_) {
+      --a_.IReg[kIRegStepCount];  // the end of the text is not a command
+      return kRcEnd;
+    }
+    const uint8_t c = next();
+    commandPos_ = pos_;
+    a_.IReg[kIRegCommand] = c;
+    for (int k = 0; k < 3; ++k) a_.IReg[kIRegOperands + k] = 0;
+    operandCount_ = 0;
+    if (Outcome o = dispatch(c); o != kGoOn) return o;
+  }
+}
+
+// Every command starts from a clean x87 state and a sound X: denormals are
+// flushed, and a value that is not a number stops the run before it spreads.
+Outcome Engine::beginCommand() {
+  loadControlWord(kCleanControlWord);
+  for (int k = 0; k < kCellScratchCleared; ++k)
+    storeExtendedBits(a_.EReg, kCellScratchFirst + k, 0, 0);
+  switch (classifyExtended(a_.EReg, kCellX)) {
+    case ExtendedKind::Zero:
+      storeExtendedBits(a_.EReg, kCellX, 0, 0);
+      return kGoOn;
+    case ExtendedKind::NotFinite:
+      setX(0);
+      convertAtReturn_ = false;
+      return fail(kErrNotFinite);
+    case ExtendedKind::Normal:
+      return kGoOn;
+  }
+  return kGoOn;
+}
+
+// A block below 1 would return code 10 forever without progress, and a
+// negative count would keep the host waiting for up to 2^31 commands.
+bool Engine::stepBlockUsed() {
+  const int32_t block = a_.IReg[kIRegStepBlock] < 1 ? 1 : a_.IReg[kIRegStepBlock];
+  int32_t& count = a_.IReg[kIRegStepCount];
+  if (count < 0) count = 0;
+  if (count >= block) {
+    a_.Reg[kRegStepTotal] += count;
+    count = 0;
+    return true;
+  }
+  ++count;
+  return false;
+}
+
+Outcome Engine::dispatch(uint8_t c) {
+  switch (c) {
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+      return numberEntry(c, false);
+    case '-':
+      if (isDigit(peek())) return numberEntry(next(), true);
+      return operatorCommand(c);
+    case '+': case '*': case '/': case '=':
+      return operatorCommand(c);
+    case '.': return fraction();
+    case 'E': return exponent();
+    case 'h': return hexadecimal();
+    case 'b': return binary();
+    case '(': case '[': return openBracket();
+    case ')': case ']': return closeBracket();
+    case 'p':
+      pushAndLoad(kPi);
+      return kGoOn;
+    case 'e':
+      pushX();
+      copyExtended(a_.EReg, kCellX, kCellE);
+      return kGoOn;
+    case 'M': case 'm': case 'N': case 'n': case 'X': case 'x':
+      return memoryCommand(c);
+    case ':': return labelMarker();
+    case ';': return comment();
+    case 'G': case 'C': return jump(c);
+    case 'R': return returnFromCall();
+    case 'L': return loopCounter();
+    case 'Z': return testZero();
+    case 'z': return testMemory();
+    case 'U': return readData();
+    case 'u': return writeText();
+    case 'g': return graphCommand();
+    case '_': return kGoOn;
+    case '`': return kRcShowX;
+    case '\'': return kRcPrintX;
+    case '"': return kRcDataX;
+    case ',': return kRcHalt;
+    case '$': case '@': case 'P': return handOver(c, true);
+    case 'J': case 'j': case 'T': case '#': case '%': case '&': return handOver(c, false);
+    case 's': case 'c': case 't': case 'a': case 'l': case 'r': case 'd': case 'D':
+    case '|': case '~': case '!': case 'I': case 'F': case 'Q': case 'q': case 'A':
+    case 'B': case '^': case '>': case 'V':
+      return function(c);
+    default:
+      return fail(kErrNonCode);
+  }
+}
+
+// The host runs the command itself; it reads the character in EngStat[170]
+// and, for "$", "@" and "P", the one after it in EngStat[171].
+Outcome Engine::handOver(uint8_t c, bool withNext) {
+  a_.EngStat[kStatHandedChar] = c;
+  if (!withNext) return kRcHandOver;
+  const uint8_t second = next();
+  a_.EngStat[kStatHandedNext] = second;
+  if (c == '$') return kRcDateTime;
+  if (c == '@' && second == 'D') {
+    a_.EngStat[kStatVersion1] = kVersionWord1;
+    a_.EngStat[kStatVersion2] = kVersionWord2;
+  }
+  return kRcHandOver;
+}
+
+// Only a CR LF pair ends a comment.
+Outcome Engine::comment() {
+  while (pos_ < last_) {
+    if (next() == '\r' && peek() == '\n') {
+      next();
+      return kGoOn;
+    }
+  }
+  return kRcEnd;
+}
+
+Outcome Engine::labelMarker() {
+  if (next() != 'L') return kGoOn;
+  const uint8_t digit = next();
+  if (!isDigit(digit)) return fail(kErrOperandAt1, digit);
+  while (isDigit(peek())) next();
+  return kGoOn;
+}
+
+// The mathematical functions, rounding, splitting and long-number commands
+// are not in this engine yet: they stop the run as unknown commands rather
+// than compute something wrong.
+Outcome Engine::function(uint8_t) { return fail(kErrNonCode); }
+
+}  // namespace nkv

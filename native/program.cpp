@@ -1,0 +1,73 @@
+// Reading the program bytes, the operand record kept for error reports, and
+// the error exit.
+
+#include <algorithm>
+#include <climits>
+
+#include "engine.h"
+
+namespace nkv {
+
+Engine::Engine(const SharedArrays& arrays) : a_(arrays) {
+  first_ = std::max<int64_t>(0, a_.EngStat[kStatProgramStart]);
+  // Offsets one past the end must still fit a 32-bit position.
+  last_ = std::min<int64_t>(a_.EngStat[kStatProgramLast], INT32_MAX - 1);
+  pos_ = first_ - 1;
+  commandPos_ = pos_;
+}
+
+// Everything outside the program reads as a NUL byte, which no command
+// accepts: a command that runs off the end fails or stops there.
+uint8_t Engine::byteAt(int64_t offset) const {
+  return offset >= first_ && offset <= last_ ? a_.PgBytes[offset] : 0;
+}
+
+// The position never goes further than one byte past the program.
+uint8_t Engine::next() {
+  const uint8_t c = byteAt(pos_ + 1);
+  if (pos_ <= last_) ++pos_;
+  return c;
+}
+
+void Engine::skipBlanks() {
+  while (pos_ < last_) {
+    const uint8_t c = peek();
+    if (c != ' ' && c != '\r' && c != '\n') return;
+    ++pos_;
+  }
+}
+
+// Label numbers, indexes and data wrap at 32 bits, as the language defines.
+int32_t Engine::readWrapped(uint8_t firstDigit) {
+  uint32_t v = firstDigit - '0';
+  while (isDigit(peek())) v = v * 10u + (next() - '0');
+  return static_cast<int32_t>(v);
+}
+
+void Engine::record(uint8_t c) {
+  if (operandCount_ < 3) a_.IReg[kIRegOperands + operandCount_] = c;
+  ++operandCount_;
+}
+
+int32_t Engine::positionOf(int64_t offset) const {
+  return static_cast<int32_t>(std::clamp<int64_t>(std::min(offset, last_) + 1, 0, INT32_MAX));
+}
+
+// Errors 1..4 name the command, the operand characters read before the fault
+// (one fewer than the error number) and the offending character; error 19
+// names all three operands.
+Outcome Engine::fail(int32_t number, int bad) {
+  int32_t* err = a_.EngErr;
+  const bool operandError = number >= kErrOperandAt1 && number <= kErrOperandAt4;
+  const int operands = operandError ? number - 1 : number == kErrNoUnderscore ? 3 : 0;
+  err[kErrNumber] = number;
+  err[kErrPosition] = positionOf(pos_);
+  err[kErrCommand] = a_.IReg[kIRegCommand];
+  err[kErrBadChar] = operandError ? bad : 0;
+  for (int k = 0; k < 3; ++k) err[kErrOperand1 + k] = k < operands ? a_.IReg[kIRegOperands + k] : 0;
+  if (number == kErrNoLabel || number == kErrNoReturn)
+    err[kErrCallPosition] = static_cast<int32_t>(std::max<int64_t>(commandPos_ - first_, 0) + 1);
+  return kRcError;
+}
+
+}  // namespace nkv

@@ -1,0 +1,113 @@
+// Random programs and random host cells under the sanitizers: every call must
+// come back with a code, the position inside the program and nothing touched
+// outside the arrays.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "native_host.h"
+
+namespace nkv_test {
+namespace {
+
+constexpr unsigned kSeed = 20240611;
+constexpr int kPrograms = 20000;
+constexpr int kMaxPieces = 24;
+constexpr int kMaxCalls = 40;
+
+// Single command and operand characters, and whole commands so that runs
+// get past their first few bytes.
+const std::string kAlphabet =
+    "0123456789.-+*/=()[]EhbMmNnXxIiDdC:LGRZz<>_Uu;g`'\",$@PJjT#%& \r\n";
+const char* const kTokens[] = {
+    "1", "25", "-7", ".5", "E3", "E-2", "hFF", "b101", "p", "e", "+", "- ", "*", "/", "=", "(",
+    ")", "[", "]", "M1", "m2", "N3", "n0", "X4", "x1", "MI1", "mi2", "Nd3", "nC0", "XN1", "xM2",
+    "MX3", ":L1", ":L2", ":L0", "::", "G1", "G2", "C1", "C2", "GN1", "R", "LN1I_", "LM2D3",
+    "LX1*_", "Z<_", "Z>=1", "zN3=_", "zM1<=2", "_", ";c\r\n", "U1M3", "U0N2", "U2m1", "u;ab\r\n",
+    "gx", "gY", "gRz", "gLX", "gLc", "gP", "gS", "gE", "`", "'", "\"", ",", "$A", "@D", "PJ", "J",
+    "E", " ", "\r\n"};
+
+const int32_t kEndCodes[] = {nkv::kRcEnd, nkv::kRcEndMark, nkv::kRcError, nkv::kRcHalted,
+                             nkv::kRcHalt};
+
+struct Fuzzer {
+  std::mt19937 rng{kSeed};
+
+  int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+  bool chance(int percent) { return uniform(1, 100) <= percent; }
+
+  std::string program() {
+    std::string p;
+    const int pieces = uniform(1, kMaxPieces);
+    for (int k = 0; k < pieces; ++k) {
+      if (chance(65)) p += kTokens[uniform(0, static_cast<int>(std::size(kTokens)) - 1)];
+      else if (chance(85)) p += kAlphabet[static_cast<size_t>(uniform(0, static_cast<int>(kAlphabet.size()) - 1))];
+      else p += static_cast<char>(uniform(0, 255));
+    }
+    return p;
+  }
+
+  int32_t anyInt() {
+    switch (uniform(0, 3)) {
+      case 0: return uniform(-5, 410);
+      case 1: return INT32_MIN + uniform(0, 3);
+      case 2: return INT32_MAX - uniform(0, 3);
+      default: return static_cast<int32_t>(rng());
+    }
+  }
+
+  // Cells the engine reads as offsets, depths, counts and modes.
+  void disturb(NativeHost& h) {
+    if (chance(10)) h.EngCallStk[0] = anyInt();
+    if (chance(10)) h.EngCallStk[uniform(1, 100)] = anyInt();
+    if (chance(10)) h.IReg[50] = anyInt();
+    if (chance(10)) h.IReg[10] = anyInt();
+    if (chance(10)) h.IReg[9] = anyInt();
+    if (chance(10)) h.EngLblTbl[uniform(0, 3)] = anyInt();
+    if (chance(10)) h.EngStat[nkv::kStatPosition] = anyInt();
+    if (chance(5)) h.NMem[uniform(0, 9)] = std::ldexp(static_cast<double>(anyInt()), uniform(-60, 1100));
+    if (chance(5)) h.EReg[uniform(0, 400)] = anyInt();
+    if (chance(5)) h.EXMem[uniform(0, 30)] = anyInt();
+  }
+
+  int32_t nextMode() {
+    if (chance(85)) return nkv::kModeResume;
+    if (chance(50)) return uniform(1, 3);
+    return chance(90) ? uniform(4, 12) : anyInt();
+  }
+};
+
+TEST(Fuzz, RandomProgramsStayInsideTheArrays) {
+  Fuzzer fuzz;
+  for (int n = 0; n < kPrograms; ++n) {
+    const std::string program = fuzz.program();
+    NativeHost host;
+    host.load(program);
+    host.IReg[nkv::kIRegStepBlock] = fuzz.uniform(-1, 64);
+    host.Reg[nkv::kRegX] = kStartX;
+    host.EngStat[nkv::kStatEntryMode] = fuzz.chance(90) ? nkv::kModeStart : fuzz.anyInt();
+    const int32_t last = host.EngStat[nkv::kStatProgramLast];
+    for (int call = 0; call < kMaxCalls; ++call) {
+      if (call > 0) {
+        fuzz.disturb(host);
+        host.EngStat[nkv::kStatEntryMode] = fuzz.nextMode();
+      }
+      const int32_t code = host.call();
+      ASSERT_EQ(host.EngStat[nkv::kStatEntryMode], 0) << program;
+      ASSERT_GE(host.position(), -1) << program;
+      ASSERT_LE(host.position(), last) << program;
+      if (code == nkv::kRcError) {
+        ASSERT_GE(host.errorPosition(), 0) << program;
+        ASSERT_LE(host.errorPosition(), last + 1) << program;
+      }
+      if (std::find(std::begin(kEndCodes), std::end(kEndCodes), code) != std::end(kEndCodes)) break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nkv_test
