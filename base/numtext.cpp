@@ -152,3 +152,17 @@ QString DegreeText(double v, bool* tooLarge) { return sexagesimal(v, true, tooLa
 QString TimeText(double v, bool* tooLarge) { return sexagesimal(v, false, tooLarge); }
 
 }  // namespace zepta
+
+namespace zepta {
+
+QString HexText(int32_t v) { return QString::number(static_cast<uint32_t>(v), 16).toUpper(); }
+
+QString BinaryText(int32_t v) {
+  static const char* const kNibbles[16] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
+                                           "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
+  QString text;
+  for (QChar h : HexText(v)) text += QLatin1String(kNibbles[h.isDigit() ? h.digitValue() : h.unicode() - u'A' + 10]);
+  return text;
+}
+
+}  // namespace zepta

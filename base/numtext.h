@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace zepta {
 
 // General number form: at most 15 significant digits, no trailing zeros,
@@ -29,5 +31,15 @@ namespace zepta {
 // " hour min sec " or "h m s" and *tooLarge is set.
 QString DegreeText(double v, bool* tooLarge = nullptr);
 QString TimeText(double v, bool* tooLarge = nullptr);
+
+}  // namespace zepta
+
+namespace zepta {
+
+// The 32-bit two's-complement hexadecimal text of an integer ("FF",
+// "FFFFFFFF" for -1) and the binary text made from it, four binary digits
+// for each hexadecimal one ("0101" for 5).
+QString HexText(int32_t v);
+QString BinaryText(int32_t v);
 
 }  // namespace zepta

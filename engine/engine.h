@@ -92,6 +92,23 @@ class Engine {
   char16_t NextCh = 0;
   int NoNum = 0;
 
+  // --- token readers -------------------------------------------------------
+  // Read a word of the program text into TokenText, leaving PgPt on the
+  // character that ended it (TokenEnd; 0 at the end of the text). Line
+  // rules: "Sr" a CR ends the token, "Er" a CR is an error, anything else
+  // keeps it. End rules "ED" and "E" make the end of the text an error; "N"
+  // and "E" let an empty token pass with a note in Lbl4. False after an error.
+  bool ChrTr1(int offset, bool skipBlanks, char16_t terminator, const char* lineRule, const char* endRule);
+  bool ChrTr2(int offset, bool skipBlanks, char16_t terminator1, char16_t terminator2, const char* lineRule,
+              const char* endRule);
+  bool ChrTrL(int offset, bool skipBlanks, const char* endRule);
+  QString TokenText;
+  char16_t TokenEnd = 0;
+
+  // Y = X, X = v, XInt = v rounded when in range, EngStat[150] = 2.
+  void PushX(double v);
+  HostView& view() { return view_; }
+
   // --- errors -------------------------------------------------------------
   void ErrEXE(ErrKind kind);
   void ErrCapture();
@@ -159,6 +176,8 @@ class Engine {
     int64_t cell;
   };
   bool exitBy(int exitAt, bool stay, const char* proc, const CommandChars& command);
+  bool readToken(int offset, bool skipBlanks, const char16_t* terminators, int count, const char* lineRule,
+                 const char* endRule, const char* proc);
   bool readCellRef(const char* proc, CommandChars* command, CellRef* ref);
   double cellValue(char16_t memory, int64_t cell) const;
   void powerOp();

@@ -28,6 +28,7 @@ class HostView {
 
   // Replaces the clipboard text; raises a Fault when the clipboard refuses.
   virtual void setClipboardText(const QString& text) = 0;
+  virtual QString clipboardText() { return QString(); }
 };
 
 }  // namespace zepta

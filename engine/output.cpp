@@ -22,9 +22,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 bool inInt32(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
 
 // Hexadecimal text of the integer part of v, two's complement for negatives.
-QString hexText(double v) {
-  return QString::number(static_cast<uint32_t>(static_cast<int32_t>(std::trunc(v))), 16).toUpper();
-}
+QString hexText(double v) { return HexText(static_cast<int32_t>(std::trunc(v))); }
 
 }  // namespace
 
@@ -162,9 +160,7 @@ void Engine::VBTr1() {
       break;
     case u'b': {
       if (!inInt32(x)) return Fail("ABinTr", QStringLiteral("X @b"), ErrKind::TmpMEr);
-      static const char* const kNibbles[16] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
-                                               "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
-      for (QChar h : hexText(x)) text += QLatin1String(kNibbles[QString(h).toInt(nullptr, 16)]);
+      text = BinaryText(static_cast<int32_t>(std::trunc(x)));
       text += QStringLiteral("[b]");
       break;
     }

@@ -405,6 +405,11 @@ void FMain::setClipboardText(const QString& text) {
   clip->setText(text);
 }
 
+QString FMain::clipboardText() {
+  QClipboard* clip = QApplication::clipboard();
+  return clip ? clip->text() : QString();
+}
+
 bool FMain::eventFilter(QObject* watched, QEvent* event) {
   Engine& e = bench_->engine;
   if (watched == labels_[LPgMssg] && event->type() == QEvent::MouseButtonPress) {

@@ -64,6 +64,7 @@ class FMain : public QMainWindow, public HostView {
   void processEvents() override;
   void setPointer(Pointer p) override;
   void setClipboardText(const QString& text) override;
+  QString clipboardText() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

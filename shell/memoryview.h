@@ -28,6 +28,7 @@ class MemoryView : public HostView {
     QCoreApplication::processEvents();
   }
   void setClipboardText(const QString& t) override { clipboard = t; }
+  QString clipboardText() override { return clipboard; }
 };
 
 }  // namespace zepta

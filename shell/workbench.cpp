@@ -8,6 +8,7 @@
 namespace zepta {
 
 Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, picture, data, working, initial) {
+  engine.ext.stringCmd = [this] { strings.dispatch(); };
   applyPictureSettings();
 }
 

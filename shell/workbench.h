@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "engine/engine.h"
 #include "text/datatext.h"
+#include "text/strings.h"
 
 namespace zepta {
 
@@ -21,6 +22,7 @@ class Workbench {
   Canvas picture;
   DataTextBox data{working};
   Engine engine;
+  StringCommands strings{engine, data, working};
 
   // Applies the working settings to the picture box (font, colours).
   void applyPictureSettings();

@@ -1,0 +1,121 @@
+// Token readers: words, literals and operands read out of the program text.
+
+#include "engine/engine.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace zepta {
+
+namespace {
+
+// How messages name a terminator.
+QString terminatorName(char16_t t) {
+  switch (t) {
+    case u' ': return QStringLiteral("Space");
+    case 0x3000: return QStringLiteral("Space(JapanChrctr)");
+    case u'\t': return QStringLiteral("Tab");
+    case u'&': return QStringLiteral("＆");
+    default: return QString(QChar(t));
+  }
+}
+
+bool is(const char* rule, const char* name) { return std::strcmp(rule, name) == 0; }
+
+}  // namespace
+
+bool Engine::readToken(int offset, bool skipBlanks, const char16_t* terminators, int count, const char* lineRule,
+                       const char* endRule, const char* proc) {
+  if (run.StopCode != 0) return false;
+  run.PgPt += offset;
+  if (skipBlanks)
+    while (ch(run.PgPt) == u' ') run.PgPt += 1;
+  QString names = terminatorName(terminators[0]);
+  if (count == 2) names += QStringLiteral(" or ") + terminatorName(terminators[1]);
+  const int start = run.PgPt;
+  int p = start;
+  for (;;) {
+    if (p > run.PgLen) {
+      if (is(endRule, "ED") || is(endRule, "E")) {
+        Fail(proc, names + QStringLiteral("None"));
+        return false;
+      }
+      TokenEnd = 0;
+      break;
+    }
+    const char16_t c = ch(p);
+    if (c == terminators[0] || (count == 2 && c == terminators[1])) {
+      TokenEnd = c;
+      break;
+    }
+    if (c == u'\r') {
+      if (is(lineRule, "Sr")) {
+        TokenEnd = c;
+        break;
+      }
+      if (is(lineRule, "Er")) {
+        Fail(proc, names + QStringLiteral("None"));
+        return false;
+      }
+    }
+    ++p;
+  }
+  TokenText = QString(reinterpret_cast<const QChar*>(run.PgTxt.data() + start - 1), std::max(0, p - start));
+  run.PgPt = p;
+  if (TokenText.isEmpty()) {
+    const QString message = names + (count == 2 ? QStringLiteral("None Character") : QStringLiteral(" None Character"));
+    if (is(endRule, "N") || is(endRule, "E")) {
+      labels.set(Lbl4, message);
+      return true;
+    }
+    Fail(proc, message);
+    return false;
+  }
+  return true;
+}
+
+bool Engine::ChrTr1(int offset, bool skipBlanks, char16_t terminator, const char* lineRule, const char* endRule) {
+  return readToken(offset, skipBlanks, &terminator, 1, lineRule, endRule, "ChrTr1");
+}
+
+bool Engine::ChrTr2(int offset, bool skipBlanks, char16_t terminator1, char16_t terminator2, const char* lineRule,
+                    const char* endRule) {
+  const char16_t t[2] = {terminator1, terminator2};
+  return readToken(offset, skipBlanks, t, 2, lineRule, endRule, "ChrTr2");
+}
+
+bool Engine::ChrTrL(int offset, bool skipBlanks, const char* endRule) {
+  if (run.StopCode != 0) return false;
+  run.PgPt += offset;
+  if (skipBlanks)
+    while (ch(run.PgPt) == u' ') run.PgPt += 1;
+  const int start = run.PgPt;
+  int p = start;
+  while (p <= run.PgLen && !(ch(p) == u'\r' && ch(p + 1) == u'\n')) ++p;
+  if (p > run.PgLen && (is(endRule, "ED") || is(endRule, "E"))) {
+    Fail("ChrTrL", QStringLiteral("None CRLF"));
+    return false;
+  }
+  TokenEnd = ch(p);
+  TokenText = QString(reinterpret_cast<const QChar*>(run.PgTxt.data() + start - 1), std::max(0, std::min(p, run.PgLen + 1) - start));
+  run.PgPt = p;
+  if (TokenText.isEmpty()) {
+    const QString message = QStringLiteral("CRLF Before   None Character");
+    if (is(endRule, "N") || is(endRule, "E")) {
+      labels.set(Lbl4, message);
+      return true;
+    }
+    Fail("ChrTrL", message);
+    return false;
+  }
+  return true;
+}
+
+void Engine::PushX(double v) {
+  regs.Y() = regs.X();
+  regs.X() = v;
+  if (v >= -2147483648.0 && v <= 2147483647.0) regs.XInt() = static_cast<int32_t>(std::nearbyint(v));
+  regs.EngStat[150] = 2;
+}
+
+}  // namespace zepta

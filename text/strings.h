@@ -1,0 +1,50 @@
+#pragma once
+// The string commands of the language: "J" uses the J memory whose number
+// is X, "j" records into it, "U" reads numbers written after a label.
+
+#include "engine/engine.h"
+#include "text/datatext.h"
+
+namespace zepta {
+
+class StringCommands {
+ public:
+  StringCommands(Engine& engine, DataTextBox& data, const Settings& settings)
+      : e_(engine), data_(data), settings_(settings) {}
+
+  // Called by the main loop with PgPt on "J", "j" or "U".
+  void dispatch();
+
+  void JShwTr();
+  void jRcTr();
+  void URc();
+
+  // Text to number of "JM" and "JN" (false after a report).
+  bool CmNTr(const QString& text, double* value);
+
+ private:
+  // Reads one numeric operand after PgPt: "N" k means the content of N(k).
+  // place is 1, 2 or 3 for the messages; the text ends at terminator (or at
+  // either of two terminators).
+  bool operand(const char* proc, const QString& head, int place, char16_t terminator, double* value,
+               bool digitCheck = true, char16_t terminator2 = 0);
+  bool checkJ(const char* proc, const char* name, double v, int* index);
+  bool checkRange(const char* proc, const char* name, double v, int last, ErrKind kind, int* index);
+  QString noData(int n) const { return QStringLiteral("J") + QString::number(n) + QStringLiteral(" None Data"); }
+  QString cut(const QString& text, int target) const;
+  void splitToJ(int x);
+  void splitToNumbers(int x);
+
+  Engine& e_;
+  DataTextBox& data_;
+  const Settings& settings_;
+};
+
+// Width and kana conversions, and the capitalised words of "jO".
+QString ToHalfWidth(const QString& text);
+QString ToFullWidth(const QString& text);
+QString ToKatakana(const QString& text);
+QString ToHiragana(const QString& text);
+QString ToWordCapitals(const QString& text);
+
+}  // namespace zepta
