@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace zepta;
 using zepta::test::Session;
 
 namespace {
 
-Session run(const QString& program) {
-  Session s(program);
-  s.f11();
+std::unique_ptr<Session> run(const QString& program) {
+  auto s = std::make_unique<Session>(program);
+  s->f11();
   return s;
 }
 
@@ -57,13 +59,13 @@ TEST(Strings, RecordLiteralsAndSpecialCharacters) {
       {"1j[hello big world] 5jO1 ", 5, "Hello Big World"},
   };
   for (const auto& c : cases) {
-    Session s = run(QString::fromUtf8(c.program));
-    EXPECT_EQ(s.end(), "PgEnd") << c.program << ": " << s.e.mem.TxtMText[0].toStdString();
-    EXPECT_EQ(s.e.mem.JMem[static_cast<size_t>(c.cell)], QString::fromUtf8(c.text)) << c.program;
+    auto s = run(QString::fromUtf8(c.program));
+    EXPECT_EQ(s->end(), "PgEnd") << c.program << ": " << s->e.mem.TxtMText[0].toStdString();
+    EXPECT_EQ(s->e.mem.JMem[static_cast<size_t>(c.cell)], QString::fromUtf8(c.text)) << c.program;
   }
-  Session empty = run(QStringLiteral("5j[x] 5j[]"));
-  EXPECT_TRUE(empty.e.mem.JMem[5].isEmpty());
-  EXPECT_EQ(empty.e.labels[Lbl4], "] None Character");
+  auto empty = run(QStringLiteral("5j[x] 5j[]"));
+  EXPECT_TRUE(empty->e.mem.JMem[5].isEmpty());
+  EXPECT_EQ(empty->e.labels[Lbl4], "] None Character");
 }
 
 TEST(Strings, UseTheMemoryOfX) {
@@ -77,62 +79,62 @@ TEST(Strings, UseTheMemoryOfX) {
       {"1j[abAB] 2j[ab] 1Jf2 ", 1}, {"1j[xxab] 2j[AB] 1JP2 ", 3}, {"1j[xxab] 2j[AB] 1Jp2 ", 0},
   };
   for (const auto& c : cases) {
-    Session s = run(QString::fromUtf8(c.program));
-    EXPECT_EQ(s.end(), "PgEnd") << c.program << ": " << s.e.mem.TxtMText[0].toStdString();
-    EXPECT_EQ(s.X(), c.x) << c.program;
-    EXPECT_EQ(s.Y(), 1) << c.program;   // the J number was pushed
+    auto s = run(QString::fromUtf8(c.program));
+    EXPECT_EQ(s->end(), "PgEnd") << c.program << ": " << s->e.mem.TxtMText[0].toStdString();
+    EXPECT_EQ(s->X(), c.x) << c.program;
+    EXPECT_EQ(s->Y(), 1) << c.program;   // the J number was pushed
   }
-  Session replace = run(QStringLiteral("1j[a-b-A] 2j[a] 3j[x] 5 5JR1,2,3 "));
-  EXPECT_EQ(replace.e.mem.JMem[5], "x-b-x");
-  Session exact = run(QStringLiteral("1j[a-b-A] 2j[a] 3j[x] 5 5Jr1,2,3 "));
-  EXPECT_EQ(exact.e.mem.JMem[5], "x-b-A");
-  Session part = run(QStringLiteral("1j[abcdef] 5JS1,3,2 6JS1,0 7JS1,4,99 "));
-  EXPECT_EQ(part.e.mem.JMem[5], "cd");
-  EXPECT_EQ(part.e.mem.JMem[6], "abcdef");
-  EXPECT_EQ(part.e.mem.JMem[7], "def");
-  Session numbers = run(QStringLiteral("1j[ 12.5xyz] 1JN3 1JM4 "));
-  EXPECT_EQ(numbers.e.mem.NMem[3], 12.5);
-  EXPECT_EQ(numbers.e.mem.MMem[4], 12);
-  Session memory = run(QStringLiteral("1j[text] 1J#2 1J&2 "));
-  EXPECT_EQ(memory.e.mem.TxtMText[2], "texttext");
-  EXPECT_EQ(memory.e.mem.TxtMName[2], "M2MJ.TXT");
-  Session shown = run(QStringLiteral("1j[line] 1J' 1J\" 1J`"));
-  EXPECT_EQ(shown.printed.value(0), "line");
-  EXPECT_EQ(shown.bench.data.wholeText(), "line");
-  EXPECT_EQ(shown.e.labels[Lbl2], "line");
+  auto replace = run(QStringLiteral("1j[a-b-A] 2j[a] 3j[x] 5 5JR1,2,3 "));
+  EXPECT_EQ(replace->e.mem.JMem[5], "x-b-x");
+  auto exact = run(QStringLiteral("1j[a-b-A] 2j[a] 3j[x] 5 5Jr1,2,3 "));
+  EXPECT_EQ(exact->e.mem.JMem[5], "x-b-A");
+  auto part = run(QStringLiteral("1j[abcdef] 5JS1,3,2 6JS1,0 7JS1,4,99 "));
+  EXPECT_EQ(part->e.mem.JMem[5], "cd");
+  EXPECT_EQ(part->e.mem.JMem[6], "abcdef");
+  EXPECT_EQ(part->e.mem.JMem[7], "def");
+  auto numbers = run(QStringLiteral("1j[ 12.5xyz] 1JN3 1JM4 "));
+  EXPECT_EQ(numbers->e.mem.NMem[3], 12.5);
+  EXPECT_EQ(numbers->e.mem.MMem[4], 12);
+  auto memory = run(QStringLiteral("1j[text] 1J#2 1J&2 "));
+  EXPECT_EQ(memory->e.mem.TxtMText[2], "texttext");
+  EXPECT_EQ(memory->e.mem.TxtMName[2], "M2MJ.TXT");
+  auto shown = run(QStringLiteral("1j[line] 1J' 1J\" 1J`"));
+  EXPECT_EQ(shown->printed.value(0), "line");
+  EXPECT_EQ(shown->bench.data.wholeText(), "line");
+  EXPECT_EQ(shown->e.labels[Lbl2], "line");
 }
 
 TEST(Strings, Splitting) {
-  Session four = run(QStringLiteral("1j[a,b,c,d] 1JJc1,10,12 "));
-  EXPECT_EQ(four.e.mem.JMem[10], "a");
-  EXPECT_EQ(four.e.mem.JMem[12], "c");
-  EXPECT_EQ(four.X(), 0);
-  EXPECT_EQ(four.Y(), 1);
-  Session two = run(QStringLiteral("1j[a,b] 1JJc1,10,12 "));
-  EXPECT_EQ(two.e.mem.JMem[11], "b");
-  EXPECT_EQ(two.X(), 11);
-  EXPECT_EQ(two.Y(), 0);
-  Session lines = run(QStringLiteral("1j[x\r\ny\r\nz] 1JJL2,20,29 "));
-  EXPECT_EQ(lines.e.mem.JMem[20], "y");
-  EXPECT_EQ(lines.e.mem.JMem[21], "z");
-  EXPECT_EQ(lines.X(), 21);
-  Session numbers = run(QStringLiteral("1j[1.5 2.5 7] 1JuSN1,3,9 1j[1.5,2.5] 1JuCM1,3,9 "));
-  EXPECT_EQ(numbers.e.mem.NMem[3], 1.5);
-  EXPECT_EQ(numbers.e.mem.NMem[5], 7);
-  EXPECT_EQ(numbers.e.mem.MMem[3], 2);   // halves to even
-  EXPECT_EQ(numbers.e.mem.MMem[4], 2);
-  EXPECT_EQ(numbers.X(), 4);
+  auto four = run(QStringLiteral("1j[a,b,c,d] 1JJc1,10,12 "));
+  EXPECT_EQ(four->e.mem.JMem[10], "a");
+  EXPECT_EQ(four->e.mem.JMem[12], "c");
+  EXPECT_EQ(four->X(), 0);
+  EXPECT_EQ(four->Y(), 1);
+  auto two = run(QStringLiteral("1j[a,b] 1JJc1,10,12 "));
+  EXPECT_EQ(two->e.mem.JMem[11], "b");
+  EXPECT_EQ(two->X(), 11);
+  EXPECT_EQ(two->Y(), 0);
+  auto lines = run(QStringLiteral("1j[x\r\ny\r\nz] 1JJL2,20,29 "));
+  EXPECT_EQ(lines->e.mem.JMem[20], "y");
+  EXPECT_EQ(lines->e.mem.JMem[21], "z");
+  EXPECT_EQ(lines->X(), 21);
+  auto numbers = run(QStringLiteral("1j[1.5 2.5 7] 1JuSN1,3,9 1j[1.5,2.5] 1JuCM1,3,9 "));
+  EXPECT_EQ(numbers->e.mem.NMem[3], 1.5);
+  EXPECT_EQ(numbers->e.mem.NMem[5], 7);
+  EXPECT_EQ(numbers->e.mem.MMem[3], 2);   // halves to even
+  EXPECT_EQ(numbers->e.mem.MMem[4], 2);
+  EXPECT_EQ(numbers->X(), 4);
 }
 
 TEST(Strings, NumbersAfterALabel) {
-  Session s = run(QStringLiteral("7U3N5 E\r\n:L7 1 -2 ;9\r\n 3.6 4"));
-  EXPECT_EQ(s.e.mem.NMem[3], 1);
-  EXPECT_EQ(s.e.mem.NMem[4], -2);
-  EXPECT_EQ(s.e.mem.NMem[5], 3);
-  EXPECT_EQ(s.end(), "E");
-  Session one = run(QStringLiteral("7U5M2 E\r\n:L7 8 9"));
-  EXPECT_EQ(one.e.mem.MMem[5], 8);
-  EXPECT_EQ(one.e.mem.MMem[6], 0);
+  auto s = run(QStringLiteral("7U3N5 E\r\n:L7 1 -2 ;9\r\n 3.6 4"));
+  EXPECT_EQ(s->e.mem.NMem[3], 1);
+  EXPECT_EQ(s->e.mem.NMem[4], -2);
+  EXPECT_EQ(s->e.mem.NMem[5], 3);
+  EXPECT_EQ(s->end(), "E");
+  auto one = run(QStringLiteral("7U5M2 E\r\n:L7 8 9"));
+  EXPECT_EQ(one->e.mem.MMem[5], 8);
+  EXPECT_EQ(one->e.mem.MMem[6], 0);
 }
 
 TEST(Strings, Errors) {
@@ -172,8 +174,8 @@ TEST(Strings, Errors) {
       {"5jB22001 ", "Subscript out of range"},
   };
   for (const auto& c : cases) {
-    Session s = run(QString::fromUtf8(c.program));
-    EXPECT_EQ(s.end(), "Error") << c.program;
-    EXPECT_EQ(s.printed.value(0), QString::fromUtf8(c.report)) << c.program;
+    auto s = run(QString::fromUtf8(c.program));
+    EXPECT_EQ(s->end(), "Error") << c.program;
+    EXPECT_EQ(s->printed.value(0), QString::fromUtf8(c.report)) << c.program;
   }
 }

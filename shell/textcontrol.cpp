@@ -1,0 +1,398 @@
+#include "shell/textcontrol.h"
+
+#include "base/codepage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSaveFile>
+#include <QTextCursor>
+
+namespace zepta {
+
+namespace {
+
+constexpr qsizetype kTxtM0Copy = 1000000;   // longer texts are not copied to TxtM0
+
+QString toBox(const QString& text) { return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString fromBox(const QString& text) { return QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+
+}  // namespace
+
+TextControl::TextControl(QPlainTextEdit& tfx, Workbench& bench)
+    : model(bench.working), tfx_(tfx), bench_(bench) {
+  textFolder_ = bench.working.TxFDr;
+  memoryFolder_ = bench.working.DtFDr;
+}
+
+QString TextControl::wholeText() {
+  model.page = fromBox(tfx_.toPlainText());
+  model.fold();
+  return model.WholeText;
+}
+
+int TextControl::wholeCursor() const {
+  const QString plain = tfx_.toPlainText();
+  const int pos = tfx_.textCursor().position();
+  const int inPage = pos + static_cast<int>(QStringView(plain).left(pos).count(QLatin1Char('\n')));
+  return static_cast<int>(model.wholePosition(inPage + 1) - 1);
+}
+
+void TextControl::setWholeCursor(int pos) {
+  model.page = fromBox(tfx_.toPlainText());
+  const int pageBefore = model.PageNo;
+  qsizetype caret = model.PageNo <= 0 ? pos : model.bringIntoView(qsizetype(pos) + 1);
+  if (model.PageNo != pageBefore) showPage();
+  // The caret counts CR LF as two; the box holds "\n" alone.
+  const QString& page = model.page;
+  caret = std::clamp<qsizetype>(caret, 0, page.size());
+  const int boxPos = static_cast<int>(caret - QStringView(page).left(caret).count(QStringLiteral("\r\n")));
+  QTextCursor c = tfx_.textCursor();
+  c.setPosition(std::clamp(boxPos, 0, static_cast<int>(tfx_.toPlainText().size())));
+  tfx_.setTextCursor(c);
+}
+
+void TextControl::showPage() {
+  const int changed = bench_.engine.run.TFXChng;
+  tfx_.setPlainText(toBox(model.page));
+  bench_.engine.run.TFXChng = changed;
+}
+
+bool TextControl::pageKey(QKeyEvent* key) {
+  const auto mods = key->modifiers() & (Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier);
+  if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier)) return false;
+  int which;
+  switch (key->key()) {
+    case Qt::Key_PageUp: which = 0; break;
+    case Qt::Key_PageDown: which = 1; break;
+    case Qt::Key_Home: which = 2; break;
+    case Qt::Key_End: which = 3; break;
+    default: return false;
+  }
+  const bool atEnd = mods & Qt::ShiftModifier;
+  model.page = fromBox(tfx_.toPlainText());
+  if (model.showPage(which)) showPage();
+  else if (atEnd) return true;
+  QTextCursor c = tfx_.textCursor();
+  c.movePosition(atEnd ? QTextCursor::End : QTextCursor::Start);
+  tfx_.setTextCursor(c);
+  return true;
+}
+
+void TextControl::action(const std::function<void()>& f, bool refuseWhileHalted) {
+  Engine& e = bench_.engine;
+  const bool codeHalt = e.run.HaltReason == Halt::VBCode || e.run.HaltReason == Halt::DllCode;
+  if (e.run.PgON > 0 && (refuseWhileHalted || !codeHalt)) {
+    e.labels.set(Lbl2, QStringLiteral("Program End Need"));
+    e.labels.set(Lbl4, QStringLiteral("Program End Need"));
+    return;
+  }
+  if (e.run.StartBusy == 1) return;
+  e.StrtINI();
+  f();
+  e.run.StartBusy = 0;
+}
+
+QString TextControl::folderOf(const QString& path) const { return QFileInfo(path).absolutePath(); }
+
+QString TextControl::readText(const QString& path, bool* ok) {
+  QFile file(path);
+  *ok = file.open(QIODevice::ReadOnly);
+  if (!*ok) {
+    bench_.engine.labels.set(Lbl2, QStringLiteral("None File"));
+    return QString();
+  }
+  return WithCrLf(DecodeTextFile(file.readAll()));
+}
+
+// The file is replaced whole or not at all: a failed save leaves the old
+// file as it was and says so.
+bool TextControl::writeText(const QString& path, const QString& text) {
+  QSaveFile file(path);
+  bool ok = file.open(QIODevice::WriteOnly);
+  if (ok) {
+    file.write(text.toUtf8());
+    ok = file.commit();
+  }
+  if (!ok) bench_.engine.labels.set(Lbl2, QStringLiteral("None File  (") + path + QStringLiteral(" is unchanged)"));
+  return ok;
+}
+
+bool TextControl::TxtFOpnTr(const QString& path) {
+  Engine& e = bench_.engine;
+  bool ok;
+  const QString text = readText(path, &ok);
+  if (!ok) return false;
+  model.setWhole(text);
+  TextFileName = path;
+  textFolder_ = folderOf(path);
+  e.labels.set(Lbl2, path);
+  if (text.size() <= kTxtM0Copy) {
+    e.mem.TxtMText[0] = text;
+    e.mem.TxtMName[0] = path;
+  }
+  showPage();
+  addRecentFile(path, QLatin1Char('T'));
+  e.labels.set(Lbl1, QString());
+  QTextCursor c = tfx_.textCursor();
+  c.setPosition(0);
+  tfx_.setTextCursor(c);
+  e.run.TFXChng = 0;
+  return true;
+}
+
+bool TextControl::TxtFSvTr(const QString& path) {
+  const QString text = wholeText();
+  if (text.isEmpty() && confirmEmptySave && !confirmEmptySave()) return false;
+  if (!writeText(path, text)) return false;
+  TextFileName = path;
+  textFolder_ = folderOf(path);
+  bench_.engine.labels.set(Lbl2, QStringLiteral("Save ") + path);
+  bench_.engine.run.TFXChng = 0;
+  return true;
+}
+
+bool TextControl::TxtFOpnD(const QString& path) {
+  bool ok;
+  const QString text = readText(path, &ok);
+  if (!ok) return false;
+  bench_.data.setDataText(text);
+  bench_.data.setFileName(path);
+  bench_.engine.labels.set(Lbl2, QString::number(QFileInfo(path).size()) + QStringLiteral("[B]"));
+  bench_.engine.labels.set(Lbl4, path + QStringLiteral(" (DtTxtBx)"));
+  return true;
+}
+
+bool TextControl::TxtFSvD(const QString& path) {
+  if (!writeText(path, bench_.data.wholeText())) return false;
+  bench_.engine.labels.set(Lbl2, QStringLiteral("[DtTxtBx] ") + path + QStringLiteral(" Save"));
+  return true;
+}
+
+bool TextControl::TxtFMOpnTr(const QString& path, int n) {
+  bool ok;
+  const QString text = readText(path, &ok);
+  if (!ok) return false;
+  Engine& e = bench_.engine;
+  e.mem.TxtMText[static_cast<size_t>(n)] = text;
+  e.mem.TxtMName[static_cast<size_t>(n)] = path;
+  memoryFolder_ = folderOf(path);
+  e.labels.set(Lbl2, QString::number(QFileInfo(path).size()) + QStringLiteral("[B]"));
+  e.labels.set(Lbl4, path + QStringLiteral(" (TxtM%1)").arg(n));
+  return true;
+}
+
+bool TextControl::TxtFMSvTr(const QString& path, int n) {
+  Engine& e = bench_.engine;
+  if (e.mem.TxtMText[static_cast<size_t>(n)].isEmpty()) {
+    e.labels.set(Lbl2, QStringLiteral("TxtM%1 None Character").arg(n));
+    return false;
+  }
+  if (!writeText(path, e.mem.TxtMText[static_cast<size_t>(n)])) return false;
+  e.mem.TxtMName[static_cast<size_t>(n)] = path;
+  memoryFolder_ = folderOf(path);
+  e.labels.set(Lbl2, QStringLiteral("[TxtM%1] ").arg(n) + path + QStringLiteral(" Save"));
+  return true;
+}
+
+void TextControl::TxtBxClr() {
+  model.clear();
+  showPage();
+  TextFileName.clear();
+  for (Label l : {Lbl1, Lbl2, Lbl3}) bench_.engine.labels.set(l, QString());
+}
+
+void TextControl::MRcTxt(int n) {
+  Engine& e = bench_.engine;
+  const QString name = TextFileName.isEmpty() ? QStringLiteral("Tmp%1.TXT").arg(n) : TextFileName;
+  e.mem.TxtMText[static_cast<size_t>(n)] = wholeText();
+  e.mem.TxtMName[static_cast<size_t>(n)] = name;
+  e.labels.set(Lbl2, QStringLiteral("TxtM%1 = ").arg(n) + name);
+}
+
+void TextControl::MShwTxt(int n) {
+  Engine& e = bench_.engine;
+  model.setWhole(e.mem.TxtMText[static_cast<size_t>(n)]);
+  TextFileName = e.mem.TxtMName[static_cast<size_t>(n)];
+  showPage();
+  e.run.TFXChng = 0;
+  e.labels.set(Lbl2, TextFileName + QStringLiteral("  ( TxtM%1 )").arg(n));
+}
+
+void TextControl::MShwDTxt(int n) {
+  Engine& e = bench_.engine;
+  bench_.data.setDataText(e.mem.TxtMText[static_cast<size_t>(n)]);
+  bench_.data.setFileName(e.mem.TxtMName[static_cast<size_t>(n)]);
+  bench_.data.setShown(true);
+  e.labels.set(Lbl4, e.mem.TxtMName[static_cast<size_t>(n)] + QStringLiteral(" (DtTxtBx)"));
+  e.labels.set(Lbl2, QStringLiteral("[TxtM%1]  DtTxtBx  Copy").arg(n));
+}
+
+void TextControl::TxtM0Cpy(int n) {
+  Engine& e = bench_.engine;
+  if (e.mem.TxtMText[0].isEmpty()) {
+    e.labels.set(Lbl2, QStringLiteral("TxtM0  None Data"));
+    return;
+  }
+  e.mem.TxtMText[static_cast<size_t>(n)] = e.mem.TxtMText[0];
+  e.mem.TxtMName[static_cast<size_t>(n)] = e.mem.TxtMName[0];
+  e.labels.set(Lbl2, QStringLiteral("TxtM%1 = TxtM0").arg(n));
+}
+
+void TextControl::ClpbCpyM(int n) {
+  bench_.engine.view().setClipboardText(bench_.engine.mem.TxtMText[static_cast<size_t>(n)]);
+  bench_.engine.labels.set(Lbl2, QStringLiteral("[TxtM%1]    Clipboard Copy").arg(n));
+}
+
+void TextControl::MCpyClpb(int n, bool add) {
+  Engine& e = bench_.engine;
+  const QString clip = e.view().clipboardText();
+  if (add) {
+    e.mem.TxtMText[static_cast<size_t>(n)] += clip;
+    e.labels.set(Lbl2, QStringLiteral("[Clipboard]  TxtM%1 Add").arg(n));
+  } else {
+    e.mem.TxtMText[static_cast<size_t>(n)] = clip;
+    e.mem.TxtMName[static_cast<size_t>(n)] = QStringLiteral("ClpbrdCpy.TXT");
+    e.labels.set(Lbl2, QStringLiteral("[Clipboard]  TxtM%1 Copy").arg(n));
+  }
+}
+
+void TextControl::TextExchange() {
+  DataTextBox& data = bench_.data;
+  const QString calc = wholeText();
+  const QString dataText = data.wholeText();
+  const QString dataName = data.DataFileName;
+  data.setDataText(calc);
+  data.setFileName(TextFileName);
+  model.setWhole(dataText);
+  TextFileName = dataName;
+  showPage();
+  bench_.engine.labels.set(Lbl2, TextFileName);
+  bench_.engine.labels.set(Lbl4, data.DataFileName);
+  bench_.engine.run.TFXChng = 0;
+}
+
+void TextControl::addRecentFile(const QString& path, QChar kind) {
+  QStringList& files = bench_.working.files;
+  QStringList paths;
+  QList<QChar> kinds;
+  for (const QString& caption : files) {
+    if (caption.size() < 5) continue;
+    paths << caption.mid(2, caption.size() - 5);
+    kinds << caption.back();
+  }
+  for (int i = 0; i < paths.size(); ++i) {
+    if (paths[i] == path && kinds[i] == kind) {
+      paths.removeAt(i);
+      kinds.removeAt(i);
+      break;
+    }
+  }
+  paths.prepend(path);
+  kinds.prepend(kind);
+  files.clear();
+  for (int i = 0; i < paths.size() && i < 10; ++i)
+    files << QStringLiteral("%1 %2  %3").arg(i).arg(paths[i]).arg(kinds[i]);
+  if (recentFilesChanged) recentFilesChanged();
+}
+
+void TextControl::addMenus(QMenu* file, QMenu* text) {
+  auto item = [this](QMenu* menu, const char* caption, const char* name, QKeySequence keys, std::function<void()> f,
+                     bool refuseWhileHalted = false) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(keys);
+    connect(a, &QAction::triggered, this, [this, f, refuseWhileHalted] { action(f, refuseWhileHalted); });
+    return a;
+  };
+  auto ask = [this](bool save, const QString& folder, const QString& name) {
+    return chooseFile ? chooseFile(save, folder, name) : QString();
+  };
+  QAction* first = file->actions().value(0);
+  QMenu tmp;
+  item(&tmp, "TextFile Display [TxFDr]  (&O)", "TxtFlOpn", QKeySequence(Qt::Key_F5), [this, ask] {
+    const QString path = ask(false, textFolder_, QString());
+    if (!path.isEmpty()) TxtFOpnTr(path);
+  }, true);
+  item(&tmp, "Text Save (Name) (&A)", "TxtFlSvNm", QKeySequence(), [this, ask] {
+    const QString path = ask(true, TextFileName.isEmpty() ? textFolder_ : folderOf(TextFileName),
+                             QFileInfo(TextFileName).fileName());
+    if (!path.isEmpty()) TxtFSvTr(path);
+  });
+  item(&tmp, "Text Save (Ovrwrt) (&S)", "TxtFlSvOw", QKeySequence(), [this] {
+    if (TextFileName.isEmpty()) {
+      bench_.engine.labels.set(Lbl2, QStringLiteral("None FileName"));
+      return;
+    }
+    TxtFSvTr(TextFileName);
+  });
+  QMenu* memoryRecord = tmp.addMenu(QStringLiteral("TextFile MemoryRecord"));
+  QMenu* memorySave = tmp.addMenu(QStringLiteral("TextMemory Save"));
+  for (int n = 0; n <= 3; ++n) {
+    if (n > 0) {
+      item(memoryRecord, QStringLiteral("TxtM%1").arg(n).toLatin1().constData(), "", QKeySequence(), [this, ask, n] {
+        const QString path = ask(false, memoryFolder_, QString());
+        if (!path.isEmpty()) TxtFMOpnTr(path, n);
+      });
+    }
+    item(memorySave, QStringLiteral("TxtM%1").arg(n).toLatin1().constData(), "", QKeySequence(), [this, ask, n] {
+      const QString& name = bench_.engine.mem.TxtMName[static_cast<size_t>(n)];
+      const QString folder = name.contains(QLatin1Char('/')) ? folderOf(name) : bench_.working.PrgDr;
+      const QString path = ask(true, folder, name.isEmpty() ? QStringLiteral("TxtM%1.TXT").arg(n) : QFileInfo(name).fileName());
+      if (!path.isEmpty()) TxtFMSvTr(path, n);
+    });
+  }
+  item(&tmp, "TextBox Clear (&C)", "TxtBxClr", QKeySequence(), [this] { TxtBxClr(); }, true);
+  for (QAction* a : tmp.actions()) {
+    tmp.removeAction(a);
+    a->setParent(file);
+    file->insertAction(first, a);
+  }
+  file->insertSeparator(first);
+
+  item(text, "TextFile Display [PrgDr]  (&O)", "PrgFlOpn", QKeySequence(Qt::Key_F7), [this, ask] {
+    const QString path = ask(false, bench_.working.PrgDr, QString());
+    if (!path.isEmpty()) TxtFOpnTr(path);
+  }, true);
+  item(text, "Text S (&S)", "TxtFlSv", QKeySequence(Qt::Key_F6), [this, ask] {
+    const QString path = ask(true, TextFileName.isEmpty() ? textFolder_ : folderOf(TextFileName),
+                             QFileInfo(TextFileName).fileName());
+    if (!path.isEmpty()) TxtFSvTr(path);
+  });
+  text->addSeparator();
+  QMenu* record = text->addMenu(QStringLiteral("Memory Text( TxBx ) Record"));
+  QMenu* show = text->addMenu(QStringLiteral("TextBox Memory Display"));
+  QMenu* showData = text->addMenu(QStringLiteral("DtTxBx Memory Display"));
+  QMenu* copy0 = text->addMenu(QStringLiteral("TxtM0  Copy"));
+  for (int n = 0; n <= 3; ++n) {
+    const QByteArray name = QStringLiteral("TxtM%1").arg(n).toLatin1();
+    item(show, name.constData(), "", QKeySequence(), [this, n] { MShwTxt(n); }, true);
+    item(showData, name.constData(), "", QKeySequence(), [this, n] { MShwDTxt(n); });
+    if (n == 0) continue;
+    item(record, name.constData(), "", QKeySequence(), [this, n] { MRcTxt(n); });
+    item(copy0, QStringLiteral("TxtM%1 Copy").arg(n).toLatin1().constData(), "", QKeySequence(), [this, n] { TxtM0Cpy(n); });
+  }
+  text->addSeparator();
+  item(text, "ClipBoard   TxBx AllPage   Record (&P)", "ClpbTxBx", QKeySequence(), [this] {
+    bench_.engine.view().setClipboardText(wholeText());
+    bench_.engine.labels.set(Lbl2, QStringLiteral("TxBx   Clipboard Copy"));
+  });
+  item(text, "TextBox   ClipBoard Data   Record (&B)", "TxBxClpb", QKeySequence(), [this] {
+    model.WholeText = bench_.engine.view().clipboardText();
+    TextFileName = QStringLiteral("Clpbrd.TXT");
+    model.Txt32KRc(1);
+    showPage();
+    bench_.engine.labels.set(Lbl2, QStringLiteral("Clipboard    TxBx Copy"));
+  }, true);
+  item(text, "Text Change ( DtTxBx , TxtBx ) (&X)    Alt+X", "TxtChng", QKeySequence(Qt::ALT | Qt::Key_X),
+       [this] { TextExchange(); }, true);
+  item(text, "DtTxBx Clear (&Z)   DtTxBx  Shift+Ctrl+Click", "DtTxBxClr", QKeySequence(), [this] {
+    bench_.data.setDataText(QString());
+    bench_.data.setFileName(QString());
+    if (!bench_.data.shown) bench_.engine.labels.set(Lbl2, QStringLiteral("DtTxtBx Clear"));
+  });
+}
+
+}  // namespace zepta

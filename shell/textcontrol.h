@@ -1,0 +1,75 @@
+#pragma once
+// The text side of the main window: the paged calculation text box, text
+// files opened into and saved from the boxes and the text memories, the
+// memory transfers and the recent-file list.
+
+#include "shell/workbench.h"
+#include "text/calctext.h"
+
+#include <QObject>
+#include <QPlainTextEdit>
+
+#include <functional>
+
+class QKeyEvent;
+class QMenu;
+
+namespace zepta {
+
+class TextControl : public QObject {
+ public:
+  TextControl(QPlainTextEdit& tfx, Workbench& bench);
+
+  CalcText model;
+  QString TextFileName;
+
+  // Asks for a file: save or open, start folder, start name. Empty: cancelled.
+  std::function<QString(bool save, const QString& folder, const QString& name)> chooseFile;
+  // Asks "TextBox   None Data  --> Save "; false: cancelled.
+  std::function<bool()> confirmEmptySave;
+  // Called after every change of the recent-file list.
+  std::function<void()> recentFilesChanged;
+
+  // The whole calculation text (the shown page folded in) and the caret as
+  // a whole-text position, 0-based.
+  QString wholeText();
+  int wholeCursor() const;
+  void setWholeCursor(int pos);
+
+  // Shows the model's page in the box without marking the text changed.
+  void showPage();
+  // Alt+PageUp/PageDown/Home/End (with Shift: caret at the page end).
+  bool pageKey(QKeyEvent* key);
+
+  bool TxtFOpnTr(const QString& path);
+  bool TxtFSvTr(const QString& path);
+  bool TxtFOpnD(const QString& path);
+  bool TxtFSvD(const QString& path);
+  bool TxtFMOpnTr(const QString& path, int n);
+  bool TxtFMSvTr(const QString& path, int n);
+  void TxtBxClr();
+  void MRcTxt(int n);
+  void MShwTxt(int n);
+  void MShwDTxt(int n);
+  void TxtM0Cpy(int n);
+  void ClpbCpyM(int n);
+  void MCpyClpb(int n, bool add);
+  void TextExchange();
+
+  // The File and Text menu entries of this side.
+  void addMenus(QMenu* file, QMenu* text);
+
+ private:
+  // Runs a menu action unless a program runs (a code halt allows it).
+  void action(const std::function<void()>& f, bool refuseWhileHalted = false);
+  void addRecentFile(const QString& path, QChar kind);
+  QString folderOf(const QString& path) const;
+  bool writeText(const QString& path, const QString& text);
+  QString readText(const QString& path, bool* ok);
+
+  QPlainTextEdit& tfx_;
+  Workbench& bench_;
+  QString textFolder_, memoryFolder_;
+};
+
+}  // namespace zepta

@@ -1,0 +1,154 @@
+// Text files in and out of the boxes and memories, and the paged box.
+
+#include "base/codepage.h"
+#include "shell/memoryview.h"
+#include "shell/textcontrol.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zepta;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+struct Texts {
+  Texts() { bench.working.TxtEx = 20100; }
+  MemoryView view;
+  Workbench bench{view};
+  QPlainTextEdit box;
+  TextControl text{box, bench};
+  QTemporaryDir dir;
+  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+}  // namespace
+
+TEST(TextControl, LargeFilePagesEditsAndSavesWithoutLoss) {
+  Texts t;
+  QByteArray bytes;
+  for (int i = 0; bytes.size() < 5 * 1024 * 1024; ++i) bytes += "line " + QByteArray::number(i) + " of a long text\r\n";
+  write(t.path("big.txt"), bytes);
+  ASSERT_TRUE(t.text.TxtFOpnTr(t.path("big.txt")));
+  EXPECT_GT(t.text.model.PageCount, 200);
+  EXPECT_EQ(t.text.model.PageNo, 1);
+  EXPECT_LE(t.box.toPlainText().size(), 20100);
+  EXPECT_TRUE(t.bench.engine.mem.TxtMText[0].isEmpty());   // too long for text memory 0
+
+  // Page 3, an edit at its start, save, reopen.
+  QKeyEvent next(QEvent::KeyPress, Qt::Key_PageDown, Qt::AltModifier);
+  ASSERT_TRUE(t.text.pageKey(&next));
+  ASSERT_TRUE(t.text.pageKey(&next));
+  EXPECT_EQ(t.text.model.PageNo, 3);
+  const qsizetype pageStart = t.text.model.FrontText.size();
+  QTextCursor c = t.box.textCursor();
+  c.setPosition(0);
+  c.insertText(QStringLiteral("EDIT"));
+  ASSERT_TRUE(t.text.TxtFSvTr(t.path("saved.txt")));
+  QByteArray expected = bytes;
+  expected.insert(pageStart, "EDIT");
+  EXPECT_EQ(readAll(t.path("saved.txt")), expected);
+  Texts again;
+  ASSERT_TRUE(again.text.TxtFOpnTr(t.path("saved.txt")));
+  EXPECT_EQ(again.text.wholeText().toUtf8(), expected);
+
+  // A whole-text position lands on the right page.
+  t.text.setWholeCursor(static_cast<int>(pageStart + 2 * 20100 + 7));
+  EXPECT_EQ(t.text.wholeCursor(), pageStart + 2 * 20100 + 7);
+}
+
+TEST(TextControl, JapaneseTextFromTheOldCodePage) {
+  Texts t;
+  const QString japanese = QStringLiteral("日本語テキスト ｶﾀｶﾅ 全角／半角\r\n二行目");
+  write(t.path("sjis.txt"), ToAnsi(japanese));
+  ASSERT_TRUE(t.text.TxtFOpnTr(t.path("sjis.txt")));
+  EXPECT_EQ(t.text.wholeText(), japanese);
+  ASSERT_TRUE(t.text.TxtFSvTr(t.path("utf8.txt")));
+  EXPECT_EQ(readAll(t.path("utf8.txt")), japanese.toUtf8());
+
+  // Through the code-page hexadecimal commands and back.
+  MemoryView view;
+  view.text = QStringLiteral("2jA1 3ja2 ");
+  Workbench bench(view);
+  bench.engine.mem.JMem[1] = japanese;
+  bench.engine.StartVB();
+  EXPECT_EQ(bench.engine.mem.JMem[3], japanese);
+}
+
+TEST(TextControl, BadFilesLoseNothing) {
+  Texts t;
+  t.text.model.setWhole(QStringLiteral("kept"));
+  t.text.showPage();
+  EXPECT_FALSE(t.text.TxtFOpnTr(t.path("missing.txt")));
+  EXPECT_EQ(t.bench.engine.labels[Lbl2], "None File");
+  EXPECT_EQ(t.text.wholeText(), "kept");
+
+  QByteArray binary("a\0b\x80\xff\x81", 6);
+  write(t.path("binary.bin"), binary);
+  ASSERT_TRUE(t.text.TxtFOpnTr(t.path("binary.bin")));
+  EXPECT_EQ(t.text.wholeText().size(), 6);
+
+  write(t.path("old.txt"), "old content");
+  t.text.model.setWhole(QStringLiteral("new"));
+  t.text.showPage();
+  EXPECT_FALSE(t.text.TxtFSvTr(t.path("no-such-folder/old.txt")));
+  EXPECT_TRUE(t.bench.engine.labels[Lbl2].startsWith(QStringLiteral("None File")));
+  EXPECT_EQ(readAll(t.path("old.txt")), "old content");
+
+  // An empty text is saved only when the user says so.
+  t.text.TxtBxClr();
+  bool asked = false;
+  t.text.confirmEmptySave = [&] { return asked = true, false; };
+  EXPECT_FALSE(t.text.TxtFSvTr(t.path("old.txt")));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(readAll(t.path("old.txt")), "old content");
+  t.text.confirmEmptySave = [] { return true; };
+  EXPECT_TRUE(t.text.TxtFSvTr(t.path("old.txt")));
+  EXPECT_EQ(readAll(t.path("old.txt")), "");
+}
+
+TEST(TextControl, MemoriesAndRecentFiles) {
+  Texts t;
+  t.text.model.setWhole(QStringLiteral("a\r\nb"));
+  t.text.showPage();
+  t.text.MRcTxt(2);
+  EXPECT_EQ(t.bench.engine.mem.TxtMText[2], "a\r\nb");
+  EXPECT_EQ(t.bench.engine.mem.TxtMName[2], "Tmp2.TXT");
+  EXPECT_EQ(t.bench.engine.labels[Lbl2], "TxtM2 = Tmp2.TXT");
+  t.text.MShwDTxt(2);
+  EXPECT_EQ(t.bench.data.wholeText(), "a\r\nb");
+  EXPECT_TRUE(t.bench.data.shown);
+
+  write(t.path("one.txt"), "1");
+  write(t.path("two.txt"), "2");
+  t.text.TxtFOpnTr(t.path("one.txt"));
+  t.text.TxtFOpnTr(t.path("two.txt"));
+  t.text.TxtFOpnTr(t.path("one.txt"));
+  EXPECT_EQ(t.bench.working.files, (QStringList{"0 " + t.path("one.txt") + "  T", "1 " + t.path("two.txt") + "  T"}));
+  EXPECT_EQ(t.bench.engine.mem.TxtMText[0], "1");
+
+  ASSERT_TRUE(t.text.TxtFMOpnTr(t.path("two.txt"), 3));
+  EXPECT_EQ(t.bench.engine.mem.TxtMText[3], "2");
+  ASSERT_TRUE(t.text.TxtFMSvTr(t.path("m3.txt"), 3));
+  EXPECT_EQ(readAll(t.path("m3.txt")), "2");
+  EXPECT_FALSE(t.text.TxtFMSvTr(t.path("m1.txt"), 1));
+  EXPECT_EQ(t.bench.engine.labels[Lbl2], "TxtM1 None Character");
+
+  t.bench.data.setDataText(QStringLiteral("data"));
+  t.text.TextExchange();
+  EXPECT_EQ(t.text.wholeText(), "data");
+  EXPECT_EQ(t.bench.data.wholeText(), "1");
+}
