@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <cmath>
+
 namespace zepta {
 
 namespace {
@@ -114,7 +116,7 @@ void Canvas::print(const QString& text) {
 
 void Canvas::line(double x1, double y1, double x2, double y2, uint32_t colorref) {
   QPainter p(&image_);
-  p.setPen(ColorFromRef(colorref));
+  p.setPen(QPen(ColorFromRef(colorref), lineWidth_, Qt::SolidLine, Qt::SquareCap));
   p.drawLine(toPixels(x1, y1), toPixels(x2, y2));
   currentX = x2;
   currentY = y2;
@@ -123,8 +125,14 @@ void Canvas::line(double x1, double y1, double x2, double y2, uint32_t colorref)
 
 void Canvas::point(double x, double y, uint32_t colorref) {
   QPointF at = toPixels(x, y);
-  int px = static_cast<int>(at.x()), py = static_cast<int>(at.y());
-  if (image_.rect().contains(px, py)) image_.setPixel(px, py, ColorFromRef(colorref).rgb());
+  const int px = static_cast<int>(std::floor(at.x())), py = static_cast<int>(std::floor(at.y()));
+  if (lineWidth_ == 1) {
+    if (image_.rect().contains(px, py)) image_.setPixel(px, py, ColorFromRef(colorref).rgb());
+  } else {
+    QPainter p(&image_);
+    const int half = lineWidth_ / 2;
+    p.fillRect(px - half, py - half, lineWidth_, lineWidth_, ColorFromRef(colorref));
+  }
   currentX = x;
   currentY = y;
   ++changes_;

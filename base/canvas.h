@@ -61,6 +61,9 @@ class Canvas {
   // text (CR LF separates lines); the next line starts at the left edge.
   void print(const QString& text);
 
+  // Lines and points are drawn with the line width, in pixels.
+  void setLineWidth(int pixels) { lineWidth_ = pixels < 1 ? 1 : pixels; }
+  int lineWidth() const { return lineWidth_; }
   void line(double x1, double y1, double x2, double y2, uint32_t colorref);
   void point(double x, double y, uint32_t colorref);
 
@@ -83,6 +86,7 @@ class Canvas {
   double left_ = 0, top_ = 0, width_ = 4000, height_ = 2000;
   uint32_t fore_ = 0;
   uint32_t back_ = 0xFFFFFF;
+  int lineWidth_ = 1;
   std::deque<Line> lines_;
   std::function<void(const QString&)> sink_;
   uint64_t changes_ = 0;

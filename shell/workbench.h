@@ -4,6 +4,7 @@
 #include "base/canvas.h"
 #include "base/settings.h"
 #include "engine/engine.h"
+#include "graph/graph.h"
 #include "text/datatext.h"
 #include "text/strings.h"
 
@@ -23,6 +24,7 @@ class Workbench {
   DataTextBox data{working};
   Engine engine;
   StringCommands strings{engine, data, working};
+  Graphs graphs{engine, data, working};
 
   // Applies the working settings to the picture box (font, colours).
   void applyPictureSettings();

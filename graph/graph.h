@@ -1,0 +1,46 @@
+#pragma once
+// Graphs on the picture box: the "g" commands, plane and space frames, the
+// graph scale and points plotted directly or after a rotation in space.
+
+#include "engine/engine.h"
+#include "text/datatext.h"
+
+namespace zepta {
+
+struct GraphState {
+  int GrfPtSw = 0;     // 0 none, 2 plane graph, 3 space graph
+  double GrfExNX = 0, GrfExNY = 0;   // clip half-widths of plane points
+  float GrfCx = 1, GrfSx = 0, GrfCy = 1, GrfSy = 0, GrfCz = 1, GrfSz = 0;
+  double GrfSpnX = 4, GrfSpnY = 4, GrfLft = -2, GrfTop = -2;
+};
+
+class Graphs {
+ public:
+  Graphs(Engine& engine, DataTextBox& data, const Settings& settings)
+      : e_(engine), data_(data), settings_(settings) {}
+
+  GraphState state;
+
+  // The "g" command standing at PgPt.
+  void GrphTr();
+  void XYEx();
+  void GEx(bool axes);
+  void GExZ(bool axes);
+  void PlanePoint();
+  void SpacePoint();
+  void PrintJ();
+  // Text scale (0,0)-(4000,2000); mode 0 also leaves graph mode.
+  void PctrSclPrntMd(int mode);
+  // Position display on: graph scale, print position at the scale's top left.
+  void GrfPtON();
+
+ private:
+  bool colourWord(double* value);
+  Canvas& box() { return e_.picture(); }
+
+  Engine& e_;
+  DataTextBox& data_;
+  const Settings& settings_;
+};
+
+}  // namespace zepta
