@@ -1,4 +1,5 @@
-// Host interpreter speed: nanoseconds per command of whole runs.
+// Interpreter speed: nanoseconds per command of whole runs, in the host
+// interpreter (F11) and in the native engine driven by the host loop (F12).
 
 #include "shell/memoryview.h"
 #include "shell/workbench.h"
@@ -36,6 +37,30 @@ void runProgram(benchmark::State& state, const QString& program) {
       benchmark::Counter(commands, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The same with F12; state.range(0) is the step block OtCnt. The counters
+// also give the share of the run spent in the host's yields per block.
+void runNative(benchmark::State& state, const QString& program) {
+  zepta::MemoryView view;
+  view.text = program;
+  zepta::Workbench bench(view);
+  bench.working.OtCnt = static_cast<int>(state.range(0));
+  zepta::Engine& e = bench.engine;
+  double commands = 0, yields = 0;
+  for (auto _ : state) {
+    const uint64_t before = e.yieldCount();
+    e.StartDLL();
+    if (e.run.lastEnd != zepta::EndKind::PgEnd) {
+      state.SkipWithError("the native run did not end normally (is libnkv.so built?)");
+      return;
+    }
+    commands += e.regs.IReg[9] + e.regs.Reg[10];
+    yields += static_cast<double>(e.yieldCount() - before);
+  }
+  state.counters["ns_per_command"] =
+      benchmark::Counter(commands, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["yields"] = benchmark::Counter(yields, benchmark::Counter::kAvgIterations);
+}
+
 void BM_ShortNumbers(benchmark::State& state) { runProgram(state, shortNumbers(1000000)); }
 BENCHMARK(BM_ShortNumbers)->Unit(benchmark::kMillisecond);
 
@@ -45,10 +70,26 @@ void BM_CountingLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_CountingLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_CountingLoopNative(benchmark::State& state) {
+  runNative(state, QStringLiteral("0n1 10000000 :L1 LN1I_ G1 _"));
+}
+BENCHMARK(BM_CountingLoopNative)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(500)->Arg(100000);
+
+// The cost of one yield of the host loop: what a step block pays besides
+// the engine's own work.
+void BM_Yield(benchmark::State& state) {
+  zepta::MemoryView view;
+  zepta::Workbench bench(view);
+  for (auto _ : state) bench.engine.yield();
+}
+BENCHMARK(BM_Yield);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // libnkv.so is in the build tree, not beside this program.
+  setenv("ZEPTA_NKV_DIR", ZEPTA_NKV_DIR, 0);
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

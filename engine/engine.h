@@ -5,6 +5,7 @@
 #include "base/canvas.h"
 #include "base/settings.h"
 #include "engine/host.h"
+#include "engine/nkvlib.h"
 #include "engine/state.h"
 
 #include <functional>
@@ -19,6 +20,9 @@ struct Extensions {
   Command graphCmd;     // "g"
   Command timerCmd;     // "T"
   std::function<void()> closeSerial;
+  // The graph return codes of the native engine (plots, colours, segment
+  // frames); without it they stop a native run as unknown commands.
+  std::function<void(int32_t code)> nativeGraph;
 };
 
 class Engine {
@@ -36,6 +40,7 @@ class Engine {
 
   // --- user actions -----------------------------------------------------
   void StartVB();            // F11: start, or resume a halted run
+  void StartDLL();           // F12: the same with the native engine
   void EscKey();             // Esc in the main window
   void ForcedStopKey();      // Ctrl+Shift+Alt
   void EmergencyStop();      // Ctrl+Alt+Space
@@ -58,6 +63,18 @@ class Engine {
   void HltTr();
   void HltOfTr();
   void LblTr();
+
+  // --- native engine host loop ---------------------------------------------
+  void NkvStDllTr();
+  void DLLPg();
+  bool FXPGDLL();
+  bool DllGrphTr(int32_t code);
+  void DllTxtRc();
+  bool DllTxtRcGrf();
+  void ErrDLL();
+  // Stops a native run with a message of the host (error 200).
+  void FailDLL(const QString& text);
+  NkvLibrary nkvLibrary;
 
   // --- operators, functions, memories, jumps ------------------------------
   void F4Tr(char16_t op);
@@ -189,6 +206,17 @@ class Engine {
   int errorLineStep() const;
   int64_t nowMs() const;
   void clearPicture();
+  void startKey(void (Engine::*start)());
+  bool serveReturnCode(int32_t code);
+  bool hostOneCommand();
+  bool graphSegmentEnd();
+  void nativeEnd();
+  void nativeDataAppendX();
+  void reportUnservedGraph();
+  void reportMissingLibrary();
+  int hostPosition(int offset) const;
+  int handedCommandAt(char16_t c, char16_t next) const;
+  QString nativeErrorMessage() const;
 
   bool dataMenuPrologue();
 

@@ -5,6 +5,7 @@
 #include "base/numtext.h"
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zepta {
@@ -57,7 +58,8 @@ void Engine::ErrEXE(ErrKind kind) {
   QString report = kind == ErrKind::OnEr ? err.ErrDesc : QStringLiteral(" ") + err.ErrText + kCrLf + err.ErrDesc;
   int position;
   if (run.DLLSt == -1) position = 0;
-  else if (run.DLLSt == 1 && run.VBDLLTr == QLatin1String("Dll")) position = regs.EngStat[152] + 1;
+  else if (run.DLLSt == 1 && run.VBDLLTr == QLatin1String("DLL"))
+    position = regs.EngStat[152] + 1 + (run.GrfTr == 1 ? run.GrfStDll : 0);
   else position = run.PgPt;
   if (kind != ErrKind::OnEr && kind != ErrKind::ErMsgNPg)
     report += QStringLiteral("ErPt=") + QString::number(position) + QStringLiteral("  [EXE]");
@@ -128,6 +130,7 @@ void Engine::ErrINI(const QString& report) {
   picture_.setForeColor(PaletteColor(kYellow));
   picture_.print(report);
   picture_.setForeColor(settings_.PFClr);
+  std::copy_n(native.EngErr.begin(), 6, native.EngErr.begin() + 100);
   int position = errorPosition_;
   if (position <= 0) position = 1;
   view_.setCalcCursor(position - 1);

@@ -34,7 +34,11 @@ void Engine::clearPicture() { picture_.clear(); }
 // ---------------------------------------------------------------------------
 // Starting
 
-void Engine::StartVB() {
+void Engine::StartVB() { startKey(&Engine::NkvStVBTr); }
+
+// F11 and F12 differ only in the engine of a new run: either key resumes a
+// halted run in the engine that halted.
+void Engine::startKey(void (Engine::*start)()) {
   if (run.StartBusy == 1) return;
   if (run.PgON != 0) {
     if (run.HaltReason == Halt::None) {
@@ -48,7 +52,7 @@ void Engine::StartVB() {
   if (run.StopCode == 10000) clearPicture();
   run.PgStCntrl = -1;
   run.StartBusy = 1;
-  NkvStVBTr();
+  (this->*start)();
   if (view_.calcTextVisible() && !view_.minimized() && (settings_.EndCr != 0 || settings_.HltCr != 0))
     view_.focusCalcText();
   run.StartBusy = 0;
@@ -110,6 +114,8 @@ void Engine::PgStTr1() {
   regs.IReg[9] = 0;
   regs.Reg[10] = 0;
   regs.EngStat[101] = 0;
+  std::fill(native.EReg.begin(), native.EReg.end(), 0);
+  if (run.DLLSt == 1) DllTxtRc();
   run.YieldCnt = 0;
   run.StepCnt = 0;
   run.StepSum = 0;
@@ -119,6 +125,7 @@ void Engine::PgStTr1() {
 
 void Engine::PgStINI() {
   run.CallStk.fill(0);
+  std::fill(native.EngCallStk.begin(), native.EngCallStk.end(), 0);
   run.EscStpSw = 0;
   run.StopCode = 0;
   err.ErrText.clear();
@@ -138,6 +145,7 @@ void Engine::PgStINI() {
   run.TmrErr = 0;
   run.LblTrSw = 0;
   run.DllStVBTr = 0;
+  native.EngErr[3] = native.EngErr[4] = '0';
   run.PrntPtX = 4;
   regs.GReg[0] = settings_.PFClr;
   regs.GReg[10] = settings_.PLClr;
@@ -530,7 +538,9 @@ void Engine::HltTr() {
     run.PgPtINI = run.PgPt;
     run.HltLC = run.PgPt;
   } else {
-    run.HltLC = regs.EngStat[152] + 1;
+    // Kept so that the resume's X = HaltX does not bring back an older value.
+    run.HaltX = regs.X();
+    run.HltLC = regs.EngStat[152] + 1 + (run.GrfTr == 1 ? run.GrfStDll : 0);
   }
   run.HltLX = regs.XInt();
   run.HltDX = regs.X();
@@ -556,6 +566,7 @@ void Engine::HltOfTr() {
     readProgramText();
     run.TFXChng = 0;
     if (run.StopCode != 0) return;
+    if (run.HltOff == Halt::DllCode) DllTxtRc();
   }
   labels.set(Lbl3, QStringLiteral("HLT OFF (") + run.VBDLLTr + QStringLiteral(")  ") + run.L3Cptn);
   yield();
@@ -566,6 +577,7 @@ void Engine::HltOfTr() {
   labels.set(Lbl2, QString());
   view_.setPointer(Pointer::Hourglass);
   if (run.HltOff == Halt::VBCode || run.HltOff == Halt::FrmKey) NkvStVBTr();
+  else NkvStDllTr();
 }
 
 void Engine::EscKey() {
@@ -612,6 +624,8 @@ void Engine::PgINI() {
   arith = ArithState{};
   regs.IReg.fill(0);
   regs.EngStat.fill(0);
+  for (auto* cells : {&native.EngErr, &native.EngLblTbl, &native.EngCallStk, &native.EReg, &native.EXMem})
+    std::fill(cells->begin(), cells->end(), 0);
   for (int i = 0; i < 4; ++i) {
     mem.TxtMText[static_cast<size_t>(i)].clear();
     mem.TxtMName[static_cast<size_t>(i)].clear();

@@ -79,6 +79,9 @@ struct RunState {
   int HltKey = 0;
   int Tmr2Sw = 0;
   int GrfTr = 0;
+  int GrfStDll = 0;        // 1-based position of the last character of gS/gs
+  int GrfEndDll = 0;       // 1-based position of the E of its gE
+  int32_t SbDlTr = 0;      // last return code of the native engine
   int TmrErr = 0;
 
   // Counters

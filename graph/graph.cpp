@@ -141,7 +141,7 @@ void Graphs::SpacePoint() {
 void Graphs::PrintJ() {
   const auto& g = e_.regs.GReg;
   const double n = std::fabs(double(e_.regs.XInt()));
-  if (n > Memories::kJLast) return e_.Fail("GrphTr", QStringLiteral("JX  22000 < X"));
+  if (n > Memories::kJLast) return fail(QStringLiteral("JX  22000 < X"));
   Canvas& b = box();
   b.currentX = g[1];
   b.currentY = -g[2];
@@ -159,10 +159,47 @@ void Graphs::GrfPtON() {
   box().currentY = box().scaleTop();
 }
 
-// A colour word from X: |X| rounded to three decimals, then its integer part.
-bool Graphs::colourWord(double* value) {
-  *value = std::trunc(std::nearbyint(std::fabs(e_.regs.X()) * 1000) / 1000);
+void Graphs::fail(const QString& text) {
+  if (e_.run.DLLSt == 1) e_.FailDLL(text);
+  else e_.Fail("GrphTr", text);
+}
+
+bool Graphs::setColour(double v, bool palette, int cell) {
+  if (palette) {
+    if (v > 15) {
+      fail(QStringLiteral("16Color(0~15) "));
+      return false;
+    }
+    e_.regs.GReg[static_cast<size_t>(cell)] = PaletteColor(static_cast<int>(v));
+    return true;
+  }
+  if (v > 0xFFFFFF) {
+    fail(QStringLiteral("16MColor(0~FFFF) "));
+    return false;
+  }
+  e_.regs.GReg[static_cast<size_t>(cell)] = v;
   return true;
+}
+
+void Graphs::DllGrphTr(int32_t code) {
+  const double v = std::fabs(double(e_.regs.XInt()));
+  switch (code) {
+    case 1: PlanePoint(); return;
+    case 2: SpacePoint(); return;
+    case 3: PrintJ(); return;
+    case 4: setColour(v, true, 0); return;
+    case 11: setColour(v, false, 10); return;
+    case 12: setColour(v, true, 10); return;
+    case 15: GEx(false); return;
+    case 16: GEx(true); return;
+    case 17: GExZ(false); return;
+    case 18: GExZ(true); return;
+    case 19:
+      PctrSclPrntMd(2);
+      GrfPtON();
+      return;
+    default: return;
+  }
 }
 
 void Graphs::GrphTr() {
@@ -175,16 +212,9 @@ void Graphs::GrphTr() {
     e.regs.Y() = x;
     x = v;
   };
+  // A colour word from X: |X| rounded to three decimals, then its integer part.
   auto colour = [&](int cell, bool palette) {
-    double v;
-    colourWord(&v);
-    if (palette) {
-      if (v > 15) return e.Fail("GrphTr", QStringLiteral("16Color(0~15) "));
-      g[static_cast<size_t>(cell)] = PaletteColor(static_cast<int>(v));
-    } else {
-      if (v > 0xFFFFFF) return e.Fail("GrphTr", QStringLiteral("16MColor(0~FFFF) "));
-      g[static_cast<size_t>(cell)] = v;
-    }
+    setColour(std::trunc(std::nearbyint(std::fabs(x) * 1000) / 1000), palette, cell);
   };
   switch (c) {
     case u'x': case u'y': case u'z':

@@ -23,6 +23,8 @@ class Graphs {
 
   // The "g" command standing at PgPt.
   void GrphTr();
+  // A graph return code of the native engine: plots, colours, frames.
+  void DllGrphTr(int32_t code);
   void XYEx();
   void GEx(bool axes);
   void GExZ(bool axes);
@@ -35,7 +37,10 @@ class Graphs {
   void GrfPtON();
 
  private:
-  bool colourWord(double* value);
+  // Stores colour word v into GReg[cell]: a 24-bit value, or with palette an
+  // index of the 16-colour palette. False after the report of a bad value.
+  bool setColour(double v, bool palette, int cell);
+  void fail(const QString& text);
   Canvas& box() { return e_.picture(); }
 
   Engine& e_;

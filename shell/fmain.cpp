@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QFile>
 
 namespace zepta {
@@ -196,7 +197,8 @@ void FMain::openCommandLine(const QString& argument) {
   if (kind == 1 || kind == 2 || kind == 10 || kind == 11) {
     openTextFile(ref);
     if (state < 0) state = run ? 0 : 4;
-    if (run) e.labels.set(Lbl2, QStringLiteral("Calculation Start   [DLL]  not available yet"));
+    // Started once the window is up, as if the user pressed F12.
+    if (run) QTimer::singleShot(0, this, [this] { act([this] { bench_->engine.StartDLL(); }); });
   } else {
     e.labels.set(Lbl2, QStringLiteral("%1  This kind of file (%2) does not open yet").arg(ref).arg(kind));
   }
@@ -220,8 +222,9 @@ void FMain::buildMenus() {
   start->setShortcut(Qt::Key_F11);
   connect(start, &QAction::triggered, this, [this, &e] { act([&] { e.StartVB(); }); });
   QAction* native = program->addAction(QStringLiteral("Calculation Start   [DLL] (&D)"));
+  native->setObjectName(QStringLiteral("NkvStDll"));
   native->setShortcut(Qt::Key_F12);
-  native->setEnabled(false);
+  connect(native, &QAction::triggered, this, [this, &e] { act([&] { e.StartDLL(); }); });
   program->addSeparator();
   const struct {
     const char* caption;

@@ -42,7 +42,8 @@ int usage(const QString& message) {
   fileError(message);
   std::fprintf(stderr,
                "usage: zepta --run FILE [--native] [--ini FILE] [--set KEY=VALUE]... [--cursor N]\n"
-               "                        [--resume N] [--picture PNG] [--state]\n");
+               "                        [--resume N] [--picture PNG] [--state]\n"
+               "  --native  run as F12 does, in the native engine libnkv.so\n");
   return 2;
 }
 
@@ -192,8 +193,6 @@ int RunHeadless(const QStringList& args) {
   QString error;
   std::optional<Options> opt = parse(args, &error);
   if (!opt) return usage(error);
-  if (opt->native) return usage(QStringLiteral("--native is not available yet"));
-
   QByteArray bytes;
   if (opt->file == QLatin1String("-")) {
     QFile in;
@@ -213,8 +212,10 @@ int RunHeadless(const QStringList& args) {
   view.setCalcCursor(opt->cursor);
 
   Engine& e = bench.engine;
-  e.StartVB();
-  for (int i = 0; i < opt->resume && e.run.PgON != 0 && e.run.HaltReason != Halt::None; ++i) e.StartVB();
+  // F11 or F12; a halted run resumes in the engine that halted, whichever key.
+  const auto start = opt->native ? &Engine::StartDLL : &Engine::StartVB;
+  (e.*start)();
+  for (int i = 0; i < opt->resume && e.run.PgON != 0 && e.run.HaltReason != Halt::None; ++i) (e.*start)();
 
   if (opt->state) printState(bench, view);
   std::fflush(stdout);

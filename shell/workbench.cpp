@@ -10,6 +10,7 @@ namespace zepta {
 Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, picture, data, working, initial) {
   engine.ext.stringCmd = [this] { strings.dispatch(); };
   engine.ext.graphCmd = [this] { graphs.GrphTr(); };
+  engine.ext.nativeGraph = [this](int32_t code) { graphs.DllGrphTr(code); };
   applyPictureSettings();
 }
 

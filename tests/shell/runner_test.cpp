@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -86,9 +87,51 @@ TEST_F(Runner, UsageAndFileErrors) {
   EXPECT_EQ(zepta({"--run"}).status, 2);
   EXPECT_EQ(zepta({"--run", file("1"), "--cursor", "x"}).status, 2);
   EXPECT_EQ(zepta({"--run", file("1"), "--bogus"}).status, 2);
-  Result native = zepta({"--run", file("1"), "--native"});
-  EXPECT_EQ(native.status, 2);
-  EXPECT_TRUE(native.err.contains(QStringLiteral("not available yet")));
+}
+
+TEST_F(Runner, NativeRunsAsF12) {
+  Result r = zepta({"--run", file("1 2'3"), "--native", "--state"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral(" 2 \n 3 \nX=3\nY=2\n"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("\nLbl3=PgEnd \\(DLL\\)  [0-9.]+s  DLL4  VB1\n"))))
+      << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("\nEnd=PgEnd\n")));
+
+  const struct {
+    const char* program;
+    QStringList args;
+    int status;
+    const char* out;
+  } cases[] = {
+      {"1,2,3", {"--resume", "3"}, 0, " 3 \n"},
+      {"1,2", {}, 0, ""},
+      {"5 k", {}, 1, "Error    k [6B]   Non Code\nErPt=3  [DLL]\n"},
+      {"7 8", {"--set", "PgStP=1", "--cursor", "1"}, 0, " 8 \n"},
+  };
+  for (const auto& c : cases) {
+    Result n = zepta(QStringList{"--run", file(c.program), "--native"} + c.args);
+    EXPECT_EQ(n.status, c.status) << c.program;
+    EXPECT_EQ(n.out, QString::fromUtf8(c.out)) << c.program;
+  }
+}
+
+// A program folder without libnkv.so: a report, not a crash.
+TEST_F(Runner, NativeWithoutTheLibrary) {
+  const QString copy = dir_.filePath(QStringLiteral("zepta"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZEPTA_EXE), copy));
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("ZEPTA_NKV_DIR"));
+  env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+  p.setProcessEnvironment(env);
+  p.start(copy, {"--run", file("1 2"), "--native", "--state"});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 1);
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(out.startsWith(QStringLiteral("File not found\nErrNmbr = 53\n"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("\nLbl2=libnkv.so: "))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("\nEnd=Error\n")));
 }
 
 TEST_F(Runner, AnyInputEndsInAReport) {
