@@ -13,6 +13,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -44,26 +47,6 @@ void PictureBox::resizeEvent(QResizeEvent*) { canvas_.resize(size()); }
 // ---------------------------------------------------------------------------
 // Main window
 
-namespace {
-
-// The text box holds "\n" between lines; the engine counts CR LF.
-int crlfPosition(const QString& plain, int pos) {
-  pos = std::clamp(pos, 0, static_cast<int>(plain.size()));
-  return pos + static_cast<int>(QStringView(plain).left(pos).count(QLatin1Char('\n')));
-}
-
-int plainPosition(const QString& plain, int crlfPos) {
-  int counted = 0;
-  for (int i = 0; i < plain.size(); ++i) {
-    int width = plain[i] == QLatin1Char('\n') ? 2 : 1;
-    if (counted + width > crlfPos) return counted == crlfPos ? i : i + 1;
-    counted += width;
-  }
-  return static_cast<int>(plain.size());
-}
-
-}  // namespace
-
 FMain::FMain(const QString& settingsPath) {
   setObjectName(QStringLiteral("FMain"));
   setWindowTitle(QStringLiteral("ZEPTA"));
@@ -94,6 +77,18 @@ FMain::FMain(const QString& settingsPath) {
   TFX_->setObjectName(QStringLiteral("TFX"));
   TFX_->setLineWrapMode(QPlainTextEdit::NoWrap);
   connect(TFX_, &QPlainTextEdit::textChanged, this, [this] { bench_->engine.TextChanged(); });
+  text_ = std::make_unique<TextControl>(*TFX_, *bench_);
+  text_->chooseFile = [this](bool save, const QString& folder, const QString& name) {
+    const QString start = QDir(folder).filePath(name);
+    const QString filter = QStringLiteral("All ( *.* ) (*);;TXT, INI, CSV (*.txt *.ini *.csv *.TXT *.INI *.CSV)");
+    return save ? QFileDialog::getSaveFileName(this, QString(), start, filter)
+                : QFileDialog::getOpenFileName(this, QString(), start, filter);
+  };
+  text_->confirmEmptySave = [this] {
+    return QMessageBox::question(this, QStringLiteral("ZEPTA"), QStringLiteral("TextBox   None Data  --> Save "),
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  };
+  text_->recentFilesChanged = [this] { rebuildRecentFiles(); };
 
   BxPctrF_ = new PictureBox(bench_->picture, central);
   BxPctrF_->setObjectName(QStringLiteral("BxPctrF"));
@@ -154,26 +149,32 @@ void FMain::rebuildRecentFiles() {
     delete a;
   }
   recentActions_.clear();
-  QAction* before = fileMenu_->actions().value(0);
+  QAction* before = recentAnchor_;
   for (const QString& caption : bench_->working.files) {
     auto* a = new QAction(caption, fileMenu_);
-    // The caption is the entry's digit and the file's path.
-    const QString path = caption.mid(1).trimmed();
-    connect(a, &QAction::triggered, this, [this, path] { openTextFile(path); });
+    // The caption is the entry's digit, a blank, the path, two blanks and
+    // the kind letter; a caption of an older form holds the path after the digit.
+    const bool lettered = caption.size() > 5 && caption.mid(caption.size() - 3, 2) == QLatin1String("  ");
+    const QString path = lettered ? caption.mid(2, caption.size() - 5) : caption.mid(1).trimmed();
+    const QChar kind = lettered ? caption.back() : QLatin1Char('T');
+    connect(a, &QAction::triggered, this, [this, path, kind] {
+      if (kind == QLatin1Char('T')) openTextFile(path);
+    });
     fileMenu_->insertAction(before, a);
     recentActions_ << a;
   }
 }
 
 void FMain::openTextFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    act([&] { bench_->engine.labels.set(Lbl2, QStringLiteral("None File  ") + path); });
-    return;
-  }
-  const QString text = WithCrLf(DecodeTextFile(file.readAll()));
-  TFX_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  act([&] { bench_->engine.labels.set(Lbl4, path); });
+  act([&] {
+    Engine& e = bench_->engine;
+    if (e.run.PgON > 0) {
+      e.labels.set(Lbl2, QStringLiteral("Program End Need"));
+      e.labels.set(Lbl4, QStringLiteral("Program End Need"));
+      return;
+    }
+    text_->TxtFOpnTr(path);
+  });
 }
 
 void FMain::openCommandLine(const QString& argument) {
@@ -212,7 +213,7 @@ FMain::~FMain() { qApp->removeEventFilter(this); }
 void FMain::buildMenus() {
   Engine& e = bench_->engine;
   fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
-  fileMenu_->addSeparator();
+  recentAnchor_ = fileMenu_->addSeparator();
   QAction* quit = fileMenu_->addAction(QStringLiteral("End (&X)"));
   connect(quit, &QAction::triggered, this, &QWidget::close);
 
@@ -306,6 +307,9 @@ void FMain::buildMenus() {
     connect(a, &QAction::triggered, this, [this, action] { settingsCommand(action); });
   }
 
+  QMenu* textMenu = menuBar()->addMenu(QStringLiteral("&Text"));
+  text_->addMenus(fileMenu_, textMenu);
+
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   QAction* info = help->addAction(QStringLiteral("File Information"));
   info->setObjectName(QStringLiteral("FlInfrmtn"));
@@ -372,19 +376,11 @@ void FMain::refresh() {
   }
 }
 
-QString FMain::calcText() {
-  QString text = TFX_->toPlainText();
-  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return text;
-}
+QString FMain::calcText() { return text_->wholeText(); }
 
-int FMain::calcCursor() { return crlfPosition(TFX_->toPlainText(), TFX_->textCursor().position()); }
+int FMain::calcCursor() { return text_->wholeCursor(); }
 
-void FMain::setCalcCursor(int pos) {
-  QTextCursor c = TFX_->textCursor();
-  c.setPosition(plainPosition(TFX_->toPlainText(), pos));
-  TFX_->setTextCursor(c);
-}
+void FMain::setCalcCursor(int pos) { text_->setWholeCursor(pos); }
 
 void FMain::showMainWindow() {
   if (isMinimized()) showNormal();
@@ -421,6 +417,10 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() != QEvent::KeyPress || !isActiveWindow()) return QMainWindow::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
+  if (watched == TFX_ && text_->pageKey(key)) {
+    refresh();
+    return true;
+  }
   const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
   if (mods == (Qt::ControlModifier | Qt::AltModifier) && key->key() == Qt::Key_Space) {
     act([&] { e.EmergencyStop(); });

@@ -3,6 +3,7 @@
 // Program menu. It shows the engine's models and forwards the user's keys.
 
 #include "engine/host.h"
+#include "shell/textcontrol.h"
 #include "shell/workbench.h"
 
 #include <QLabel>
@@ -49,6 +50,7 @@ class FMain : public QMainWindow, public HostView {
   QLabel* label(Label l) const { return labels_[l]; }
   PictureBox* BxPctrF() const { return BxPctrF_; }
   QPlainTextEdit* BxTxD() const { return BxTxD_; }
+  TextControl& text() { return *text_; }
 
   // Shows the engine's labels and picture as they are now.
   void refresh();
@@ -95,7 +97,9 @@ class FMain : public QMainWindow, public HostView {
   std::array<QLabel*, kLabelCount> labels_{};
   uint64_t labelsShown_ = ~uint64_t(0);
   std::array<std::array<QAction*, 3>, 4> runSettingActions_{};
+  std::unique_ptr<TextControl> text_;
   QMenu* fileMenu_ = nullptr;
+  QAction* recentAnchor_ = nullptr;
   QList<QAction*> recentActions_;
 };
 

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QTest>
 #include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -146,4 +148,39 @@ TEST(FMain, DataTextBoxAndDataItems) {
   // What the user types into the box is the box's text.
   w.BxTxD()->setPlainText(QStringLiteral("typed\nlines"));
   EXPECT_EQ(w.bench().data.wholeText(), QStringLiteral("typed\r\nlines"));
+}
+
+TEST(FMain, PagedTextRunsWholeAndShowsTheErrorOnItsPage) {
+  QTemporaryDir dir;
+  QString text;
+  for (int i = 0; i < 600; ++i) text += QStringLiteral("1 2\r\n");
+  text += QStringLiteral("3 k\r\n");
+  {
+    QFile f(dir.filePath(QStringLiteral("long.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+  }
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.bench().working.TxtEx = 1000;
+  w.text().chooseFile = [&](bool, const QString&, const QString&) { return dir.filePath(QStringLiteral("long.txt")); };
+  w.findChild<QAction*>(QStringLiteral("TxtFlOpn"))->trigger();
+  EXPECT_EQ(w.text().model.PageNo, 1);
+  EXPECT_EQ(w.text().model.PageCount, 4);
+  EXPECT_LE(w.TFX()->toPlainText().size(), 1000);
+
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  EXPECT_EQ(w.bench().engine.run.lastEnd, EndKind::Error);
+  // The report names the whole-text position; the box shows its page with the caret before the "k".
+  EXPECT_EQ(w.bench().picture.lines().at(1).text, QStringLiteral("ErPt=%1  [EXE]").arg(text.size() - 2));
+  EXPECT_EQ(w.text().model.PageNo, 4);
+  const QString page = w.TFX()->toPlainText();
+  EXPECT_EQ(page.at(w.TFX()->textCursor().position()), QLatin1Char('k'));
+
+  // Alt+Home goes back to the first page; the File menu lists the file.
+  QTest::keyClick(w.TFX(), Qt::Key_Home, Qt::AltModifier);
+  EXPECT_EQ(w.text().model.PageNo, 1);
+  EXPECT_EQ(w.bench().working.files.value(0), "0 " + dir.filePath(QStringLiteral("long.txt")) + "  T");
 }
