@@ -8,6 +8,8 @@
 #include "engine/nkvlib.h"
 #include "engine/state.h"
 
+#include <QDateTime>
+
 #include <functional>
 
 namespace zepta {
@@ -23,6 +25,13 @@ struct Extensions {
   // The graph return codes of the native engine (plots, colours, segment
   // frames); without it they stop a native run as unknown commands.
   std::function<void(int32_t code)> nativeGraph;
+  // Control words about the windows and the calculation text box ("TC",
+  // "DM0", "V0", "E" ...); true when the word was handled.
+  std::function<bool(const QString& word)> windowWord;
+  // A "#" setting changed fonts or colours: apply them to the windows.
+  std::function<void()> appearanceChanged;
+  // Loads a file into the calculation text box ("%JFL" n "TE"/"Tx").
+  std::function<bool(const QString& path)> loadCalcText;
 };
 
 class Engine {
@@ -150,6 +159,16 @@ class Engine {
   // Scales the picture box for graphs (axis lengths GReg[4], GReg[5]).
   void GraphScale();
 
+  // --- control words, settings, date and time ------------------------------
+  void CntrlTr();        // "%" word, read from the program
+  void CntrlWord(const QString& word);   // also the timers' control words
+  void CntrlJ(const QString& word);
+  void SetTmp();         // "#"
+  void DateTr();         // "$"
+  void APLVTr(const QString& entry);
+  // The local date and time; replaceable for tests.
+  std::function<QDateTime()> clock;
+
   // --- memory dump and collected data -------------------------------------
   void PrntMDt(double count, char16_t kind);
   void DtFlRcTr();
@@ -219,6 +238,8 @@ class Engine {
   QString nativeErrorMessage() const;
 
   bool dataMenuPrologue();
+  bool setNumeric(const QString& name, double x);
+  bool setText(const QString& name);
 
   HostView& view_;
   Canvas& picture_;

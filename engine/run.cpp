@@ -259,8 +259,10 @@ void Engine::FXPG() {
     err.pendingFault = kFaultOutOfMemory;
   }
   if (IsFileFault(err.pendingFault)) {
-    // The temporary folder is the only file the loop itself touches.
+    // The temporary folder is the only file the loop itself touches: it
+    // falls back to the program's folder.
     err.pendingFault = 0;
+    settings_.TmpDr = ProgramFolder();
     err.ErrText = QStringLiteral("TmpDr Path Incorrect   Dflt Change");
     err.ErrProc = QStringLiteral("FXPG");
     ErrEXE(ErrKind::ErMsg);
@@ -325,7 +327,7 @@ void Engine::dispatchRare(char16_t c) {
       return;
     case u'%':
       if (ch(run.PgPt + 1) == u'G') return;
-      nonCode(c);
+      CntrlTr();
       return;
     case u'V':
       LoopError(QStringLiteral("V   DLLのとき有効"));
@@ -348,7 +350,7 @@ void Engine::dispatchRare(char16_t c) {
       return;
     case u'$':
       if (run.PgPt + 1 > run.PgLen) LoopError(QStringLiteral("$_"));
-      else nonCode(c);
+      else DateTr();
       return;
     case u'#': {
       if (run.PgPt + 5 > run.PgLen) {
@@ -360,7 +362,7 @@ void Engine::dispatchRare(char16_t c) {
         LoopError(QStringLiteral("#"), ErrKind::TmpMEr);
         return;
       }
-      nonCode(c);
+      SetTmp();
       return;
     }
     default:
