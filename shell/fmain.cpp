@@ -89,6 +89,7 @@ FMain::FMain(const QString& settingsPath) {
                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
   };
   text_->recentFilesChanged = [this] { rebuildRecentFiles(); };
+  wireControlWords();
 
   BxPctrF_ = new PictureBox(bench_->picture, central);
   BxPctrF_->setObjectName(QStringLiteral("BxPctrF"));
@@ -119,6 +120,7 @@ FMain::FMain(const QString& settingsPath) {
 
   bench_->settingsPath = settingsPath;
   INILoad(*bench_);
+  applyTextBoxSettings();
   if (!settingsPath.isEmpty()) TmpDrtest(*bench_);
   rebuildRecentFiles();
   syncRunMenus();
@@ -141,6 +143,66 @@ void FMain::settingsCommand(F&& f) {
     f();
     e.run.StartBusy = 0;
   });
+}
+
+// The control words and settings of programs that concern the window.
+void FMain::wireControlWords() {
+  Extensions& ext = bench_->engine.ext;
+  ext.loadCalcText = [this](const QString& path) { return text_->TxtFOpnTr(path); };
+  ext.appearanceChanged = [this] {
+    bench_->applyPictureSettings();
+    applyTextBoxSettings();
+  };
+  ext.windowWord = [this](const QString& word) {
+    if (word == QLatin1String("TC")) {
+      text_->TxtBxClr();
+    } else if (word == QLatin1String("E")) {
+      QTimer::singleShot(0, this, &QWidget::close);
+    } else if (word == QLatin1String("V0")) {
+      // Hidden for X seconds (0.1 ... 10000), then shown again.
+      const double seconds = std::clamp(bench_->engine.regs.X(), 0.1, 10000.0);
+      hide();
+      showAgain_.start(static_cast<int>(seconds * 1000));
+    } else if (word == QLatin1String("V1")) {
+      showAgain_.stop();
+      show();
+    } else if (word == QLatin1String("TI")) {
+      Settings& w = bench_->working;
+      const Settings& i = bench_->initial;
+      w.TFnNm = i.TFnNm;
+      w.TFnSz = i.TFnSz;
+      w.TFnOt = i.TFnOt;
+      w.TFClr = i.TFClr;
+      w.TBClr = i.TBClr;
+      applyTextBoxSettings();
+      bench_->engine.labels.set(Lbl2, QStringLiteral("TxtBx(CharacterColor, BackColor, Font)  Initialize"));
+    } else {
+      return false;
+    }
+    return true;
+  };
+  showAgain_.setSingleShot(true);
+  connect(&showAgain_, &QTimer::timeout, this, [this] { show(); });
+}
+
+// Font and colours of the two text boxes, as the settings give them.
+void FMain::applyTextBoxSettings() {
+  const Settings& w = bench_->working;
+  QFont font(w.TFnNm, std::max(1, static_cast<int>(std::lround(w.TFnSz))));
+  font.setStyleHint(QFont::SansSerif);
+  const auto attributes = Settings::FontAttributes(w.TFnOt);
+  font.setBold(attributes[0]);
+  font.setItalic(attributes[1]);
+  font.setUnderline(attributes[2]);
+  font.setStrikeOut(attributes[3]);
+  for (QPlainTextEdit* box : {TFX_, BxTxD_}) {
+    if (!box) continue;
+    box->setFont(font);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Text, ColorFromRef(w.TFClr));
+    p.setColor(QPalette::Base, ColorFromRef(w.TBClr));
+    box->setPalette(p);
+  }
 }
 
 void FMain::rebuildRecentFiles() {
@@ -291,6 +353,7 @@ void FMain::buildMenus() {
       {"Initialize on INIFile  (&N)", "INIFNew", QKeySequence(Qt::CTRL | Qt::Key_N),
        [this] {
          INIFNew(*bench_);
+         applyTextBoxSettings();
          rebuildRecentFiles();
        }},
       {"CurrentSet   INIFile Record (&R)", "SetRc", QKeySequence(), [this] { SetRc(*bench_); }},

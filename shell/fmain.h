@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -75,6 +76,8 @@ class FMain : public QMainWindow, public HostView {
  private:
   void buildMenus();
   void rebuildRecentFiles();
+  void wireControlWords();
+  void applyTextBoxSettings();
   void openTextFile(const QString& path);
   void editSettingsFile();
   // Runs a settings command unless a program is running or another one is under way.
@@ -100,6 +103,7 @@ class FMain : public QMainWindow, public HostView {
   std::unique_ptr<TextControl> text_;
   QMenu* fileMenu_ = nullptr;
   QAction* recentAnchor_ = nullptr;
+  QTimer showAgain_;
   QList<QAction*> recentActions_;
 };
 

@@ -11,6 +11,7 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
   engine.ext.stringCmd = [this] { strings.dispatch(); };
   engine.ext.graphCmd = [this] { graphs.GrphTr(); };
   engine.ext.nativeGraph = [this](int32_t code) { graphs.DllGrphTr(code); };
+  engine.ext.appearanceChanged = [this] { applyPictureSettings(); };
   applyPictureSettings();
 }
 

@@ -184,3 +184,20 @@ TEST(FMain, PagedTextRunsWholeAndShowsTheErrorOnItsPage) {
   EXPECT_EQ(w.text().model.PageNo, 1);
   EXPECT_EQ(w.bench().working.files.value(0), "0 " + dir.filePath(QStringLiteral("long.txt")) + "  T");
 }
+
+TEST(FMain, ControlWordsOfTheWindow) {
+  FMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.TFX()->setPlainText(QStringLiteral("255#TFClr 12#TFnSz 1000#TFnOt 0.2%V0 "));
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  EXPECT_EQ(w.TFX()->palette().color(QPalette::Text), QColor(255, 0, 0));
+  EXPECT_EQ(w.TFX()->font().pointSize(), 12);
+  EXPECT_TRUE(w.TFX()->font().bold());
+  EXPECT_FALSE(w.isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 5000);
+  w.TFX()->setPlainText(QStringLiteral("%TI "));
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("TxtBx(CharacterColor, BackColor, Font)  Initialize"));
+  EXPECT_FALSE(w.TFX()->font().bold());
+}
