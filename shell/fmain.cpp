@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QFile>
 
@@ -114,6 +115,7 @@ FMain::FMain(const QString& settingsPath) {
   grid->setRowStretch(3, 6);
   setCentralWidget(central);
 
+  applyLabelMetrics(end);
   buildMenus();
   qApp->installEventFilter(this);
   resize(960, 720);
@@ -143,6 +145,30 @@ void FMain::settingsCommand(F&& f) {
     f();
     e.run.StartBusy = 0;
   });
+}
+
+// Label heights and font sizes follow the screen: small screens get
+// smaller labels. Sizes are reckoned in twips, 15 to the pixel.
+void FMain::applyLabelMetrics(QPushButton* end) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double h = (screen ? screen->geometry().height() : 768) * 15.0;
+  double factor = 0.018;
+  int points = 10;
+  if (h < 10500) {
+    factor = 0.02;
+    points = 9;
+  } else if (h > 15000) {
+    factor = 0.0155;
+    points = 11;
+  }
+  const int height = std::max(1, static_cast<int>(std::lround(h * factor / 15)));
+  for (QLabel* label : labels_) {
+    QFont f = label->font();
+    f.setPointSize(points);
+    label->setFont(f);
+    label->setFixedHeight(height);
+  }
+  if (end) end->setFixedHeight(static_cast<int>(std::lround(height * 1.25)));
 }
 
 // The control words and settings of programs that concern the window.

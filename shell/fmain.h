@@ -16,6 +16,7 @@
 
 class QAction;
 class QActionGroup;
+class QPushButton;
 
 namespace zepta {
 
@@ -78,6 +79,7 @@ class FMain : public QMainWindow, public HostView {
   void rebuildRecentFiles();
   void wireControlWords();
   void applyTextBoxSettings();
+  void applyLabelMetrics(QPushButton* end);
   void openTextFile(const QString& path);
   void editSettingsFile();
   // Runs a settings command unless a program is running or another one is under way.
