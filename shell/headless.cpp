@@ -24,6 +24,7 @@ struct Options {
   int cursor = 0;
   int resume = 0;
   QString picture;
+  QSize pictureSize = Workbench::kPictureSize;
   bool state = false;
 };
 
@@ -42,7 +43,7 @@ int usage(const QString& message) {
   fileError(message);
   std::fprintf(stderr,
                "usage: zepta --run FILE [--native] [--ini FILE] [--set KEY=VALUE]... [--cursor N]\n"
-               "                        [--resume N] [--picture PNG] [--state]\n"
+               "                        [--resume N] [--picture PNG] [--picture-size WxH] [--state]\n"
                "  --native  run as F12 does, in the native engine libnkv.so\n");
   return 2;
 }
@@ -89,6 +90,17 @@ std::optional<Options> parse(const QStringList& args, QString* error) {
       if (!number(&o.cursor)) return std::nullopt;
     } else if (a == QLatin1String("--resume")) {
       if (!number(&o.resume)) return std::nullopt;
+    } else if (a == QLatin1String("--picture-size")) {
+      auto v = value();
+      if (!v) return std::nullopt;
+      const QStringList parts = v->split(QLatin1Char('x'));
+      bool okW = false, okH = false;
+      const int w = parts.value(0).toInt(&okW), h = parts.value(1).toInt(&okH);
+      if (parts.size() != 2 || !okW || !okH || w < 10 || h < 10 || w > 10000 || h > 10000) {
+        *error = QStringLiteral("--picture-size needs WxH, each 10 to 10000: ") + *v;
+        return std::nullopt;
+      }
+      o.pictureSize = QSize(w, h);
     } else if (a == QLatin1String("--picture")) {
       auto v = value();
       if (!v) return std::nullopt;
@@ -207,6 +219,7 @@ int RunHeadless(const QStringList& args) {
   MemoryView view;
   view.text = WithCrLf(DecodeTextFile(bytes));
   Workbench bench(view);
+  bench.picture.resize(opt->pictureSize);
   bench.picture.setLineSink(writeOut);
   if (int status = loadSettings(bench, opt->ini, opt->sets)) return status;
   view.setCalcCursor(opt->cursor);

@@ -172,3 +172,23 @@ TEST_F(Runner, ExampleProgram) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, QStringLiteral(" 5.25 \n .0025 \n"));
 }
+
+TEST_F(Runner, GraphExamples) {
+  const struct {
+    const char* file;
+    QColor colour;
+  } cases[] = {{"sine.txt", QColor(255, 0, 0)}, {"helix.txt", QColor(0, 0, 255)}};
+  for (const auto& c : cases) {
+    const QString source = QStringLiteral(ZEPTA_SOURCE_DIR "/examples/") + QLatin1String(c.file);
+    const QString host = dir_.filePath(QStringLiteral("host.png"));
+    Result r = zepta({"--run", source, "--picture", host, "--picture-size", "600x300"});
+    EXPECT_EQ(r.status, 0) << c.file << r.out.toStdString();
+    QImage image(host);
+    ASSERT_EQ(image.size(), QSize(600, 300));
+    int plotted = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) plotted += image.pixelColor(x, y) == c.colour;
+    EXPECT_GT(plotted, 300) << c.file;
+  }
+  EXPECT_EQ(zepta({"--run", file("1"), "--picture-size", "5x5"}).status, 2);
+}
