@@ -85,7 +85,49 @@ class Engine {
   Outcome handOver(uint8_t c, bool withNext);
   Outcome comment();
   Outcome labelMarker();
+
+  // functions.cpp: the function characters, simple functions, factorial
   Outcome function(uint8_t c);
+  bool takeSuffix(uint8_t suffix);
+  Outcome squareRoot();
+  Outcome reciprocal();
+  Outcome factorial();
+
+  // transcendental.cpp: trigonometric, arc, hyperbolic functions, logarithms
+  Outcome trigonometric(uint8_t c);
+  Outcome arcFunction();
+  Outcome hyperbolic(uint8_t kind);
+  Outcome inverseHyperbolic();
+  Outcome logarithm();
+
+  // rounding.cpp: integer and fraction parts, significant-digit rounding
+  Outcome integerPart();
+  Outcome fractionPart();
+  Outcome roundSignificant(uint8_t command);
+  int32_t decimalExponent(long double v);
+
+  // powers.cpp: 10^X, 2^X and powers of X
+  Outcome powerOfTenOfX();
+  Outcome powerOfTwoOfX();
+  Outcome power();
+  Outcome readPowerExponent(long double& p);
+  Outcome readUnsignedDecimal(long double& value);
+  Outcome powerOfTwo(long double y, long double& result);
+
+  // split.cpp: the decomposition of X for display programs
+  Outcome split();
+
+  // long_numbers.cpp: base-10^8 integers in M memory, ranges of M and N
+  Outcome longNumber();
+  Outcome failLong(int32_t number, uint8_t second);
+  Outcome checkLongOperand(int32_t index, uint8_t second);
+  Outcome checkRangeIndex(Memory m, int64_t index, uint8_t second);
+  Outcome longAdd(uint8_t second);
+  Outcome longSubtract(uint8_t second);
+  Outcome longMultiply(uint8_t second);
+  Outcome longDivide(uint8_t second);
+  Outcome clearRange(Memory m, uint8_t second);
+  Outcome copyRange(Memory m, uint8_t second);
 
   // program.cpp: reading the program bytes, recording operands, errors
   uint8_t byteAt(int64_t offset) const;

@@ -1,15 +1,13 @@
 // The main loop: one command per turn, the step block, and the dispatch of
 // a command character to its handler or to the host.
 
+#include "constants.h"
 #include "engine.h"
 #include "fpu.h"
 
 namespace nkv {
 
 namespace {
-
-// pi as the x87 constant: the 64-bit mantissa rounded to nearest.
-constexpr long double kPi = 0xC90FDAA22168C235p-62L;
 
 constexpr int32_t kVersionWord1 = 14022;
 constexpr int32_t kVersionWord2 = 4242;
@@ -154,10 +152,5 @@ Outcome Engine::labelMarker() {
   while (isDigit(peek())) next();
   return kGoOn;
 }
-
-// The mathematical functions, rounding, splitting and long-number commands
-// are not in this engine yet: they stop the run as unknown commands rather
-// than compute something wrong.
-Outcome Engine::function(uint8_t) { return fail(kErrNonCode); }
 
 }  // namespace nkv

@@ -128,9 +128,13 @@ inline constexpr int32_t kErrOperandAt1 = 1;   // classes 1..4: malformed operan
 inline constexpr int32_t kErrOperandAt2 = 2;
 inline constexpr int32_t kErrOperandAt3 = 3;
 inline constexpr int32_t kErrOperandAt4 = 4;
+inline constexpr int32_t kErrFactorialNegative = 6;
 inline constexpr int32_t kErrNoLabel = 7;
 inline constexpr int32_t kErrNoReturn = 8;
 inline constexpr int32_t kErrCallDepth = 9;
+inline constexpr int32_t kErrLogZero = 10;
+inline constexpr int32_t kErrLogNegative = 11;
+inline constexpr int32_t kErrRootNegative = 12;
 inline constexpr int32_t kErrWriteLabel = 13;       // u: label missing
 inline constexpr int32_t kErrWriteOverrun = 14;     // u: text reaches the last program byte
 inline constexpr int32_t kErrReadLabel = 16;        // U: label missing
@@ -139,13 +143,26 @@ inline constexpr int32_t kErrReadNoData = 18;       // U: no number left
 inline constexpr int32_t kErrNoUnderscore = 19;
 inline constexpr int32_t kErrBracketDepth = 21;
 inline constexpr int32_t kErrNoOpenBracket = 22;
+inline constexpr int32_t kErrHyperbolicRange = 50;  // hs, hc, ht: |x| <= 11355
+inline constexpr int32_t kErrArcCoshRange = 51;      // hac: 1 <= x
+inline constexpr int32_t kErrArcTanhRange = 52;      // hat: x^2 < 1
+inline constexpr int32_t kErrFactorialRange = 53;    // !: x <= 1754
+inline constexpr int32_t kErrScaleRange = 54;        // B: |x| <= 16380
+inline constexpr int32_t kErrFractionalScaleRange = 55;  // Bf: |x| < 1
 inline constexpr int32_t kErrLabelRange = 70;
 inline constexpr int32_t kErrMRange = 71;
 inline constexpr int32_t kErrNRange = 72;
 inline constexpr int32_t kErrXRange = 73;
 inline constexpr int32_t kErrGotoRange = 74;
 inline constexpr int32_t kErrCallRange = 75;
+inline constexpr int32_t kErrMemoryNegative = 79;
+// Long numbers (V): EngErr[4] and EngErr[5] hold the second command character.
+inline constexpr int32_t kErrLongLength = 80;        // M50 outside 1..1500
+inline constexpr int32_t kErrLongPlacement = 81;     // a long number reaches below M101
+inline constexpr int32_t kErrLongMultiplier = 82;    // M54 outside M52-M50..M52
+inline constexpr int32_t kErrLongDigit = 83;         // V/: a limb outside 0..99999999
 inline constexpr int32_t kErrPowerOfTen = 100;
+inline constexpr int32_t kErrPowerOverflow = 101;
 inline constexpr int32_t kErrNotFinite = 102;
 inline constexpr int32_t kErrNonCode = 1000;
 

@@ -59,10 +59,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ErrorCase{"k", 1000, 1, 'k', 0, ""}, ErrorCase{"1 \t", 1000, 3, '\t', 0, ""},
                       ErrorCase{std::string("1\0", 2), 1000, 2, '\0', 0, ""},
                       ErrorCase{"\xE9", 1000, 1, '\xE9', 0, ""},
-                      // functions are not computed by this engine yet
-                      ErrorCase{"2s", 1000, 2, 's', 0, ""},
-                      ErrorCase{"2hs", 1000, 2, 'h', 0, ""},
-                      ErrorCase{"V+", 1000, 1, 'V', 0, ""}));
+                      ErrorCase{"2.5Fk", 1000, 5, 'k', 0, ""}));  // F leaves "k" alone
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, ErrorTest,
+    ::testing::Values(ErrorCase{"ax", 1, 2, 'a', 'x', ""},
+                      ErrorCase{"a", 1, 1, 'a', 0, ""},
+                      ErrorCase{"2as", 102, 3, 'a', 0, ""},   // |X| > 1: not a number
+                      ErrorCase{"-2ac", 102, 4, 'a', 0, ""},
+                      ErrorCase{"hax", 1, 3, 'h', 'x', ""},
+                      ErrorCase{"11356hs", 50, 7, 'h', 0, ""},
+                      ErrorCase{"11356.5hc", 50, 9, 'h', 0, ""},
+                      ErrorCase{"-11356ht", 50, 8, 'h', 0, ""},
+                      ErrorCase{"650700htd", 50, 9, 'h', 0, ""},
+                      ErrorCase{"0.5hac", 51, 6, 'h', 0, ""},
+                      ErrorCase{"1hat", 52, 4, 'h', 0, ""},
+                      ErrorCase{"-1hat", 52, 5, 'h', 0, ""},
+                      ErrorCase{"0la", 10, 2, 'l', 0, ""},
+                      ErrorCase{"-1le", 11, 3, 'l', 0, ""},
+                      ErrorCase{"-4r", 12, 3, 'r', 0, ""},
+                      ErrorCase{"0d", 0, 2, 'd', 0, ""},
+                      ErrorCase{"1755!", 53, 5, '!', 0, ""},
+                      ErrorCase{"1754.9!", 102, 7, '!', 0, ""},  // 1755 factors overflow
+                      ErrorCase{"-1!", 6, 3, '!', 0, ""},
+                      ErrorCase{"16381B", 54, 6, 'B', 0, ""},
+                      ErrorCase{"-16381Bf", 54, 7, 'B', 0, ""},
+                      ErrorCase{"1Bf", 55, 3, 'B', 0, ""},
+                      ErrorCase{"4933A", 100, 5, 'A', 0, ""},
+                      ErrorCase{"-4933A", 100, 6, 'A', 0, ""},
+                      ErrorCase{"1E30A", 100, 5, 'A', 0, ""},
+                      ErrorCase{"1E-4931QZ", 100, 9, 'Q', 0, ""},  // 10^(e-17) is beyond reach
+                      ErrorCase{"10^5000", 101, 7, '^', 0, ""},
+                      ErrorCase{"2^1E4933", 100, 8, '^', 0, ""},
+                      ErrorCase{"2^Q", 1, 3, '^', 'Q', ""},
+                      ErrorCase{"2^.5", 1, 3, '^', '.', ""},
+                      ErrorCase{"2^Xq", 2, 4, '^', 'q', "X"},
+                      ErrorCase{"2^X1051", 73, 7, '^', 0, ""},
+                      ErrorCase{"2^N2051", 72, 7, '^', 0, ""},
+                      ErrorCase{"2^M20051", 71, 8, '^', 0, ""},
+                      ErrorCase{"2^M4294967295", 71, 13, '^', 0, ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Memories, ErrorTest,
@@ -139,6 +174,13 @@ TEST(Errors, HundredNestedCallsWorkAndTheNextFails) {
   ASSERT_EQ(host.start("C1 :L1 C1"), nkv::kRcError);
   EXPECT_EQ(host.error(), nkv::kErrCallDepth);
   EXPECT_EQ(host.EngCallStk[nkv::kCallStackTop], 400);
+}
+
+TEST(Errors, OverflowingPowerClearsX) {
+  NativeHost host;
+  ASSERT_EQ(host.start("10^5000"), nkv::kRcError);
+  EXPECT_EQ(host.error(), nkv::kErrPowerOverflow);
+  EXPECT_EQ(host.X(), 0.0L);
 }
 
 TEST(Errors, NotANumberStopsWithoutConvertingX) {

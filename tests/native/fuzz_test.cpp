@@ -22,14 +22,24 @@ constexpr int kMaxCalls = 40;
 // Single command and operand characters, and whole commands so that runs
 // get past their first few bytes.
 const std::string kAlphabet =
-    "0123456789.-+*/=()[]EhbMmNnXxIiDdC:LGRZz<>_Uu;g`'\",$@PJjT#%& \r\n";
+    "0123456789.-+*/=()[]EhbMmNnXxIiDdC:LGRZz<>_Uu;g`'\",$@PJjT#%& \r\n"
+    "sctalr|~!FQqAB^Vfe";
 const char* const kTokens[] = {
     "1", "25", "-7", ".5", "E3", "E-2", "hFF", "b101", "p", "e", "+", "- ", "*", "/", "=", "(",
     ")", "[", "]", "M1", "m2", "N3", "n0", "X4", "x1", "MI1", "mi2", "Nd3", "nC0", "XN1", "xM2",
     "MX3", ":L1", ":L2", ":L0", "::", "G1", "G2", "C1", "C2", "GN1", "R", "LN1I_", "LM2D3",
     "LX1*_", "Z<_", "Z>=1", "zN3=_", "zM1<=2", "_", ";c\r\n", "U1M3", "U0N2", "U2m1", "u;ab\r\n",
     "gx", "gY", "gRz", "gLX", "gLc", "gP", "gS", "gE", "`", "'", "\"", ",", "$A", "@D", "PJ", "J",
-    "E", " ", "\r\n"};
+    "E", " ", "\r\n",
+    // functions with their suffixes and operands
+    "s", "cd", "t", "at", "asd", "ac", "hs", "hcd", "ht", "has", "hacd", "hat", "le", "la", "lb",
+    "r", "d", "D", "|", "~", "!", "I", "F", "Ff", "Fq", "Q3", "qA", "QZ", "A", "B", "Bf", "^2",
+    "^-0.5", "^+", "^1E3", "^X1", "^N2", "^M3", ">", ">>", ">A", ">B", ">C", ">X", "1E4000",
+    "-1E-4000", "1755", "11356",
+    // long numbers: a small length and operand cells that pass the checks
+    "V+", "V-", "V*", "V/", "VZ", "VC", "Vz", "Vc", "Vq", "3m50", "150m41", "160m42", "170m43",
+    "150m45", "160m46", "150m51", "160m52", "158m54", "190m53", "150m55", "160m56", "170m57",
+    "200m71", "210m72", "300m73", "200m75", "210m76", "5m81", "9m82", "20m83", "5m85", "7m86"};
 
 const int32_t kEndCodes[] = {nkv::kRcEnd, nkv::kRcEndMark, nkv::kRcError, nkv::kRcHalted,
                              nkv::kRcHalt};
@@ -72,6 +82,10 @@ struct Fuzzer {
     if (chance(5)) h.NMem[uniform(0, 9)] = std::ldexp(static_cast<double>(anyInt()), uniform(-60, 1100));
     if (chance(5)) h.EReg[uniform(0, 400)] = anyInt();
     if (chance(5)) h.EXMem[uniform(0, 30)] = anyInt();
+    // Long-number lengths, operand indexes and limbs.
+    if (chance(5)) h.MMem[50] = chance(50) ? uniform(1, 40) : anyInt();
+    if (chance(5)) h.MMem[uniform(41, 86)] = chance(50) ? uniform(100, 400) : anyInt();
+    if (chance(5)) h.MMem[uniform(101, 400)] = chance(50) ? uniform(0, 99999999) : anyInt();
   }
 
   int32_t nextMode() {

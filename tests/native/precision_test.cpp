@@ -114,7 +114,8 @@ Environment current() {
 // see nor change any of it.
 TEST(FloatingPointEnvironment, IsTheCallersBeforeAndAfter) {
   const long double third = 1.0L / 3.0L;
-  for (const char* program : {"1 3/=", "1E4932 10*=", "1E-4931 1E4931/=", "5/0="}) {
+  for (const char* program : {"1 3/=", "1E4932 10*=", "1E-4931 1E4931/=", "5/0=", "2as",
+                              "10^5000", "10^-5000 2r 3hs 0.5Bf 7Q3 1 3/=>> 2.5q1"}) {
     NativeHost host;
     host.load(program);
     host.IReg[nkv::kIRegStepBlock] = 500;

@@ -27,6 +27,16 @@ void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 
 class CorruptTest : public ::testing::TestWithParam<CorruptCase> {};
 
+// Three-limb long numbers at M150, M160 and M170 holding the 32-bit extremes.
+void extremeLimbs(NativeHost& h) {
+  h.MMem[50] = 3;
+  for (int cell : {41, 45, 51, 55}) h.MMem[cell] = 150;
+  for (int cell : {42, 46, 52, 56}) h.MMem[cell] = 160;
+  for (int cell : {43, 47, 53, 57}) h.MMem[cell] = 170;
+  h.MMem[54] = 157;
+  for (int k = 148; k <= 160; ++k) h.MMem[k] = k % 2 ? INT_MIN : INT_MAX;
+}
+
 TEST_P(CorruptTest, AnswersWithACode) {
   const CorruptCase& c = GetParam();
   NativeHost host;
@@ -116,7 +126,21 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     nkv::kRcEnd, 0},
         CorruptCase{"NegativeEntryMode", "7", [](NativeHost& h) { h.EngStat[150] = INT_MIN; },
-                    nkv::kRcEnd, 0}));
+                    nkv::kRcEnd, 0},
+        CorruptCase{"NaNInNMemoryAsExponent", "2^N0", [](NativeHost& h) { h.NMem[0] = NAN; },
+                    nkv::kRcError, nkv::kErrPowerOverflow},
+        CorruptCase{"InfinityInNMemoryAsExponent", "2^N0", [](NativeHost& h) { h.NMem[0] = -INFINITY; },
+                    nkv::kRcEnd, 0},
+        CorruptCase{"ECellNotANumber", "1hs",
+                    [](NativeHost& h) {
+                      std::memset(reinterpret_cast<unsigned char*>(h.EReg.data()) + 10 * 101, 0xFF, 10);
+                    },
+                    nkv::kRcError, nkv::kErrPowerOverflow},
+        // Limbs that are no base-10^8 digits give garbage, never a fault.
+        CorruptCase{"ExtremeLimbsAddAndMultiply", "V+ V- V*", [](NativeHost& h) { extremeLimbs(h); },
+                    nkv::kRcEnd, 0},
+        CorruptCase{"ExtremeLimbsDivide", "V/", [](NativeHost& h) { extremeLimbs(h); },
+                    nkv::kRcError, nkv::kErrLongDigit}));
 
 // A negative count would otherwise keep the host waiting for 2^31 commands.
 TEST(Robustness, NegativeStepCountStillEndsTheBlock) {
