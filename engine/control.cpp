@@ -159,6 +159,7 @@ void Engine::CntrlWord(const QString& word) {
     return MmryINI();
   }
   if (word == QLatin1String("PC")) return picture_.clear();
+  if ((word == QLatin1String("TdOF") || word == QLatin1String("TwOF")) && ext.timerWord) return ext.timerWord(word);
   if (word == QLatin1String("TC") && (run.PgON == 1 || run.PgON == 2))
     return Fail("CntrlTr", QStringLiteral("Invalid [Program in Process]"));
   if (word == QLatin1String("WLO") || word == QLatin1String("WSD") || word == QLatin1String("WRB") ||

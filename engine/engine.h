@@ -32,6 +32,11 @@ struct Extensions {
   std::function<void()> appearanceChanged;
   // Loads a file into the calculation text box ("%JFL" n "TE"/"Tx").
   std::function<bool(const QString& path)> loadCalcText;
+  // The timers: the interval timer's state and switches.
+  std::function<bool()> timer2Enabled;
+  std::function<void()> timer2Off;
+  std::function<void()> allTimersOff;
+  std::function<void(const QString& word)> timerWord;   // "TdOF", "TwOF"
 };
 
 class Engine {
@@ -50,6 +55,8 @@ class Engine {
   // --- user actions -----------------------------------------------------
   void StartVB();            // F11: start, or resume a halted run
   void StartDLL();           // F12: the same with the native engine
+  // A run started by a timer at a label, with the engine of the last run.
+  void TimerStart(int label);
   void EscKey();             // Esc in the main window
   void ForcedStopKey();      // Ctrl+Shift+Alt
   void EmergencyStop();      // Ctrl+Alt+Space

@@ -112,6 +112,7 @@ void Engine::ErrINI(const QString& report) {
   run.HaltReason = run.HltOff = Halt::None;
   view_.setPointer(Pointer::Default);
   run.DLLSt = -1;
+  if (ext.allTimersOff) ext.allTimersOff();
   for (Label l : {Lbl10, Lbl11, Lbl12}) labels.set(l, QString());
   labels.set(Lbl3, QString());
   err.ErrText.clear();

@@ -90,6 +90,7 @@ QString Engine::nativeErrorMessage() const {
     case 80: return QStringLiteral("V") + operand(0) + QStringLiteral("  0 < M50 <= 1500");
     case 81: return QStringLiteral("V") + operand(0) + QStringLiteral("  100 <= (X-M50)");
     case 82: return QStringLiteral("V") + operand(0) + QStringLiteral("  (M52-M50) <= M54 <= M52");
+    case 83: return QStringLiteral("V") + operand(0) + QStringLiteral("  0 <= limb <= 99999999");
     case 200: return err.ErrText;
     case nkv::kErrNonCode:
       return c + QStringLiteral(" [") +

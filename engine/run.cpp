@@ -41,7 +41,7 @@ void Engine::StartVB() { startKey(&Engine::NkvStVBTr); }
 void Engine::startKey(void (Engine::*start)()) {
   if (run.StartBusy == 1) return;
   if (run.PgON != 0) {
-    if (run.HaltReason == Halt::None) {
+    if (run.HaltReason == Halt::None || (ext.timer2Enabled && ext.timer2Enabled())) {
       labels.set(Lbl2, QStringLiteral("Program Execute"));
       labels.set(Lbl4, QStringLiteral("Program Execute"));
       return;
@@ -55,6 +55,16 @@ void Engine::startKey(void (Engine::*start)()) {
   (this->*start)();
   if (view_.calcTextVisible() && !view_.minimized() && (settings_.EndCr != 0 || settings_.HltCr != 0))
     view_.focusCalcText();
+  run.StartBusy = 0;
+}
+
+void Engine::TimerStart(int label) {
+  if (run.StartBusy == 1) return;
+  if (run.StopCode == 10000) clearPicture();
+  run.PgStCntrl = label;
+  run.StartBusy = 1;
+  if (run.CallNameDLL) NkvStDllTr();
+  else NkvStVBTr();
   run.StartBusy = 0;
 }
 
@@ -249,7 +259,8 @@ void Engine::FXPG() {
           ++run.YieldCnt;
         }
       }
-      if (run.StopCode != 0 || run.DLLTr == 1 || run.PgON == 0 || run.HaltReason != Halt::None) return;
+      // A run that ended (its end, a forced stop) has PgSt 0 even while timers keep PgON at 3.
+      if (run.StopCode != 0 || run.DLLTr == 1 || run.PgON == 0 || run.PgSt == 0 || run.HaltReason != Halt::None) return;
     }
   } catch (const Fault& f) {
     err.pendingFault = f.number;
@@ -525,6 +536,7 @@ void Engine::PgEndTr() {
 }
 
 void Engine::PgOfTr() {
+  if (ext.timer2Off) ext.timer2Off();
   run.PgOFF = 2;
   run.EndPt = view_.calcCursor();
   PgEndTr();

@@ -73,6 +73,10 @@ FMain::FMain(const QString& settingsPath) {
   connect(end, &QPushButton::clicked, this, &QWidget::close);
   top->addWidget(end);
   labels_[LPgMssg]->installEventFilter(this);
+  for (Label l : {Lbl10, Lbl11, Lbl12}) labels_[l]->installEventFilter(this);
+  labels_[Lbl10]->setToolTip(QStringLiteral(" Ctrl + LeftClick -->  Tm  OFF "));
+  labels_[Lbl11]->setToolTip(QStringLiteral(" Ctrl + LeftClick -->  Tw  OFF "));
+  labels_[Lbl12]->setToolTip(QStringLiteral(" Ctrl + LeftClick -->  Td  OFF "));
 
   TFX_ = new QPlainTextEdit(central);
   TFX_->setObjectName(QStringLiteral("TFX"));
@@ -500,6 +504,27 @@ QString FMain::clipboardText() {
 
 bool FMain::eventFilter(QObject* watched, QEvent* event) {
   Engine& e = bench_->engine;
+  // The timer labels: Ctrl+click switches the timer off; a click shows its message.
+  for (Label l : {Lbl10, Lbl11, Lbl12}) {
+    if (watched != labels_[l] || event->type() != QEvent::MouseButtonPress) continue;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    Timers& t = bench_->timers;
+    if (mouse->button() != Qt::LeftButton || labels_[l]->text().isEmpty()) return true;
+    act([&] {
+      const bool off = mouse->modifiers() & Qt::ControlModifier;
+      if (l == Lbl10) {
+        if (off) t.Tmr2OFF();
+        else if ((t.countdownShown = !t.countdownShown) == false) e.labels.set(Lbl2, QString());
+      } else if (l == Lbl11) {
+        if (off) t.Tmr3OFF();
+        else e.labels.set(Lbl2, t.T3Mssg);
+      } else {
+        if (off) t.Tmr4OFF();
+        else e.labels.set(Lbl2, t.T4Mssg);
+      }
+    });
+    return true;
+  }
   if (watched == labels_[LPgMssg] && event->type() == QEvent::MouseButtonPress) {
     act([&] { e.SetPgStP(bench_->working.PgStP == 1 ? 0 : 1); });
     return true;
@@ -521,6 +546,10 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
   }
   if (mods == Qt::NoModifier && key->key() == Qt::Key_Escape) {
     act([&] { e.EscKey(); });
+    return true;
+  }
+  if (mods == (Qt::AltModifier | Qt::ShiftModifier) && key->key() == Qt::Key_Z) {
+    act([&] { bench_->timers.AllOff(); });
     return true;
   }
   if (mods == Qt::AltModifier && key->key() == Qt::Key_D) {

@@ -7,6 +7,7 @@
 #include "shell/workbench.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <cstdio>
@@ -26,6 +27,7 @@ struct Options {
   QString picture;
   QSize pictureSize = Workbench::kPictureSize;
   bool state = false;
+  double wait = 0;
 };
 
 void writeOut(const QString& line) {
@@ -43,7 +45,7 @@ int usage(const QString& message) {
   fileError(message);
   std::fprintf(stderr,
                "usage: zepta --run FILE [--native] [--ini FILE] [--set KEY=VALUE]... [--cursor N]\n"
-               "                        [--resume N] [--picture PNG] [--picture-size WxH] [--state]\n"
+               "                        [--resume N] [--wait SECONDS] [--picture PNG] [--picture-size WxH] [--state]\n"
                "  --native  run as F12 does, in the native engine libnkv.so\n");
   return 2;
 }
@@ -105,6 +107,15 @@ std::optional<Options> parse(const QStringList& args, QString* error) {
       auto v = value();
       if (!v) return std::nullopt;
       o.picture = *v;
+    } else if (a == QLatin1String("--wait")) {
+      auto v = value();
+      if (!v) return std::nullopt;
+      bool ok = false;
+      o.wait = v->toDouble(&ok);
+      if (!ok || o.wait < 0) {
+        *error = QStringLiteral("--wait needs a number of seconds: ") + *v;
+        return std::nullopt;
+      }
     } else if (a == QLatin1String("--state")) {
       o.state = true;
     } else {
@@ -230,6 +241,11 @@ int RunHeadless(const QStringList& args) {
   (e.*start)();
   for (int i = 0; i < opt->resume && e.run.PgON != 0 && e.run.HaltReason != Halt::None; ++i) (e.*start)();
 
+  // Armed timers go on after the run: let them fire, up to the time given.
+  QElapsedTimer waited;
+  waited.start();
+  while (opt->wait > 0 && bench.timers.anyArmed() && waited.elapsed() < opt->wait * 1000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   if (opt->state) printState(bench, view);
   std::fflush(stdout);
   if (!opt->picture.isEmpty() && !bench.picture.save(opt->picture)) {

@@ -7,6 +7,7 @@
 #include "graph/graph.h"
 #include "text/datatext.h"
 #include "text/strings.h"
+#include "text/timers.h"
 
 namespace zepta {
 
@@ -25,6 +26,7 @@ class Workbench {
   Engine engine;
   StringCommands strings{engine, data, working};
   Graphs graphs{engine, data, working};
+  Timers timers{engine, working};
 
   // Applies the working settings to the picture box (font, colours).
   void applyPictureSettings();

@@ -201,3 +201,22 @@ TEST(FMain, ControlWordsOfTheWindow) {
   EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("TxtBx(CharacterColor, BackColor, Font)  Initialize"));
   EXPECT_FALSE(w.TFX()->font().bold());
 }
+
+TEST(FMain, TimerLabelsAndAllTimersOff) {
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.TFX()->setPlainText(QStringLiteral("20 T%MC TW0 23:59 %NC E"));
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  EXPECT_EQ(w.label(Lbl10)->text(), QStringLiteral("Tm"));
+  EXPECT_EQ(w.label(Lbl11)->text(), QStringLiteral("TW"));
+  QTest::mouseClick(w.label(Lbl11), Qt::LeftButton);
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("everyday 23hour 59minute %NC ON"));
+  QTest::mouseClick(w.label(Lbl10), Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_FALSE(w.bench().timers.timer2Enabled());
+  EXPECT_EQ(w.label(Lbl10)->text(), QString());
+  QTest::keyClick(&w, Qt::Key_Z, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(w.bench().timers.anyArmed());
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("All Timer OFF"));
+}

@@ -192,3 +192,11 @@ TEST_F(Runner, GraphExamples) {
   }
   EXPECT_EQ(zepta({"--run", file("1"), "--picture-size", "5x5"}).status, 2);
 }
+
+TEST_F(Runner, WaitsForArmedTimers) {
+  Result r = zepta({"--run", file("0.3 T%G1 E\r\n:L1 7"), "--wait", "10", "--state"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral(" 7 \nX=7\n"))) << r.out.toStdString();
+  Result halt = zepta({"--run", file("0.2 T*, 5"), "--wait", "10"});
+  EXPECT_EQ(halt.out, QStringLiteral(" 5 \n"));
+}

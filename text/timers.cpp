@@ -1,0 +1,291 @@
+#include "text/timers.h"
+
+#include "base/numtext.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace zepta {
+
+namespace {
+
+int64_t steadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool haltedByKey(Halt h) { return h == Halt::FrmKey || h == Halt::DllKey || h == Halt::DllFrmKey; }
+bool haltedByCode(Halt h) { return h == Halt::VBCode || h == Halt::DllCode; }
+
+}  // namespace
+
+Timers::Timers(Engine& engine, const Settings& settings) : e_(engine), settings_(settings) {
+  ticks = steadyMs;
+  connect(&timer2_, &QTimer::timeout, this, [this] { tick2(); });
+  connect(&timer3_, &QTimer::timeout, this, [this] { tick3(); });
+  connect(&timer4_, &QTimer::timeout, this, [this] { tick4(); });
+  e_.ext.timerCmd = [this] { TimerTr(); };
+  e_.ext.timer2Enabled = [this] { return timer2Enabled(); };
+  e_.ext.timer2Off = [this] {
+    if (timer2_.isActive()) Tmr2OFF();
+  };
+  e_.ext.timerWord = [this](const QString& word) {
+    if (word == QLatin1String("TdOF")) Tmr4OFF();
+    else Tmr3OFF();
+  };
+  e_.ext.allTimersOff = [this] {
+    timer2_.stop();
+    timer3_.stop();
+    timer4_.stop();
+  };
+}
+
+bool Timers::fail(const QString& text) {
+  e_.run.TmrErr = 1;
+  e_.Fail("TimerTr", text);
+  return false;
+}
+
+// "hh:mm": the hour up to ":", the minute right after it.
+bool Timers::readHourMinute(int* hour, int* minute) {
+  if (!e_.ChrTr1(1, true, u':', "Er", "ED")) return false;
+  const double h = e_.TokenText.trimmed().toDouble();
+  if (!(h >= 0 && h <= 23)) return fail(QStringLiteral("hour  0 ~ 23"));
+  if (!e_.NmbrTr(1, 2)) return false;
+  const double m = e_.NumVal;
+  if (!(m >= 0 && m <= 59)) return fail(QStringLiteral("minute  0 ~ 59"));
+  *hour = static_cast<int>(h);
+  *minute = static_cast<int>(m);
+  return true;
+}
+
+void Timers::TimerTr() {
+  Engine& e = e_;
+  if (e.run.TmrErr == 1) return;
+  e.run.PgON = 2;
+  TmSecs = std::fabs(e.regs.X());
+  TmDue = double(ticks()) + TmSecs * 1000 + 10;
+  const int position = e.run.PgPt;
+  e.run.PgPt += 1;
+  const char16_t kind = e.ch(e.run.PgPt);
+  const bool weekday = kind == u'W' || kind == u'w';
+  const bool date = kind == u'D' || kind == u'd';
+  char16_t target = kind;
+  if (weekday) {
+    TwChN = position;
+    Tmrw0 = kind == u'W';
+    e.SpTr(1);
+    const char16_t d = e.ch(e.run.PgPt);
+    if (d < u'0' || d > u'7') return (void)fail(QStringLiteral("day of week  0 ~ 7"));
+    TwDay = d - u'0';
+    if (!readHourMinute(&TwHour, &TwMin)) return;
+  } else if (date) {
+    TdChN = position;
+    Tmrd0 = kind == u'D';
+    if (!e.ChrTr1(1, true, u'/', "Er", "ED")) return;
+    const double month = e.TokenText.trimmed().toDouble();
+    if (!(month >= 1 && month <= 12)) return (void)fail(QStringLiteral("month 1 ~ 12"));
+    if (!e.NmbrTr(1, 2)) return;
+    const double day = e.NumVal;
+    if (!(day >= 1 && day <= 31)) return (void)fail(QStringLiteral("day 1 ~ 31"));
+    TdMonth = static_cast<int>(month);
+    TdDay = static_cast<int>(day);
+    if (!readHourMinute(&TdHour, &TdMin)) return;
+  } else {
+    TmChN = position;
+  }
+  if (weekday || date) {
+    e.SpTr(1);
+    target = e.ch(e.run.PgPt);
+  }
+
+  if (target == u'*') {
+    if (e.ch(e.run.PgPt + 1) != u',') return (void)fail(QStringLiteral("T*_  ( , Need)"));
+    e.run.Tmr2Sw = 2;
+    armInterval(QStringLiteral("*"));
+    return;
+  }
+  if (target != u'%') return (void)fail(weekday || date ? QStringLiteral("Td(w)_ _  %_") : QStringLiteral("T_"));
+
+  if (!e.ChrTr2(1, false, u' ', u',', "Sr", "ED")) return;
+  const QString word = e.TokenText;
+  e.run.PgPt -= 1;   // the terminator is read by the main loop
+  const QString action = QStringLiteral("%") + word;
+  e.labels.set(Lbl2, action);
+  if (word.startsWith(QLatin1Char('G'))) {
+    const double n = std::nearbyint(word.mid(1).toDouble());
+    if (n > 10000 || n < 0) {
+      e.run.TmrErr = 1;
+      return e.Fail("TimerTr", QStringLiteral("G"), ErrKind::LEr);
+    }
+    if (e.run.LblTbl[static_cast<size_t>(n)] == 0) return (void)fail(QStringLiteral(" None :L"));
+    (weekday ? e.run.PgStCnT3 : date ? e.run.PgStCnT4 : e.run.PgStCnT2) = static_cast<int>(n);
+  }
+  if (word == QLatin1String("V0") || word == QLatin1String("CP") || word == QLatin1String("CJ") ||
+      word == QLatin1String("CG") || word.startsWith(QLatin1String("CRT")))
+    return (void)fail(action + QStringLiteral(" Invalid [in Timer]"));
+
+  if (weekday || date) {
+    QString message;
+    if (weekday) {
+      static const char* const kDays[] = {"everyday ", "Sunday ", "Monday ", "Tuesday ", "Wednesday ",
+                                          "Thursday ", "Friday ", "Saturday "};
+      T3TmrOnNm = action;
+      message = QLatin1String(kDays[TwDay]) + QString::number(TwHour) + QStringLiteral("hour ") +
+                QString::number(TwMin) + QStringLiteral("minute ") + action + QStringLiteral(" ON");
+      T3Mssg = message;
+      timer3_.start(settings_.TwDfT);
+      e.labels.set(Lbl11, QStringLiteral("T") + QChar(kind));
+    } else {
+      T4TmrOnNm = action;
+      message = QString::number(TdMonth) + QStringLiteral(" month ") + QString::number(TdDay) + QStringLiteral(" day ") +
+                QString::number(TdHour) + QStringLiteral("hour ") + QString::number(TdMin) + QStringLiteral("minute ") +
+                action + QStringLiteral(" ON");
+      T4Mssg = message;
+      timer4_.start(settings_.TdDfT);
+      e.labels.set(Lbl12, QStringLiteral("T") + QChar(kind));
+    }
+    e.labels.set(Lbl4, QStringLiteral("Alt + Shift + Z  -->  All Timer OFF"));
+    e.labels.set(Lbl2, message);
+    return;
+  }
+  e.run.Tmr2Sw = 1;
+  armInterval(action);
+}
+
+bool Timers::armInterval(const QString& action) {
+  Engine& e = e_;
+  T2Mssg.clear();
+  if (TmSecs >= 5) {
+    if (TmSecs > 2147483) return fail(QStringLiteral("0 <= DffrncT <= 2147483 [Sec]"));
+    T2Mssg = action == QLatin1String("*")
+                 ? QStringLiteral("Program ") + NumText(e.regs.X()) + QStringLiteral("[s] HLT(Code)")
+                 : NumText(TmSecs) + QStringLiteral("[s] ") + action + QStringLiteral("   ON");
+  }
+  T2TmrOnNm = action;
+  e.labels.set(Lbl10, QStringLiteral("Tm"));
+  if (!T2Mssg.isEmpty()) e.labels.set(Lbl2, T2Mssg);
+  countdownShown = true;
+  timer2_.start(settings_.TmDfT);
+  return true;
+}
+
+void Timers::tick2() {
+  Engine& e = e_;
+  const double left = TmDue - double(ticks());
+  if (countdownShown && !T2Mssg.isEmpty())
+    e.labels.set(Lbl2, T2Mssg + QStringLiteral("   ") + QString::number(static_cast<int64_t>(left / 1000)) + QStringLiteral("[Sec]"));
+  const int sw = e.run.Tmr2Sw;
+  if ((e.run.PgON != 0 && sw == 0) || (sw == 1 && e.run.PgON == 2)) return;
+  if (haltedByKey(e.run.HaltReason)) return;
+  if (left > 0) return;
+  e.run.PgStCntrl = e.run.PgStCnT2;
+  const int label = e.run.PgStCnT2;
+  Tmr2OFF();
+  e.run.TmrErr = 0;
+  e.run.PgStCntrl = label;
+  TmrTr(T2TmrOnNm);
+}
+
+void Timers::tick3() {
+  Engine& e = e_;
+  if (e.run.TmrErr == 1) return;
+  const QDateTime t = now();
+  const int weekday = t.date().dayOfWeek() % 7 + 1;   // 1 = Sunday ... 7 = Saturday
+  if (TwDay != 0 && TwDay != weekday) return;
+  const int h = t.time().hour(), m = t.time().minute();
+  const bool due = Tmrw0 ? (h > TwHour || (h == TwHour && m >= TwMin)) : (h == TwHour && m == TwMin);
+  if (!due) return;
+  if (e.run.PgON == 2 && !haltedByCode(e.run.HaltReason)) return;
+  const int label = e.run.PgStCnT3;
+  Tmr3OFF();
+  e.run.PgStCntrl = label;
+  TmrTr(T3TmrOnNm);
+}
+
+void Timers::tick4() {
+  Engine& e = e_;
+  if (e.run.TmrErr == 1) return;
+  const QDateTime t = now();
+  if (t.date().month() != TdMonth || t.date().day() != TdDay) return;
+  const int h = t.time().hour(), m = t.time().minute();
+  const bool due = Tmrd0 ? (h > TdHour || (h == TdHour && m >= TdMin)) : (h == TdHour && m == TdMin);
+  if (!due) return;
+  if (e.run.PgON == 2 && !haltedByCode(e.run.HaltReason)) return;
+  const int label = e.run.PgStCnT4;
+  Tmr4OFF();
+  e.run.PgStCntrl = label;
+  TmrTr(T4TmrOnNm);
+}
+
+void Timers::TmrTr(const QString& action) {
+  Engine& e = e_;
+  const int label = e.run.PgStCntrl;
+  e.run.PgStCntrl = -1;
+  if (action.startsWith(QLatin1String("%G"))) {
+    if (label >= 0) e.TimerStart(label);
+    return;
+  }
+  if (action.startsWith(QLatin1Char('%'))) {
+    e.CntrlWord(action.mid(1));
+    if (e.run.StopCode != 0) return;
+  } else if (action != QLatin1String("*")) {
+    e.run.TmrErr = 1;
+    e.Fail("TmrTr", QStringLiteral("_  T_"));
+    return;
+  }
+  e.yield();
+  if (haltedByCode(e.run.HaltReason)) e.HltOfTr();
+}
+
+void Timers::Tmr2OFF() {
+  Engine& e = e_;
+  timer2_.stop();
+  e.run.PgStCnT2 = -1;
+  T2Mssg.clear();
+  e.labels.set(Lbl10, QString());
+  if (TmSecs >= 5) {
+    e.labels.set(Lbl2, QStringLiteral("Tm OFF"));
+    e.labels.set(Lbl4, QString());
+  }
+  if (e.run.PgON == 2) {
+    e.run.PgON = 1;
+  } else {
+    e.run.Tmr2Sw = 0;
+    if (e.run.PgON == 3) e.run.PgON = 0;
+  }
+}
+
+void Timers::Tmr3OFF() {
+  Engine& e = e_;
+  timer3_.stop();
+  e.run.PgStCnT3 = -1;
+  T3Mssg.clear();
+  e.labels.set(Lbl11, QString());
+  e.labels.set(Lbl2, QStringLiteral("WeekTimer OFF"));
+  e.labels.set(Lbl4, QString());
+  if (e.run.PgON == 2) e.run.PgON = 1;
+  else if (e.run.PgON == 3) e.run.PgON = 0;
+}
+
+void Timers::Tmr4OFF() {
+  Engine& e = e_;
+  timer4_.stop();
+  e.run.PgStCnT4 = -1;
+  T4Mssg.clear();
+  e.labels.set(Lbl12, QString());
+  e.labels.set(Lbl2, QStringLiteral("DateTimer OFF"));
+  e.labels.set(Lbl4, QString());
+  if (e.run.PgON == 2) e.run.PgON = 1;
+  else if (e.run.PgON == 3) e.run.PgON = 0;
+}
+
+void Timers::AllOff() {
+  Tmr2OFF();
+  Tmr3OFF();
+  Tmr4OFF();
+  e_.view().showMainWindow();
+  e_.labels.set(Lbl2, QStringLiteral("All Timer OFF"));
+}
+
+}  // namespace zepta
