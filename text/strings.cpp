@@ -386,15 +386,24 @@ void StringCommands::splitToJ(int x) {
   if (last < first) return e.Fail("JJRc", QStringLiteral("JJ  Start Memory  >  End Memory"));
   if (k != u'c' && k != u'C' && k != u's' && k != u'S' && k != u'L')
     return e.Fail("JJRc", QStringLiteral("JJ_  (") + QChar(k) + QLatin1Char(')'));
+  splitFields(x, k, n1, first, last,
+              [&e](int target, const QString& field) { e.mem.JMem[static_cast<size_t>(target)] = field; });
+}
+
+// Splits J(x) into fields and hands the kept ones to store, one memory after
+// another from first on; X and Y tell how it ended.
+void StringCommands::splitFields(int x, char16_t kind, double keepFrom, int first, int last,
+                                 const std::function<void(int, const QString&)>& store) {
+  Engine& e = e_;
   const double oldX = e.regs.X();
   e.PushX(0);
-  Fields fields(e.mem.JMem[static_cast<size_t>(x)], k);
-  const int keepFrom = static_cast<int>(std::nearbyint(n1));
+  Fields fields(e.mem.JMem[static_cast<size_t>(x)], kind);
+  const int keep = static_cast<int>(std::nearbyint(keepFrom));
   int target = first;
   for (int number = 1;; ++number) {
     const QString field = fields.next();
-    if (number >= keepFrom) {
-      e.mem.JMem[static_cast<size_t>(target)] = field;
+    if (number >= keep) {
+      store(target, field);
       if (target == last && !fields.atEnd()) {
         e.regs.X() = 0;
         e.regs.Y() = oldX;
@@ -426,29 +435,11 @@ void StringCommands::splitToNumbers(int x) {
   int first, last;
   if (!checkRange("JURc", "JU", n2, lastCell, kind, &first) || !checkRange("JURc", "JU", n3, lastCell, kind, &last)) return;
   if (last < first) return e.Fail("JURc", QStringLiteral("JU  Start Memory  >  End Memory"));
-  const double oldX = e.regs.X();
-  e.PushX(0);
-  Fields fields(e.mem.JMem[static_cast<size_t>(x)], k == u'C' ? u'C' : u'S');
-  const int keepFrom = static_cast<int>(std::nearbyint(n1));
-  int target = first;
-  for (int number = 1;; ++number) {
-    const QString field = fields.next();
-    if (number >= keepFrom) {
-      const double v = leadingValue(field);
-      if (t == u'M') e.mem.MMem[static_cast<size_t>(target)] = int32Rounded(v);
-      else e.mem.NMem[static_cast<size_t>(target)] = v;
-      if (target == last && !fields.atEnd()) {
-        e.regs.X() = 0;
-        e.regs.Y() = oldX;
-        return;
-      }
-      ++target;
-    }
-    if (fields.atEnd()) break;
-  }
-  e.regs.Y() = 0;
-  e.regs.X() = target - 1;
-  e.regs.XInt() = target - 1;
+  splitFields(x, k, n1, first, last, [&e, t](int target, const QString& field) {
+    const double v = leadingValue(field);
+    if (t == u'M') e.mem.MMem[static_cast<size_t>(target)] = int32Rounded(v);
+    else e.mem.NMem[static_cast<size_t>(target)] = v;
+  });
 }
 
 // ---------------------------------------------------------------------------

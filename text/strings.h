@@ -5,6 +5,8 @@
 #include "engine/engine.h"
 #include "text/datatext.h"
 
+#include <functional>
+
 namespace zepta {
 
 class StringCommands {
@@ -34,6 +36,8 @@ class StringCommands {
   QString cut(const QString& text, int target) const;
   void splitToJ(int x);
   void splitToNumbers(int x);
+  void splitFields(int x, char16_t kind, double keepFrom, int first, int last,
+                   const std::function<void(int, const QString&)>& store);
 
   Engine& e_;
   DataTextBox& data_;

@@ -10,20 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 using namespace zepta;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using test::readAll;
+using test::write;
 
 struct Texts {
   Texts() { bench.working.TxtEx = 20100; }
