@@ -162,6 +162,10 @@ void Engine::CntrlWord(const QString& word) {
   if ((word == QLatin1String("TdOF") || word == QLatin1String("TwOF")) && ext.timerWord) return ext.timerWord(word);
   if (word == QLatin1String("TC") && (run.PgON == 1 || run.PgON == 2))
     return Fail("CntrlTr", QStringLiteral("Invalid [Program in Process]"));
+  if (word == QLatin1String("SK")) {
+    if (settings_.SndKy.isEmpty()) return;
+    if (ext.sendKeys && ext.sendKeys(settings_.SndKy)) return yield();
+  }
   if (word == QLatin1String("WLO") || word == QLatin1String("WSD") || word == QLatin1String("WRB") ||
       word == QLatin1String("WPO") || word == QLatin1String("WPE") || word == QLatin1String("SK")) {
     // Ending the desktop session and sending keystrokes to other windows

@@ -36,7 +36,11 @@ struct Extensions {
   std::function<bool()> timer2Enabled;
   std::function<void()> timer2Off;
   std::function<void()> allTimersOff;
+  std::function<void()> timer2Pause;
+  std::function<void()> timer2Resume;
   std::function<void(const QString& word)> timerWord;   // "TdOF", "TwOF"
+  // Sends keystrokes to the active window; false where the desktop cannot.
+  std::function<bool(const QString& keys)> sendKeys;
 };
 
 class Engine {

@@ -546,6 +546,12 @@ void Engine::PgOfTr() {
 void Engine::HltTr() {
   run.THltSt = nowMs();
   run.TNkv_PgEnd = run.THltSt;
+  const bool byKey = run.HaltReason == Halt::DllKey || run.HaltReason == Halt::DllFrmKey || run.HaltReason == Halt::FrmKey;
+  if (byKey && ext.timer2Enabled && ext.timer2Enabled()) {
+    // A key halt pauses the interval timer; the resume gives it its remaining time.
+    if (ext.timer2Pause) ext.timer2Pause();
+    run.StartBusy = 0;
+  }
   yield();
   if (run.HaltReason == Halt::VBCode || run.HaltReason == Halt::FrmKey) {
     run.HaltX = regs.X();
@@ -570,6 +576,12 @@ void Engine::HltTr() {
   yield();
   view_.setPointer(Pointer::ArrowHourglass);
   if (settings_.HltCr == 1) view_.setCalcCursor(std::max(run.HltLC - 1, 0));
+  if (run.Tmr2Sw == 1 || run.Tmr2Sw == 2 || run.Tmr2Sw == 11) {
+    // With the interval timer in use a key halt counts as a halt of the program's own.
+    if (run.Tmr2Sw == 1) run.Tmr2Sw = 11;
+    if (run.HaltReason == Halt::DllKey || run.HaltReason == Halt::DllFrmKey) run.HaltReason = Halt::DllCode;
+    else if (run.HaltReason == Halt::FrmKey) run.HaltReason = Halt::VBCode;
+  }
 }
 
 void Engine::HltOfTr() {
@@ -584,6 +596,14 @@ void Engine::HltOfTr() {
   }
   labels.set(Lbl3, QStringLiteral("HLT OFF (") + run.VBDLLTr + QStringLiteral(")  ") + run.L3Cptn);
   yield();
+  if (labels[Lbl10] == QLatin1String("HLT") && ext.timer2Resume) {
+    // The interval timer paused by the halt runs again; the program stays
+    // halted until it fires.
+    ext.timer2Resume();
+    run.HaltReason = run.HltOff;
+    view_.setPointer(Pointer::Default);
+    return;
+  }
   run.HaltReason = Halt::None;
   run.LblTrSw = 0;
   regs.EngStat[150] = 9;

@@ -2,6 +2,7 @@
 
 #include "base/codepage.h"
 #include "base/fault.h"
+#include "shell/sendkeys.h"
 #include "shell/settingsfile.h"
 
 #include <QActionGroup>
@@ -179,6 +180,7 @@ void FMain::applyLabelMetrics(QPushButton* end) {
 void FMain::wireControlWords() {
   Extensions& ext = bench_->engine.ext;
   ext.loadCalcText = [this](const QString& path) { return text_->TxtFOpnTr(path); };
+  ext.sendKeys = SendKeys;
   ext.appearanceChanged = [this] {
     bench_->applyPictureSettings();
     applyTextBoxSettings();

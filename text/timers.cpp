@@ -29,6 +29,16 @@ Timers::Timers(Engine& engine, const Settings& settings) : e_(engine), settings_
   e_.ext.timer2Off = [this] {
     if (timer2_.isActive()) Tmr2OFF();
   };
+  e_.ext.timer2Pause = [this] {
+    TmrScHltTm = TmDue - double(ticks());
+    e_.labels.set(Lbl10, QStringLiteral("HLT"));
+    timer2_.stop();
+  };
+  e_.ext.timer2Resume = [this] {
+    e_.labels.set(Lbl10, QStringLiteral("Tm"));
+    TmDue = double(ticks()) + TmrScHltTm;
+    timer2_.start(settings_.TmDfT);
+  };
   e_.ext.timerWord = [this](const QString& word) {
     if (word == QLatin1String("TdOF")) Tmr4OFF();
     else Tmr3OFF();

@@ -36,6 +36,7 @@ class Timers : public QObject {
   // State of the armed timers.
   bool countdownShown = false;
   double TmSecs = 0, TmDue = 0;
+  double TmrScHltTm = 0;   // time left when a key halt paused the interval timer
   int TmChN = 0, TwChN = 0, TdChN = 0;
   int Tmrw0 = 0, Tmrd0 = 0;
   int TwDay = 0, TwHour = 0, TwMin = 0;

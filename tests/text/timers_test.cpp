@@ -138,3 +138,34 @@ TEST(Timers, SwitchingOff) {
   forced.e.ForcedStopKey();
   EXPECT_FALSE(forced.bench.timers.timer2Enabled());
 }
+
+TEST(Timers, AKeyHaltPausesTheIntervalTimer) {
+  QString numbers;
+  for (int i = 0; i < 30000; ++i) numbers += QStringLiteral("1 ");
+  Clocked s(QStringLiteral("10 T%MC ") + numbers + QStringLiteral("7"));
+  s.e.mem.MMem[2] = 5;
+  bool pressed = false;
+  s.view.onEvents = [&] {
+    if (pressed) return;
+    pressed = true;
+    s.ms += 4000;   // 4 of the 10 seconds have passed
+    s.e.EscKey();
+  };
+  s.f11();
+  EXPECT_EQ(s.end(), "HLT");
+  EXPECT_EQ(s.e.labels[Lbl10], "HLT");
+  EXPECT_FALSE(s.bench.timers.timer2Enabled());
+  EXPECT_EQ(s.e.run.HaltReason, Halt::VBCode);   // with the timer in use, a key halt is the program's own
+  s.ms += 60000;   // a long pause: the timer does not count it
+  s.f11();
+  EXPECT_EQ(s.e.labels[Lbl10], "Tm");
+  EXPECT_EQ(s.end(), "HLT");
+  s.ms += 5000;
+  s.bench.timers.tick2();
+  EXPECT_EQ(s.e.mem.MMem[2], 5);   // 6 seconds were left
+  s.ms += 1100;
+  s.bench.timers.tick2();
+  EXPECT_EQ(s.e.mem.MMem[2], 0);   // fired, and the program went on to its end
+  EXPECT_EQ(s.end(), "PgEnd");
+  EXPECT_EQ(s.X(), 7);
+}
