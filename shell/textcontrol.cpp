@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTextCursor>
 
@@ -274,6 +275,51 @@ void TextControl::TextExchange() {
   bench_.engine.run.TFXChng = 0;
 }
 
+void TextControl::OuterEditor() {
+  Engine& e = bench_.engine;
+  QString editor = bench_.working.EdtrP.trimmed();
+  if (editor.size() >= 2 && editor.back() == QLatin1Char('#')) editor = editor.left(editor.size() - 2).trimmed();
+  QStringList words = QProcess::splitCommand(editor);
+  if (words.isEmpty()) {
+    e.labels.set(Lbl2, QStringLiteral("None EditorPath"));
+    return;
+  }
+  QString file = TextFileName;
+  if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    file = QDir(bench_.working.TmpDr).filePath(QStringLiteral("EdtrTemp.TXT"));
+    if (!writeText(file, wholeText())) return;
+  }
+  const QString program = words.takeFirst();
+  // Started directly with the file as one argument: no shell reads the name.
+  const bool started = startProgram ? startProgram(program, words << file) : QProcess::startDetached(program, words << file);
+  if (!started) e.labels.set(Lbl2, QStringLiteral("None File"));
+}
+
+void TextControl::InitializeFileList() {
+  Engine& e = bench_.engine;
+  QFile file(bench_.settingsPath);
+  if (bench_.settingsPath.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    e.labels.set(Lbl2, QStringLiteral("[File]   None Section"));
+    return;
+  }
+  const QString text = DecodeTextFile(file.readAll());
+  if (!text.contains(QStringLiteral("[File]"), Qt::CaseInsensitive)) {
+    e.labels.set(Lbl2, QStringLiteral("[File]   None Section"));
+    return;
+  }
+  Settings read;
+  const SettingsProblems problems = ReadSettings(text, read);
+  bench_.working.files = read.files;
+  if (read.files.isEmpty()) e.labels.set(Lbl2, QStringLiteral("[File] Section None Data"));
+  if (!problems.fileSection.isEmpty()) e.labels.set(Lbl2, problems.fileSection);
+  if (recentFilesChanged) recentFilesChanged();
+}
+
+void TextControl::DeleteFileList() {
+  bench_.working.files.clear();
+  if (recentFilesChanged) recentFilesChanged();
+}
+
 void TextControl::addRecentFile(const QString& path, QChar kind) {
   QStringList& files = bench_.working.files;
   QStringList paths;
@@ -345,6 +391,8 @@ void TextControl::addMenus(QMenu* file, QMenu* text) {
     });
   }
   item(&tmp, "TextBox Clear (&C)", "TxtBxClr", QKeySequence(), [this] { TxtBxClr(); }, true);
+  item(&tmp, "InitializeFile FileList (&I)", "FlLstINI", QKeySequence(), [this] { InitializeFileList(); });
+  item(&tmp, "FileList Delete (&Z)", "FlLstDlt", QKeySequence(), [this] { DeleteFileList(); });
   for (QAction* a : tmp.actions()) {
     tmp.removeAction(a);
     a->setParent(file);
@@ -388,6 +436,7 @@ void TextControl::addMenus(QMenu* file, QMenu* text) {
   }, true);
   item(text, "Text Change ( DtTxBx , TxtBx ) (&X)    Alt+X", "TxtChng", QKeySequence(Qt::ALT | Qt::Key_X),
        [this] { TextExchange(); }, true);
+  item(text, "Edit ( Text Editor ) (&E)", "OuterEdtr", QKeySequence(), [this] { OuterEditor(); }, true);
   item(text, "DtTxBx Clear (&Z)   DtTxBx  Shift+Ctrl+Click", "DtTxBxClr", QKeySequence(), [this] {
     bench_.data.setDataText(QString());
     bench_.data.setFileName(QString());

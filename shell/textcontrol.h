@@ -55,6 +55,14 @@ class TextControl : public QObject {
   void ClpbCpyM(int n);
   void MCpyClpb(int n, bool add);
   void TextExchange();
+  // The outer editor on the text's file, or on the text written to
+  // EdtrTemp.TXT in the temporary folder when it has no file.
+  void OuterEditor();
+  // The recent-file list read again from the settings file, or emptied.
+  void InitializeFileList();
+  void DeleteFileList();
+  // Starts a program; replaceable for tests.
+  std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
 
   // The File and Text menu entries of this side.
   void addMenus(QMenu* file, QMenu* text);

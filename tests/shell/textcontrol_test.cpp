@@ -146,3 +146,39 @@ TEST(TextControl, MemoriesAndRecentFiles) {
   EXPECT_EQ(t.text.wholeText(), "data");
   EXPECT_EQ(t.bench.data.wholeText(), "1");
 }
+
+TEST(TextControl, OuterEditorAndFileList) {
+  Texts t;
+  QString program;
+  QStringList arguments;
+  t.text.startProgram = [&](const QString& p, const QStringList& a) {
+    program = p;
+    arguments = a;
+    return true;
+  };
+  t.bench.working.TmpDr = t.dir.path();
+  t.bench.working.EdtrP = QStringLiteral("myeditor --new 2#");
+  t.text.model.setWhole(QStringLiteral("unsaved; text"));
+  t.text.showPage();
+  t.text.OuterEditor();
+  EXPECT_EQ(program, "myeditor");
+  EXPECT_EQ(arguments, (QStringList{"--new", t.path("EdtrTemp.TXT")}));
+  EXPECT_EQ(readAll(t.path("EdtrTemp.TXT")), "unsaved; text");
+  write(t.path("named.txt"), "x");
+  ASSERT_TRUE(t.text.TxtFOpnTr(t.path("named.txt")));
+  t.text.OuterEditor();
+  EXPECT_EQ(arguments.last(), t.path("named.txt"));
+  t.bench.working.EdtrP.clear();
+  t.text.OuterEditor();
+  EXPECT_EQ(t.bench.engine.labels[Lbl2], "None EditorPath");
+
+  t.text.DeleteFileList();
+  EXPECT_TRUE(t.bench.working.files.isEmpty());
+  write(t.path("NKV.INI"), "[Main]\r\n[File]\r\nFile0=0 /a.txt  T\r\n[Comment]\r\n");
+  t.bench.settingsPath = t.path("NKV.INI");
+  t.text.InitializeFileList();
+  EXPECT_EQ(t.bench.working.files, QStringList{"0 /a.txt  T"});
+  write(t.path("NKV.INI"), "[Main]\r\n[Comment]\r\n");
+  t.text.InitializeFileList();
+  EXPECT_EQ(t.bench.engine.labels[Lbl2], "[File]   None Section");
+}
