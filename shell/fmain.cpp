@@ -1,6 +1,7 @@
 #include "shell/fmain.h"
 
 #include "base/codepage.h"
+#include "base/numtext.h"
 #include "base/fault.h"
 #include "shell/sendkeys.h"
 #include "shell/settingsfile.h"
@@ -15,7 +16,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QDir>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -150,6 +153,61 @@ void FMain::settingsCommand(F&& f) {
     f();
     e.run.StartBusy = 0;
   });
+}
+
+// The text boxes' font and colours chosen in dialogs; a cancelled dialog
+// changes nothing and shows nothing.
+void FMain::addAppearanceMenus(QMenu* text, QMenu* initial) {
+  if (!chooseFont) {
+    chooseFont = [this](const QFont& current) -> std::optional<QFont> {
+      bool ok = false;
+      const QFont f = QFontDialog::getFont(&ok, current, this);
+      return ok ? std::optional<QFont>(f) : std::nullopt;
+    };
+  }
+  if (!chooseColour) {
+    chooseColour = [this](const QColor& current) -> std::optional<QColor> {
+      const QColor c = QColorDialog::getColor(current, this);
+      return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+    };
+  }
+  text->addSeparator();
+  auto add = [this](QMenu* menu, const char* caption, const char* name, std::function<void()> f) {
+    QAction* a = menu->addAction(QString::fromLatin1(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, f] { act(f); });
+  };
+  auto sizeAndColour = [this](const char* key, uint32_t colour) {
+    return QStringLiteral("  TFnSz=") + NumText(bench_->working.TFnSz) + QStringLiteral("  ") + QLatin1String(key) +
+           QStringLiteral("=") + QString::number(colour, 16).toUpper();
+  };
+  add(text, "Font ,  Type ,  Size (&F)", "TxtFnt", [this, sizeAndColour] {
+    Settings& w = bench_->working;
+    const std::optional<QFont> f = chooseFont(TFX_->font());
+    if (!f) return;
+    w.TFnNm = f->family();
+    w.TFnSz = f->pointSizeF() > 0 ? f->pointSizeF() : w.TFnSz;
+    w.TFnOt = 1000 * f->bold() + 100 * f->italic() + 10 * f->underline() + f->strikeOut();
+    applyTextBoxSettings();
+    bench_->engine.labels.set(Lbl2, sizeAndColour("TFClr", w.TFClr));
+  });
+  add(text, "Font Collar (&C)", "TxtFntClr", [this, sizeAndColour] {
+    Settings& w = bench_->working;
+    const std::optional<QColor> c = chooseColour(ColorFromRef(w.TFClr));
+    if (!c) return;
+    w.TFClr = RefFromColor(*c);
+    applyTextBoxSettings();
+    bench_->engine.labels.set(Lbl2, sizeAndColour("TFClr", w.TFClr));
+  });
+  add(text, "Background Collar (&B)", "TxtBkClr", [this, sizeAndColour] {
+    Settings& w = bench_->working;
+    const std::optional<QColor> c = chooseColour(Qt::white);
+    if (!c) return;
+    w.TBClr = RefFromColor(*c);
+    applyTextBoxSettings();
+    bench_->engine.labels.set(Lbl2, sizeAndColour("TBClr", w.TBClr));
+  });
+  add(initial, "TextBox  Initialize (&X)", "TxtINITr", [this] { bench_->engine.CntrlWord(QStringLiteral("TI")); });
 }
 
 // Label heights and font sizes follow the screen: small screens get
@@ -404,6 +462,7 @@ void FMain::buildMenus() {
 
   QMenu* textMenu = menuBar()->addMenu(QStringLiteral("&Text"));
   text_->addMenus(fileMenu_, textMenu);
+  addAppearanceMenus(textMenu, ini);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   QAction* info = help->addAction(QStringLiteral("File Information"));

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <memory>
 
 class QAction;
@@ -53,6 +55,9 @@ class FMain : public QMainWindow, public HostView {
   PictureBox* BxPctrF() const { return BxPctrF_; }
   QPlainTextEdit* BxTxD() const { return BxTxD_; }
   TextControl& text() { return *text_; }
+  // The font and colour dialogs; replaceable for tests. Empty: cancelled.
+  std::function<std::optional<QFont>(const QFont&)> chooseFont;
+  std::function<std::optional<QColor>(const QColor&)> chooseColour;
 
   // Shows the engine's labels and picture as they are now.
   void refresh();
@@ -80,6 +85,7 @@ class FMain : public QMainWindow, public HostView {
   void wireControlWords();
   void applyTextBoxSettings();
   void applyLabelMetrics(QPushButton* end);
+  void addAppearanceMenus(QMenu* text, QMenu* initial);
   void openTextFile(const QString& path);
   void editSettingsFile();
   // Runs a settings command unless a program is running or another one is under way.

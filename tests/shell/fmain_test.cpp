@@ -220,3 +220,25 @@ TEST(FMain, TimerLabelsAndAllTimersOff) {
   EXPECT_FALSE(w.bench().timers.anyArmed());
   EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("All Timer OFF"));
 }
+
+TEST(FMain, TextBoxFontAndColours) {
+  FMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QFont chosen(QStringLiteral("Sans Serif"), 14);
+  chosen.setItalic(true);
+  w.chooseFont = [&](const QFont&) { return std::optional<QFont>(chosen); };
+  w.findChild<QAction*>(QStringLiteral("TxtFnt"))->trigger();
+  EXPECT_EQ(w.bench().working.TFnOt, 100);
+  EXPECT_EQ(w.TFX()->font().pointSize(), 14);
+  EXPECT_TRUE(w.BxTxD()->font().italic());
+  w.chooseColour = [](const QColor&) { return std::optional<QColor>(QColor(0, 128, 0)); };
+  w.findChild<QAction*>(QStringLiteral("TxtFntClr"))->trigger();
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("  TFnSz=14  TFClr=8000"));
+  w.chooseColour = [](const QColor&) { return std::nullopt; };   // cancelled: nothing changes
+  w.findChild<QAction*>(QStringLiteral("TxtBkClr"))->trigger();
+  EXPECT_EQ(w.bench().working.TBClr, 0xFFFFFFu);
+  w.findChild<QAction*>(QStringLiteral("TxtINITr"))->trigger();
+  EXPECT_EQ(w.bench().working.TFnOt, 0);
+  EXPECT_FALSE(w.TFX()->font().italic());
+}
