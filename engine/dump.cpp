@@ -386,13 +386,7 @@ void Engine::DtFlRcTr() {
 // The Program menu's data items
 
 bool Engine::dataMenuPrologue() {
-  if (run.PgON != 0 && run.HaltReason != Halt::VBCode && run.HaltReason != Halt::DllCode) {
-    labels.set(Lbl2, QStringLiteral("Program End Need"));
-    labels.set(Lbl4, QStringLiteral("Program End Need"));
-    return false;
-  }
-  if (run.StartBusy == 1) return false;
-  StrtINI();
+  if (!BeginMenuAction(true)) return false;
   if (run.NkvDt.isEmpty()) {
     labels.set(Lbl2, QStringLiteral("None Data"));
     run.StartBusy = 0;

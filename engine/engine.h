@@ -66,6 +66,11 @@ class Engine {
   void EmergencyStop();      // Ctrl+Alt+Space
   void PgINI();              // "Program Initialize"
   void StrtINI();
+  // The prologue of a menu action that must not overlap a run: false (with
+  // "Program End Need") while a program runs, a halt of its own code allowed
+  // when allowCodeHalt; false while another action is under way. On true the
+  // caller clears StartBusy when done.
+  bool BeginMenuAction(bool allowCodeHalt);
   void SetPgStP(int v);
   void SetHltCr(int v);
   void SetEndCr(int v);

@@ -645,6 +645,18 @@ void Engine::StrtINI() {
   run.EscStpSw = 0;
 }
 
+bool Engine::BeginMenuAction(bool allowCodeHalt) {
+  const bool codeHalt = run.HaltReason == Halt::VBCode || run.HaltReason == Halt::DllCode;
+  if (run.PgON > 0 && !(allowCodeHalt && codeHalt)) {
+    labels.set(Lbl2, QStringLiteral("Program End Need"));
+    labels.set(Lbl4, QStringLiteral("Program End Need"));
+    return false;
+  }
+  if (run.StartBusy == 1) return false;
+  StrtINI();
+  return true;
+}
+
 void Engine::PgINI() {
   if (run.PgON > 0) {
     labels.set(Lbl2, QStringLiteral("Program End Need"));

@@ -158,6 +158,8 @@ class Engine {
   Outcome hexadecimal();
   Outcome binary();
   Outcome powerOfTen(int64_t n, long double& result);
+  // The digits after a point, as a fraction.
+  Outcome fractionDigits(long double& part);
 
   // arith.cpp: operators and brackets
   Outcome operatorCommand(uint8_t op);
@@ -171,6 +173,8 @@ class Engine {
   // memory.cpp: memory cells, indexes and the memory commands
   Outcome memoryCommand(uint8_t letter);
   Outcome readIndexFrom(uint8_t first, int badStartError, int badIndirectError, int64_t& index);
+  // The memory letter and checked cell reference of a loop or test.
+  Outcome readCounterCell(Memory& m, int64_t& index);
   Outcome checkIndex(Memory m, int64_t index);
   long double loadCell(Memory m, int64_t index) const;
   void storeCell(Memory m, int64_t index, long double v);

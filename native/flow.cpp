@@ -108,17 +108,21 @@ Outcome Engine::takeSkip(uint8_t skip, int badSkipError) {
   return fail(badSkipError, skip);
 }
 
-// L K i t s: when the counter has reached X the skip is taken without a
-// step; otherwise the counter steps and the skip character is passed over.
-Outcome Engine::loopCounter() {
+Outcome Engine::readCounterCell(Memory& m, int64_t& index) {
   const uint8_t letter = next();
   if (!isMemoryLetter(letter)) return fail(kErrOperandAt1, letter);
   record(letter);
-  const Memory m = memoryOf(letter);
+  m = memoryOf(letter);
+  if (Outcome o = readIndexFrom(next(), kErrOperandAt2, kErrOperandAt3, index); o != kGoOn) return o;
+  return checkIndex(m, index);
+}
+
+// L K i t s: when the counter has reached X the skip is taken without a
+// step; otherwise the counter steps and the skip character is passed over.
+Outcome Engine::loopCounter() {
+  Memory m;
   int64_t index;
-  if (Outcome o = readIndexFrom(next(), kErrOperandAt2, kErrOperandAt3, index); o != kGoOn)
-    return o;
-  if (Outcome o = checkIndex(m, index); o != kGoOn) return o;
+  if (Outcome o = readCounterCell(m, index); o != kGoOn) return o;
   const uint8_t step = next();
   const long double limit = m == Memory::N ? static_cast<long double>(static_cast<double>(x())) : x();
   const double difference = static_cast<double>(limit - loadCell(m, index));
@@ -144,14 +148,9 @@ Outcome Engine::testZero() {
 }
 
 Outcome Engine::testMemory() {
-  const uint8_t letter = next();
-  if (!isMemoryLetter(letter)) return fail(kErrOperandAt1, letter);
-  record(letter);
-  const Memory m = memoryOf(letter);
+  Memory m;
   int64_t index;
-  if (Outcome o = readIndexFrom(next(), kErrOperandAt2, kErrOperandAt3, index); o != kGoOn)
-    return o;
-  if (Outcome o = checkIndex(m, index); o != kGoOn) return o;
+  if (Outcome o = readCounterCell(m, index); o != kGoOn) return o;
   return compareAndSkip(static_cast<double>(x() - loadCell(m, index)), kErrOperandAt3,
                         kErrOperandAt4);
 }

@@ -54,9 +54,7 @@ Outcome Engine::numberEntry(uint8_t firstDigit, bool negative) {
   return kGoOn;
 }
 
-// Works on whatever X holds; the sign of the last number entered applies.
-Outcome Engine::fraction() {
-  uncount(a_.IReg);
+Outcome Engine::fractionDigits(long double& part) {
   long double digits = 0;
   int64_t count = 0;
   while (isDigit(peek())) {
@@ -65,7 +63,15 @@ Outcome Engine::fraction() {
   }
   long double scale;
   if (Outcome o = powerOfTen(count, scale); o != kGoOn) return o;
-  long double part = digits / scale;
+  part = digits / scale;
+  return kGoOn;
+}
+
+// Works on whatever X holds; the sign of the last number entered applies.
+Outcome Engine::fraction() {
+  uncount(a_.IReg);
+  long double part;
+  if (Outcome o = fractionDigits(part); o != kGoOn) return o;
   if (a_.IReg[kIRegNegative] == 1) part = -part;
   setX(x() + part);
   return kGoOn;

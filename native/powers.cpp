@@ -80,15 +80,9 @@ Outcome Engine::readUnsignedDecimal(long double& value) {
   while (isDigit(peek())) v = v * 10 + (next() - '0');
   if (peek() == '.') {
     next();
-    long double digits = 0;
-    int64_t count = 0;
-    while (isDigit(peek())) {
-      digits = digits * 10 + (next() - '0');
-      ++count;
-    }
-    long double scale;
-    if (Outcome o = powerOfTen(count, scale); o != kGoOn) return o;
-    v = v + digits / scale;
+    long double part;
+    if (Outcome o = fractionDigits(part); o != kGoOn) return o;
+    v = v + part;
   }
   const uint8_t afterE = byteAt(pos_ + 2);
   const bool signedExponent = (afterE == '+' || afterE == '-') && isDigit(byteAt(pos_ + 3));

@@ -143,13 +143,7 @@ template <typename F>
 void FMain::settingsCommand(F&& f) {
   Engine& e = bench_->engine;
   act([&] {
-    if (e.run.PgON > 0) {
-      e.labels.set(Lbl2, QStringLiteral("Program End Need"));
-      e.labels.set(Lbl4, QStringLiteral("Program End Need"));
-      return;
-    }
-    if (e.run.StartBusy == 1) return;
-    e.StrtINI();
+    if (!e.BeginMenuAction(false)) return;
     f();
     e.run.StartBusy = 0;
   });

@@ -84,14 +84,7 @@ bool TextControl::pageKey(QKeyEvent* key) {
 
 void TextControl::action(const std::function<void()>& f, bool refuseWhileHalted) {
   Engine& e = bench_.engine;
-  const bool codeHalt = e.run.HaltReason == Halt::VBCode || e.run.HaltReason == Halt::DllCode;
-  if (e.run.PgON > 0 && (refuseWhileHalted || !codeHalt)) {
-    e.labels.set(Lbl2, QStringLiteral("Program End Need"));
-    e.labels.set(Lbl4, QStringLiteral("Program End Need"));
-    return;
-  }
-  if (e.run.StartBusy == 1) return;
-  e.StrtINI();
+  if (!e.BeginMenuAction(!refuseWhileHalted)) return;
   f();
   e.run.StartBusy = 0;
 }
