@@ -138,4 +138,15 @@ void Canvas::point(double x, double y, uint32_t colorref) {
   ++changes_;
 }
 
+void Canvas::circle(double x, double y, double radius, uint32_t colorref) {
+  const QPointF at = toPixels(x, y);
+  const double r = std::fabs(radius * image_.width() / width_);
+  QPainter p(&image_);
+  p.setPen(QPen(ColorFromRef(colorref), lineWidth_));
+  p.drawEllipse(at, r, r);
+  currentX = x;
+  currentY = y;
+  ++changes_;
+}
+
 }  // namespace zepta

@@ -66,6 +66,8 @@ class Canvas {
   int lineWidth() const { return lineWidth_; }
   void line(double x1, double y1, double x2, double y2, uint32_t colorref);
   void point(double x, double y, uint32_t colorref);
+  // A circle about (x, y); the radius is in horizontal user units.
+  void circle(double x, double y, double radius, uint32_t colorref);
 
   // Text lines visible since the last clear, in print order.
   const std::deque<Line>& lines() const { return lines_; }

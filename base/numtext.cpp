@@ -101,6 +101,32 @@ QString ShortestText(double v) {
   return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
 }
 
+double LeadingNumber(const QString& text) {
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  auto digitAt = [&](qsizetype k) { return k < n && text[k] >= QLatin1Char('0') && text[k] <= QLatin1Char('9'); };
+  while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+  const qsizetype start = i;
+  if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+  const qsizetype mantissa = i;
+  while (digitAt(i)) ++i;
+  if (i < n && text[i] == QLatin1Char('.')) ++i;
+  while (digitAt(i)) ++i;
+  if (i == mantissa || (i == mantissa + 1 && text[mantissa] == QLatin1Char('.'))) return 0;
+  // An exponent counts only when digits follow its letter.
+  if (i < n && (text[i] == QLatin1Char('E') || text[i] == QLatin1Char('e'))) {
+    qsizetype k = i + 1;
+    if (k < n && (text[k] == QLatin1Char('+') || text[k] == QLatin1Char('-'))) ++k;
+    if (digitAt(k)) {
+      while (digitAt(k)) ++k;
+      i = k;
+    }
+  }
+  bool ok = false;
+  const double v = text.mid(start, i - start).toDouble(&ok);
+  return ok ? v : 0;
+}
+
 }  // namespace zepta
 
 namespace zepta {

@@ -22,6 +22,10 @@ double RoundSig(double v, int n);
 // Shortest text that reads back to the same double.
 QString ShortestText(double v);
 
+// The number a text starts with, after leading blanks: sign, digits, a
+// decimal point and an exponent; 0 when the text starts with none.
+double LeadingNumber(const QString& text);
+
 }  // namespace zepta
 
 namespace zepta {

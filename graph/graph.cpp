@@ -21,13 +21,19 @@ void Graphs::PctrSclPrntMd(int mode) {
 
 void Graphs::XYEx() {
   auto& g = e_.regs.GReg;
+  // Shown coordinate boxes give the axis lengths; an empty box gives 0.
+  auto fromBoxes = [&](int count) {
+    for (int k = 0; k < count; ++k) g[static_cast<size_t>(4 + k)] = std::fabs(LeadingNumber(state.TXYZ[static_cast<size_t>(k)]));
+  };
   if (state.GrfPtSw == 3) {
+    if (state.boxShown(2)) fromBoxes(3);
     if (g[4] * g[5] * g[6] == 0) g[4] = g[5] = g[6] = 1;
     state.GrfSpnX = 4 * g[5];
     state.GrfSpnY = 4 * g[6];
     e_.labels.set(Lbl2, QStringLiteral("X = ") + NumText(g[4]) + QStringLiteral("   Y = ") + NumText(g[5]) +
                             QStringLiteral("   Z = ") + NumText(g[6]));
   } else {
+    if (state.boxShown(0)) fromBoxes(2);
     if (g[4] * g[5] == 0) g[4] = g[5] = 1;
     state.GrfSpnX = 4 * g[4];
     state.GrfSpnY = 4 * g[5];

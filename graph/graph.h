@@ -5,6 +5,8 @@
 #include "engine/engine.h"
 #include "text/datatext.h"
 
+#include <array>
+
 namespace zepta {
 
 struct GraphState {
@@ -12,6 +14,25 @@ struct GraphState {
   double GrfExNX = 0, GrfExNY = 0;   // clip half-widths of plane points
   float GrfCx = 1, GrfSx = 0, GrfCy = 1, GrfSy = 0, GrfCz = 1, GrfSz = 0;
   double GrfSpnX = 4, GrfSpnY = 4, GrfLft = -2, GrfTop = -2;
+
+  // The coordinate input boxes TXYZ1..TXYZ3: 0 hidden, 2 the first two, 3 all
+  // three; their texts as typed. The third box does not fit on low screens.
+  int GrfPSwTxt = 0;
+  std::array<QString, 3> TXYZ;
+  bool thirdBoxFits = true;
+  bool boxShown(int k) const { return GrfPSwTxt >= 2 && (k < 2 || (GrfPSwTxt == 3 && thirdBoxFits)); }
+
+  // Position display over the picture box.
+  bool crossHair = false;             // the pointer over the picture box
+  int PctrLX = 3;                     // digits of the display
+  double PctrDX = 0, PctrDY = 0;      // last displayed position (box units)
+  double VXYPtDX = 0, VXYPtDY = 0;    // zero-snap thresholds
+  double VPctrNX = 0, VPctrNY = 0;    // mark sizes
+  int PntrMvDfN = 10;                 // pointer step, pixels
+  // Picture move step and magnification of the added picture, shown beside
+  // the position until the picture commands keep their own.
+  int PctrMvDfPs = 20;
+  double PctrTrDX = 1;
 };
 
 class Graphs {

@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "engine/engine.h"
 #include "graph/graph.h"
+#include "graph/position.h"
 #include "text/datatext.h"
 #include "text/strings.h"
 #include "text/timers.h"
@@ -26,6 +27,7 @@ class Workbench {
   Engine engine;
   StringCommands strings{engine, data, working};
   Graphs graphs{engine, data, working};
+  PositionDisplay position{engine, graphs, working};
   Timers timers{engine, working};
 
   // Applies the working settings to the picture box (font, colours).
