@@ -102,6 +102,7 @@ FMain::FMain(const QString& settingsPath) {
 
   BxPctrF_ = new PictureBox(bench_->picture, central);
   BxPctrF_->setObjectName(QStringLiteral("BxPctrF"));
+  BxPctrF_->setMouseTracking(true);
   // The data text box takes the picture box's place when it is shown.
   BxTxD_ = new QPlainTextEdit(central);
   BxTxD_->setObjectName(QStringLiteral("BxTxD"));
@@ -122,6 +123,7 @@ FMain::FMain(const QString& settingsPath) {
   grid->setRowStretch(1, 4);
   grid->setRowStretch(3, 6);
   setCentralWidget(central);
+  buildFloatingBoxes(central);
 
   applyLabelMetrics(end);
   buildMenus();
@@ -422,6 +424,8 @@ void FMain::buildMenus() {
     }
   }
 
+  buildGraphMenus();
+
   QMenu* ini = menuBar()->addMenu(QStringLiteral("&InitialSetting"));
   QAction* pgIni = ini->addAction(QStringLiteral("Program Initialize (&P)"));
   pgIni->setObjectName(QStringLiteral("PrgrmINI"));
@@ -509,6 +513,7 @@ void FMain::refresh() {
       if (labels_[i]->text() != model.text[i]) labels_[i]->setText(model.text[i]);
   }
   BxPctrF_->refresh();
+  syncGraphWidgets();
   const DataTextBox& data = bench_->data;
   if (data.version != dataShown_) {
     dataShown_ = data.version;
@@ -580,6 +585,8 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     });
     return true;
   }
+  if (watched == BxPctrF_ && pictureMouse(event)) return true;
+  if (watched == TFX_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) placeFloatingBoxes();
   if (watched == labels_[LPgMssg] && event->type() == QEvent::MouseButtonPress) {
     act([&] { e.SetPgStP(bench_->working.PgStP == 1 ? 0 : 1); });
     return true;
@@ -600,9 +607,12 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (mods == Qt::NoModifier && key->key() == Qt::Key_Escape) {
+    // Esc in the prompt box closes it; with no program running it closes it anywhere.
+    if (TInput_->isVisible() && (QApplication::focusWidget() == TInput_ || e.run.PgON == 0)) TInput_->close();
     act([&] { e.EscKey(); });
     return true;
   }
+  if (graphKey(key, mods)) return true;
   if (mods == (Qt::AltModifier | Qt::ShiftModifier) && key->key() == Qt::Key_Z) {
     act([&] { bench_->timers.AllOff(); });
     return true;

@@ -3,10 +3,12 @@
 // Program menu. It shows the engine's models and forwards the user's keys.
 
 #include "engine/host.h"
+#include "shell/prompt.h"
 #include "shell/textcontrol.h"
 #include "shell/workbench.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -54,6 +56,8 @@ class FMain : public QMainWindow, public HostView {
   QLabel* label(Label l) const { return labels_[l]; }
   PictureBox* BxPctrF() const { return BxPctrF_; }
   QPlainTextEdit* BxTxD() const { return BxTxD_; }
+  PromptBox* TInput() const { return TInput_; }
+  QLineEdit* TXYZ(int k) const { return TXYZ_[static_cast<size_t>(k)]; }
   TextControl& text() { return *text_; }
   // The font and colour dialogs; replaceable for tests. Empty: cancelled.
   std::function<std::optional<QFont>(const QFont&)> chooseFont;
@@ -92,6 +96,16 @@ class FMain : public QMainWindow, public HostView {
   template <typename F>
   void settingsCommand(F&& f);
   void syncRunMenus();
+  void buildGraphMenus();
+  void buildFloatingBoxes(QWidget* central);
+  // The prompt box and the coordinate boxes float over the bottom of TFX.
+  void placeFloatingBoxes();
+  void syncGraphWidgets();
+  bool pictureMouse(QEvent* event);
+  bool graphKey(QKeyEvent* key, Qt::KeyboardModifiers mods);
+  void openLineWidths();
+  void openPointerStep();
+  void showCoordinateBoxes(int count);
   template <typename F>
   void act(F&& f) {
     f();
@@ -113,6 +127,12 @@ class FMain : public QMainWindow, public HostView {
   QAction* recentAnchor_ = nullptr;
   QTimer showAgain_;
   QList<QAction*> recentActions_;
+  PromptBox* TInput_ = nullptr;
+  std::array<QLineEdit*, 3> TXYZ_{};
+  bool syncingBoxes_ = false;
+  int shownBoxes_ = -1;
+  int crossShown_ = -1;
+  int middleX_ = -1;   // last x of a middle-button drag over the picture box
 };
 
 }  // namespace zepta
