@@ -1,7 +1,6 @@
 #pragma once
 // 10-byte extended values stored at a stride of 10 bytes inside the host's
-// 32-bit cell arrays. Cells are copied byte-wise: they are not aligned for a
-// long double.
+// 32-bit cell arrays. Cells are not aligned for a long double.
 
 #include <cstdint>
 #include <cstring>
@@ -13,16 +12,23 @@ namespace nkv {
 static_assert(sizeof(long double) >= kExtendedBytes && __LDBL_MANT_DIG__ == 64,
               "long double must be the x87 80-bit format");
 
+// The x87 reads and writes the 10 bytes in place: going through a local copy
+// would split the value into 8- and 2-byte moves that the processor cannot
+// forward to the 10-byte load that follows.
+using ExtendedBytes = unsigned char[kExtendedBytes];
+
 inline long double loadExtended(const int32_t* cells, int index) {
-  long double v = 0;
-  std::memcpy(&v, reinterpret_cast<const unsigned char*>(cells) + kExtendedBytes * index,
-              kExtendedBytes);
+  const auto* cell = reinterpret_cast<const ExtendedBytes*>(
+      reinterpret_cast<const unsigned char*>(cells) + kExtendedBytes * index);
+  long double v;
+  asm("fldt %1" : "=t"(v) : "m"(*cell));
   return v;
 }
 
 inline void storeExtended(int32_t* cells, int index, long double v) {
-  std::memcpy(reinterpret_cast<unsigned char*>(cells) + kExtendedBytes * index, &v,
-              kExtendedBytes);
+  auto* cell = reinterpret_cast<ExtendedBytes*>(reinterpret_cast<unsigned char*>(cells) +
+                                                kExtendedBytes * index);
+  asm("fstpt %0" : "=m"(*cell) : "t"(v) : "st");
 }
 
 inline void copyExtended(int32_t* cells, int to, int from) {

@@ -52,6 +52,10 @@ enum class Memory { M, N, X };
 // -1 (refused by every range check) when it is not a number or far too large.
 int64_t nearestIndex(long double v);
 
+inline int32_t wrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 inline bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 inline bool isMemoryLetter(uint8_t c) { return c == 'M' || c == 'N' || c == 'X'; }
 
@@ -130,12 +134,21 @@ class Engine {
   Outcome copyRange(Memory m, uint8_t second);
 
   // program.cpp: reading the program bytes, recording operands, errors
+  // Every offset the engine reads at is at least first_: the position never
+  // goes below first_ - 1. Only the upper bound needs a check.
   uint8_t byteAt(int64_t offset) const;
-  uint8_t peek() const { return byteAt(pos_ + 1); }
-  uint8_t next();
+  uint8_t peek() const { return pos_ < last_ ? a_.PgBytes[pos_ + 1] : 0; }
+  uint8_t next() {
+    if (pos_ < last_) return a_.PgBytes[++pos_];
+    if (pos_ == last_) ++pos_;
+    return 0;
+  }
   void skipBlanks();
   int32_t readWrapped(uint8_t firstDigit);
-  void record(uint8_t c);
+  void record(uint8_t c) {
+    if (operandCount_ < 3) operands_[operandCount_] = c;
+    ++operandCount_;
+  }
   Outcome fail(int32_t number, int bad = 0);
   int32_t positionOf(int64_t offset) const;
 
@@ -172,13 +185,24 @@ class Engine {
 
   // memory.cpp: memory cells, indexes and the memory commands
   Outcome memoryCommand(uint8_t letter);
-  Outcome readIndexFrom(uint8_t first, int badStartError, int badIndirectError, int64_t& index);
+  // A cell or label number: digits, or a memory letter and the digits of
+  // the cell that holds it.
+  Outcome readIndexFrom(uint8_t first, int badStartError, int badIndirectError, int64_t& index) {
+    if (!isDigit(first)) return readIndirectIndex(first, badStartError, badIndirectError, index);
+    record(first);
+    index = readWrapped(first);
+    return kGoOn;
+  }
+  Outcome readIndirectIndex(uint8_t first, int badStartError, int badIndirectError,
+                            int64_t& index);
   // The memory letter and checked cell reference of a loop or test.
   Outcome readCounterCell(Memory& m, int64_t& index);
-  Outcome checkIndex(Memory m, int64_t index);
-  long double loadCell(Memory m, int64_t index) const;
-  void storeCell(Memory m, int64_t index, long double v);
-  void addToCell(Memory m, int64_t index, long double v);
+  Outcome checkIndex(Memory m, int64_t index) {
+    static constexpr int64_t kLast[] = {kMMemLast, kNMemLast, kXMemLast};
+    if (index < 0 || index > kLast[static_cast<int>(m)]) return failRange(m);
+    return kGoOn;
+  }
+  Outcome failRange(Memory m);
 
   // flow.cpp: labels, jumps, calls, loops and tests
   Outcome scanLabels();
@@ -201,13 +225,52 @@ class Engine {
   // graph.cpp: graph registers and graph codes
   Outcome graphCommand();
 
+  // Memory cells are used on every turn of a loop: these stay inline so that
+  // an extended value never goes through memory between them.
+  long double loadCell(Memory m, int64_t index) const {
+    switch (m) {
+      case Memory::M: return a_.MMem[index];
+      case Memory::N: return a_.NMem[index];
+      case Memory::X: return loadExtended(a_.EXMem, static_cast<int>(index));
+    }
+    return 0;
+  }
+  // N cells are computed in extended and kept as doubles; M cells hold
+  // integers (callers pass whole numbers).
+  void storeCell(Memory m, int64_t index, long double v) {
+    switch (m) {
+      case Memory::M: a_.MMem[index] = static_cast<int32_t>(v); break;
+      case Memory::N: a_.NMem[index] = static_cast<double>(v); break;
+      case Memory::X: storeExtended(a_.EXMem, static_cast<int>(index), v); break;
+    }
+  }
+  // M arithmetic wraps at 32 bits.
+  void addToCell(Memory m, int64_t index, long double v) {
+    if (m == Memory::M) {
+      a_.MMem[index] = wrappingAdd(a_.MMem[index], static_cast<int32_t>(v));
+      return;
+    }
+    storeCell(m, index, loadCell(m, index) + v);
+  }
+
   SharedArrays a_;
   int64_t first_;       // offset of the first program byte
   int64_t last_;        // offset of the last program byte
   int64_t pos_;         // offset of the last byte consumed
   int64_t commandPos_;  // offset of the command being executed
-  int operandCount_ = 0;
   bool convertAtReturn_ = true;
+
+  // Work words of IReg kept here during a call and written back at every
+  // return (saveWorkWords): the command, its first three operand characters,
+  // the step block and the commands counted in it.
+  void loadWorkWords();
+  void saveWorkWords();
+  void uncount() { --stepCount_; }
+  int32_t command_ = 0;
+  int32_t operands_[3] = {};
+  int operandCount_ = 0;
+  int32_t stepBlock_ = 1;
+  int32_t stepCount_ = 0;
 };
 
 }  // namespace nkv

@@ -77,7 +77,7 @@ Outcome Engine::enter() {
       pushAndLoad(a_.Reg[kRegX]);
       return kGoOn;
     case kModeReturn:
-      a_.IReg[kIRegCommand] = 'R';
+      command_ = 'R';
       commandPos_ = pos_;
       return returnFromCall();
     case kModeRestart:
@@ -154,10 +154,14 @@ int32_t Engine::finish(Outcome outcome) {
   const int64_t position = std::max(std::min(pos_, last_), first_ - 1);
   a_.EngStat[kStatPosition] =
       static_cast<int32_t>(std::max<int64_t>(std::min(position, std::max<int64_t>(last_, -1)), -1));
+  saveWorkWords();
   return outcome;
 }
 
 int32_t Engine::call() {
+  loadWorkWords();
+  for (int k = 0; k < kCellScratchCleared; ++k)
+    storeExtendedBits(a_.EReg, kCellScratchFirst + k, 0, 0);
   Outcome outcome = enter();
   if (outcome == kGoOn) outcome = loop();
   return finish(outcome);

@@ -2,6 +2,7 @@
 // skips.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine.h"
 
@@ -43,7 +44,7 @@ Outcome Engine::scanLabels() {
       continue;
     }
     o += 2;
-    a_.IReg[kIRegCommand] = ':';
+    command_ = ':';
     if (!isDigit(byteAt(o))) {
       pos_ = o;
       return fail(kErrLabelRange);
@@ -124,21 +125,33 @@ Outcome Engine::loopCounter() {
   int64_t index;
   if (Outcome o = readCounterCell(m, index); o != kGoOn) return o;
   const uint8_t step = next();
-  const long double limit = m == Memory::N ? static_cast<long double>(static_cast<double>(x())) : x();
-  const double difference = static_cast<double>(limit - loadCell(m, index));
-  if (difference == 0) {
+  // An N counter is compared with X rounded to a double: the difference of
+  // two finite doubles is 0 exactly when they are equal, so the double
+  // comparison gives the same answer without the extended subtraction.
+  bool reached;
+  if (m == Memory::N) {
+    const double limit = static_cast<double>(x());
+    reached = limit == a_.NMem[index] && std::isfinite(limit);
+  } else {
+    reached = static_cast<double>(x() - loadCell(m, index)) == 0;
+  }
+  if (reached) {
     record(step);
     return takeSkip(next(), kErrOperandAt3);
   }
-  long double amount;
+  // "*" steps by cell 0 of the counter's memory. M counters step in integers.
+  int32_t unit;
   switch (step) {
-    case 'I': amount = 1; break;
-    case 'D': amount = -1; break;
-    case '*': amount = loadCell(m, 0); break;
+    case 'I': unit = 1; break;
+    case 'D': unit = -1; break;
+    case '*': unit = 0; break;
     default: return fail(kErrOperandAt4, step);
   }
   record(step);
-  addToCell(m, index, amount);
+  if (m == Memory::M)
+    a_.MMem[index] = wrappingAdd(a_.MMem[index], step == '*' ? a_.MMem[0] : unit);
+  else
+    addToCell(m, index, step == '*' ? loadCell(m, 0) : unit);
   next();
   return kGoOn;
 }

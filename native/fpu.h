@@ -18,26 +18,63 @@ inline uint16_t readControlWord() {
 
 inline void loadControlWord(uint16_t cw) { asm volatile("fldcw %0" : : "m"(cw) : "memory"); }
 
-// fesetenv restores rounding, masks and flags of both units, but not every
-// libc restores the x87 precision field, hence the separate control word.
+inline uint16_t readStatusWord() {
+  uint16_t sw;
+  asm volatile("fnstsw %0" : "=m"(sw) : : "memory");
+  return sw;
+}
+
+inline uint32_t readMxcsr() {
+  uint32_t v;
+  asm volatile("stmxcsr %0" : "=m"(v) : : "memory");
+  return v;
+}
+
+inline void loadMxcsr(uint32_t v) { asm volatile("ldmxcsr %0" : : "m"(v) : "memory"); }
+
+// The SSE unit's default control: round to nearest, every exception masked.
+// The low six bits are the exception flags.
+inline constexpr uint32_t kDefaultMxcsr = 0x1F80;
+inline constexpr uint32_t kExceptionFlags = 0x3F;
+
+// The caller gets its own floating-point environment back whatever the engine
+// did. Most callers already compute in the clean state with no x87 exception
+// flag raised: then the engine only has to clear the x87 flags it raised and
+// put the SSE word back, which is far cheaper than saving and loading whole
+// environments on every call. Any other caller gets the full save and
+// restore: fesetenv restores rounding, masks and flags of both units, but not
+// every libc restores the x87 precision field, hence the separate control
+// word.
 class FpEnvironmentGuard {
  public:
   FpEnvironmentGuard() {
-    fegetenv(&saved_);
     savedControlWord_ = readControlWord();
+    savedMxcsr_ = readMxcsr();
+    clean_ = savedControlWord_ == kCleanControlWord && (readStatusWord() & kExceptionFlags) == 0 &&
+             (savedMxcsr_ & ~kExceptionFlags) == kDefaultMxcsr;
+    if (clean_) return;
+    fegetenv(&saved_);
     fesetenv(FE_DFL_ENV);
     loadControlWord(kCleanControlWord);
   }
   ~FpEnvironmentGuard() {
+    if (clean_) {
+      asm volatile("fnclex" : : : "memory");
+      loadMxcsr(savedMxcsr_);
+      if (readControlWord() != kCleanControlWord) loadControlWord(kCleanControlWord);
+      return;
+    }
     fesetenv(&saved_);
     loadControlWord(savedControlWord_);
   }
-  FpEnvironmentGuard(const FpEnvironmentGuard&) = delete;
-  FpEnvironmentGuard& operator=(const FpEnvironmentGuard&) = delete;
+  FpEnvironmentGuard(const FpEnvironmentGuard &) = delete;
+  FpEnvironmentGuard &operator=(const FpEnvironmentGuard &) = delete;
 
  private:
   fenv_t saved_;
   uint16_t savedControlWord_;
+  uint32_t savedMxcsr_;
+  bool clean_;
 };
 
 }  // namespace nkv

@@ -14,20 +14,22 @@ constexpr int32_t kVersionWord2 = 4242;
 
 }  // namespace
 
+// The halt code is the host's: it cannot change during a call.
 Outcome Engine::loop() {
+  const bool halted = a_.EngStat[kStatHaltCode] != 0;
   for (;;) {
     if (Outcome o = beginCommand(); o != kGoOn) return o;
     if (stepBlockUsed()) return kRcStepBlock;
-    if (a_.EngStat[kStatHaltCode] != 0) return kRcHalted;
+    if (halted) return kRcHalted;
     skipBlanks();
     if (pos_ >= last_) {
-      --a_.IReg[kIRegStepCount];  // the end of the text is not a command
+      uncount();  // the end of the text is not a command
       return kRcEnd;
     }
     const uint8_t c = next();
     commandPos_ = pos_;
-    a_.IReg[kIRegCommand] = c;
-    for (int k = 0; k < 3; ++k) a_.IReg[kIRegOperands + k] = 0;
+    command_ = c;
+    operands_[0] = operands_[1] = operands_[2] = 0;
     operandCount_ = 0;
     if (Outcome o = dispatch(c); o != kGoOn) return o;
   }
@@ -35,10 +37,11 @@ Outcome Engine::loop() {
 
 // Every command starts from a clean x87 state and a sound X: denormals are
 // flushed, and a value that is not a number stops the run before it spreads.
+// Loading the control word stalls the x87, so it is loaded only when some
+// routine left it changed. The scratch cells are cleared once per call: no
+// command writes them, and the host can only between calls.
 Outcome Engine::beginCommand() {
-  loadControlWord(kCleanControlWord);
-  for (int k = 0; k < kCellScratchCleared; ++k)
-    storeExtendedBits(a_.EReg, kCellScratchFirst + k, 0, 0);
+  if (readControlWord() != kCleanControlWord) loadControlWord(kCleanControlWord);
   switch (classifyExtended(a_.EReg, kCellX)) {
     case ExtendedKind::Zero:
       storeExtendedBits(a_.EReg, kCellX, 0, 0);
@@ -53,18 +56,13 @@ Outcome Engine::beginCommand() {
   return kGoOn;
 }
 
-// A block below 1 would return code 10 forever without progress, and a
-// negative count would keep the host waiting for up to 2^31 commands.
 bool Engine::stepBlockUsed() {
-  const int32_t block = a_.IReg[kIRegStepBlock] < 1 ? 1 : a_.IReg[kIRegStepBlock];
-  int32_t& count = a_.IReg[kIRegStepCount];
-  if (count < 0) count = 0;
-  if (count >= block) {
-    a_.Reg[kRegStepTotal] += count;
-    count = 0;
+  if (stepCount_ >= stepBlock_) {
+    a_.Reg[kRegStepTotal] += stepCount_;
+    stepCount_ = 0;
     return true;
   }
-  ++count;
+  ++stepCount_;
   return false;
 }
 

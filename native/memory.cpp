@@ -9,25 +9,7 @@ namespace nkv {
 
 namespace {
 
-struct MemoryLimits {
-  int64_t last;
-  int32_t rangeError;
-};
-
-MemoryLimits limitsOf(Memory m) {
-  switch (m) {
-    case Memory::M: return {kMMemLast, kErrMRange};
-    case Memory::N: return {kNMemLast, kErrNRange};
-    case Memory::X: return {kXMemLast, kErrXRange};
-  }
-  return {-1, kErrMRange};
-}
-
 bool isModifier(uint8_t c) { return c == 'I' || c == 'D' || c == 'i' || c == 'd' || c == 'C'; }
-
-int32_t wrappingAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 int32_t wrappingSubtract(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
@@ -40,55 +22,19 @@ int64_t nearestIndex(long double v) {
   return static_cast<int64_t>(std::nearbyint(v));
 }
 
-Outcome Engine::checkIndex(Memory m, int64_t index) {
-  const MemoryLimits limits = limitsOf(m);
-  if (index < 0 || index > limits.last) return fail(limits.rangeError);
-  return kGoOn;
-}
-
-long double Engine::loadCell(Memory m, int64_t index) const {
+Outcome Engine::failRange(Memory m) {
   switch (m) {
-    case Memory::M: return a_.MMem[index];
-    case Memory::N: return a_.NMem[index];
-    case Memory::X: return loadExtended(a_.EXMem, static_cast<int>(index));
+    case Memory::M: return fail(kErrMRange);
+    case Memory::N: return fail(kErrNRange);
+    case Memory::X: return fail(kErrXRange);
   }
-  return 0;
-}
-
-// N cells are computed in extended and kept as doubles; M cells hold integers
-// (callers pass whole numbers).
-void Engine::storeCell(Memory m, int64_t index, long double v) {
-  switch (m) {
-    case Memory::M:
-      a_.MMem[index] = static_cast<int32_t>(v);
-      break;
-    case Memory::N:
-      a_.NMem[index] = static_cast<double>(v);
-      break;
-    case Memory::X:
-      storeExtended(a_.EXMem, static_cast<int>(index), v);
-      break;
-  }
-}
-
-// M arithmetic wraps at 32 bits.
-void Engine::addToCell(Memory m, int64_t index, long double v) {
-  if (m == Memory::M) {
-    a_.MMem[index] = wrappingAdd(a_.MMem[index], static_cast<int32_t>(v));
-    return;
-  }
-  storeCell(m, index, loadCell(m, index) + v);
+  return fail(kErrMRange);
 }
 
 // A cell or label number: digits, or "X", "N", "M" and digits naming the
 // memory cell that holds it.
-Outcome Engine::readIndexFrom(uint8_t first, int badStartError, int badIndirectError,
-                              int64_t& index) {
-  if (isDigit(first)) {
-    record(first);
-    index = readWrapped(first);
-    return kGoOn;
-  }
+Outcome Engine::readIndirectIndex(uint8_t first, int badStartError, int badIndirectError,
+                                  int64_t& index) {
   if (!isMemoryLetter(first)) return fail(badStartError, first);
   record(first);
   const uint8_t digit = next();

@@ -22,9 +22,6 @@ int hexValue(uint8_t c) {
   return -1;
 }
 
-// The fraction and exponent parts belong to the number before them.
-void uncount(int32_t* IReg) { --IReg[kIRegStepCount]; }
-
 }  // namespace
 
 // Outside the 32-bit range the integer image keeps its old value.
@@ -69,7 +66,7 @@ Outcome Engine::fractionDigits(long double& part) {
 
 // Works on whatever X holds; the sign of the last number entered applies.
 Outcome Engine::fraction() {
-  uncount(a_.IReg);
+  uncount();  // the fraction and exponent parts belong to the number before them
   long double part;
   if (Outcome o = fractionDigits(part); o != kGoOn) return o;
   if (a_.IReg[kIRegNegative] == 1) part = -part;
@@ -81,7 +78,7 @@ Outcome Engine::exponent() {
   const uint8_t c = peek();
   const bool sign = c == '+' || c == '-';
   if (!sign && !isDigit(c)) return kRcEndMark;
-  uncount(a_.IReg);
+  uncount();
   if (sign) {
     next();
     if (!isDigit(peek())) {

@@ -16,37 +16,44 @@ Engine::Engine(const SharedArrays& arrays) : a_(arrays) {
   commandPos_ = pos_;
 }
 
+// A block below 1 would return code 10 forever without progress, and a
+// negative count would keep the host waiting for up to 2^31 commands.
+void Engine::loadWorkWords() {
+  command_ = a_.IReg[kIRegCommand];
+  for (int k = 0; k < 3; ++k) operands_[k] = a_.IReg[kIRegOperands + k];
+  stepBlock_ = std::max(a_.IReg[kIRegStepBlock], 1);
+  stepCount_ = std::max(a_.IReg[kIRegStepCount], 0);
+}
+
+void Engine::saveWorkWords() {
+  a_.IReg[kIRegCommand] = command_;
+  for (int k = 0; k < 3; ++k) a_.IReg[kIRegOperands + k] = operands_[k];
+  a_.IReg[kIRegStepCount] = stepCount_;
+}
+
 // Everything outside the program reads as a NUL byte, which no command
 // accepts: a command that runs off the end fails or stops there.
 uint8_t Engine::byteAt(int64_t offset) const {
   return offset >= first_ && offset <= last_ ? a_.PgBytes[offset] : 0;
 }
 
-// The position never goes further than one byte past the program.
-uint8_t Engine::next() {
-  const uint8_t c = byteAt(pos_ + 1);
-  if (pos_ <= last_) ++pos_;
-  return c;
-}
-
 void Engine::skipBlanks() {
-  while (pos_ < last_) {
-    const uint8_t c = peek();
-    if (c != ' ' && c != '\r' && c != '\n') return;
-    ++pos_;
+  int64_t p = pos_;
+  while (p < last_) {
+    const uint8_t c = a_.PgBytes[p + 1];
+    if (c != ' ' && c != '\r' && c != '\n') break;
+    ++p;
   }
+  pos_ = p;
 }
 
 // Label numbers, indexes and data wrap at 32 bits, as the language defines.
 int32_t Engine::readWrapped(uint8_t firstDigit) {
   uint32_t v = firstDigit - '0';
-  while (isDigit(peek())) v = v * 10u + (next() - '0');
+  int64_t p = pos_;
+  while (p < last_ && isDigit(a_.PgBytes[p + 1])) v = v * 10u + (a_.PgBytes[++p] - '0');
+  pos_ = p;
   return static_cast<int32_t>(v);
-}
-
-void Engine::record(uint8_t c) {
-  if (operandCount_ < 3) a_.IReg[kIRegOperands + operandCount_] = c;
-  ++operandCount_;
 }
 
 int32_t Engine::positionOf(int64_t offset) const {
@@ -62,9 +69,9 @@ Outcome Engine::fail(int32_t number, int bad) {
   const int operands = operandError ? number - 1 : number == kErrNoUnderscore ? 3 : 0;
   err[kErrNumber] = number;
   err[kErrPosition] = positionOf(pos_);
-  err[kErrCommand] = a_.IReg[kIRegCommand];
+  err[kErrCommand] = command_;
   err[kErrBadChar] = operandError ? bad : 0;
-  for (int k = 0; k < 3; ++k) err[kErrOperand1 + k] = k < operands ? a_.IReg[kIRegOperands + k] : 0;
+  for (int k = 0; k < 3; ++k) err[kErrOperand1 + k] = k < operands ? operands_[k] : 0;
   if (number == kErrNoLabel || number == kErrNoReturn)
     err[kErrCallPosition] = static_cast<int32_t>(std::max<int64_t>(commandPos_ - first_, 0) + 1);
   return kRcError;

@@ -97,6 +97,8 @@ uint32_t mxcsr() {
   return v;
 }
 
+void loadMxcsr(uint32_t v) { asm volatile("ldmxcsr %0" : : "m"(v)); }
+
 struct Environment {
   uint16_t cw;
   uint32_t mxcsr;
@@ -139,6 +141,30 @@ TEST(FloatingPointEnvironment, IsTheCallersBeforeAndAfter) {
     if (program[1] == ' ') {
       ASSERT_EQ(code, nkv::kRcEnd);
       EXPECT_EQ(host.X(), third);  // rounded to nearest with the full mantissa
+    }
+  }
+}
+
+// The usual caller: default control words, no flags or some raised by its
+// own double arithmetic. The flags the engine raises must not stay behind.
+TEST(FloatingPointEnvironment, ADefaultCallerKeepsItsFlags) {
+  for (const char* program : {"1 3/=", "1E4932 10*=", "5/0=", "2as", "10^-5000 2r"}) {
+    for (bool callerFlags : {false, true}) {
+      NativeHost host;
+      host.load(program);
+      host.IReg[nkv::kIRegStepBlock] = 500;
+      host.Reg[nkv::kRegX] = kStartX;
+      host.EngStat[nkv::kStatEntryMode] = nkv::kModeStart;
+      fesetenv(FE_DFL_ENV);
+      setControlWord(0x37F);
+      if (callerFlags) loadMxcsr(mxcsr() | 0x20);  // inexact, as double arithmetic raises it
+      const Environment before = current();
+      host.call();
+      const Environment after = current();
+      fesetenv(FE_DFL_ENV);
+      EXPECT_TRUE(before == after) << program << ": mxcsr " << std::hex << before.mxcsr
+                                   << " -> " << after.mxcsr << ", flags " << before.flags
+                                   << " -> " << after.flags;
     }
   }
 }
