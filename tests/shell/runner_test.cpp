@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 struct Result {
@@ -191,6 +195,56 @@ TEST_F(Runner, GraphExamples) {
     EXPECT_GT(plotted, 300) << c.file;
   }
   EXPECT_EQ(zepta({"--run", file("1"), "--picture-size", "5x5"}).status, 2);
+}
+
+// 2^10000 by doubling a decimal digit string, e by the mixed-radix spigot:
+// neither shares anything with the long-number commands of the examples.
+std::string twoToThePower(int n) {
+  std::string digits = "1";  // least significant first
+  for (int k = 0; k < n; ++k) {
+    int carry = 0;
+    for (char& d : digits) {
+      const int v = (d - '0') * 2 + carry;
+      d = static_cast<char>('0' + v % 10);
+      carry = v / 10;
+    }
+    if (carry) digits += static_cast<char>('0' + carry);
+  }
+  return std::string(digits.rbegin(), digits.rend());
+}
+
+std::string eDigits(int decimals) {
+  std::vector<int> a(460, 1);  // 1/2, 1/3, ... places of e - 2
+  std::string digits = "2";
+  for (int n = 0; n < decimals; ++n) {
+    int carry = 0;
+    for (int i = static_cast<int>(a.size()) - 1; i >= 0; --i) {
+      const int v = a[i] * 10 + carry;
+      a[i] = v % (i + 2);
+      carry = v / (i + 2);
+    }
+    digits += static_cast<char>('0' + carry);
+  }
+  return digits;
+}
+
+TEST_F(Runner, LongNumberExamples) {
+  const struct {
+    const char* file;
+    std::string digits;
+  } cases[] = {{"two_to_10000.txt", twoToThePower(10000)}, {"e_digits.txt", eDigits(1000)}};
+  for (const auto& c : cases) {
+    const QString source = QStringLiteral(ZEPTA_SOURCE_DIR "/examples/") + QLatin1String(c.file);
+    Result r = zepta({"--run", source, "--native", "--state"});
+    EXPECT_EQ(r.status, 0) << c.file << r.out.toStdString();
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QStringLiteral(" %1 ").arg(c.digits.size())) << c.file;
+    const auto data = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+      return l.startsWith(QStringLiteral("Data="));
+    });
+    ASSERT_NE(data, lines.end()) << c.file;
+    EXPECT_EQ(data->mid(5).toStdString(), c.digits) << c.file;
+  }
 }
 
 TEST_F(Runner, WaitsForArmedTimers) {
