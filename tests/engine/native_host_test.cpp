@@ -4,12 +4,14 @@
 
 #include "support/session.h"
 
+#include "base/numtext.h"
 #include "native/nkv_abi.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace zepta;
@@ -440,4 +442,109 @@ TEST(BothEngines, DocumentedDifferences) {
   f12(s);
   EXPECT_EQ(s.X(), 0);
   EXPECT_EQ(s.e.mem.XMem[4], 9);
+}
+
+// Functions under both engines
+
+namespace {
+
+// How many doubles lie between a and b (0: equal).
+int64_t ulpsApart(double a, double b) {
+  if (a == b) return 0;
+  if (std::isnan(a) || std::isnan(b) || std::signbit(a) != std::signbit(b)) return INT64_MAX;
+  int64_t ia, ib;
+  std::memcpy(&ia, &a, sizeof a);
+  std::memcpy(&ib, &b, sizeof b);
+  return ia > ib ? ia - ib : ib - ia;
+}
+
+// Arguments are written as exact binary fractions so that both engines start
+// from the same value.
+QString exact(double v) { return QString::number(v, 'f', 10); }
+
+}  // namespace
+
+// The native result rounded to double is within one ulp of the host's, with
+// two documented exceptions:
+// - The host rounds the results of the arc, logarithm and hyperbolic
+//   functions to 15 significant digits. The native result is rounded the same
+//   way; both may then still lie one unit of the 15th digit apart where the
+//   exact value is close to a rounding boundary (acos(-0.3675003052) =
+//   1.947116139171975...) or where the host's double formula loses digits
+//   (asinh of a negative X as ln(X + sqrt(X^2 + 1))).
+// - With the degree suffix the host turns X into radians in double
+//   precision; the rounded argument moves the result by up to |f'(t) t|
+//   times two double roundings (tan near 90 degrees: 64 ulps).
+// The factorial is compared where the host's double product is exact (n <=
+// 22); above, the host rounds at every factor (170! is a few ulps off).
+TEST(BothEngines, FunctionsAgreeToOneUlp) {
+  for (int n = 0; n <= 22; ++n) {
+    const QByteArray program = QStringLiteral("0 0 %1!").arg(n).toUtf8();
+    EXPECT_EQ(runOnce(program.constData(), false).x, runOnce(program.constData(), true).x) << n;
+  }
+  enum class Check { Ulp, Digit15, Degrees };
+  struct Function {
+    const char* suffix;
+    double from, to;  // arguments: 65 exact binary fractions from .. to
+    Check check;
+    double (*slope)(double);  // Degrees: the derivative at the radian argument
+  };
+  const Function functions[] = {
+      {"s", -3, 3, Check::Ulp, nullptr},
+      {"c", -3, 3, Check::Ulp, nullptr},
+      {"t", -1.5, 1.5, Check::Ulp, nullptr},
+      {"sd", 1, 179, Check::Degrees, [](double t) { return std::cos(t); }},
+      {"cd", -89, 89, Check::Degrees, [](double t) { return std::sin(t); }},
+      {"td", -89, 89, Check::Degrees, [](double t) { return 1 + std::tan(t) * std::tan(t); }},
+      {"at", -8, 8, Check::Digit15, nullptr},
+      {"atd", -8, 8, Check::Digit15, nullptr},
+      {"as", -0.98, 0.98, Check::Digit15, nullptr},
+      {"ac", -0.98, 0.98, Check::Digit15, nullptr},
+      {"la", 0.01, 1000, Check::Digit15, nullptr},
+      {"le", 0.01, 1000, Check::Digit15, nullptr},
+      {"lb", 0.01, 1000, Check::Digit15, nullptr},
+      {"hs", 0.5, 20, Check::Digit15, nullptr},
+      {"hc", -20, 20, Check::Digit15, nullptr},
+      {"ht", 0.5, 20, Check::Digit15, nullptr},
+      {"has", -8, 8, Check::Digit15, nullptr},
+      {"hac", 1, 100, Check::Digit15, nullptr},
+      {"hat", -0.98, 0.98, Check::Digit15, nullptr},
+      {"r", 0, 1000, Check::Ulp, nullptr},
+      {"d", 0.01, 1000, Check::Ulp, nullptr},
+      {"D", -1E3, 1E3, Check::Ulp, nullptr},
+      {"^0.5", 0, 100, Check::Ulp, nullptr},
+      {"^-3", 0.5, 50, Check::Ulp, nullptr},
+      {"^2.5", 0.5, 50, Check::Ulp, nullptr},
+  };
+  for (const Function& f : functions) {
+    for (int k = 0; k <= 64; ++k) {
+      const double arg = std::ldexp(std::round(std::ldexp(f.from + (f.to - f.from) * k / 64, 20)), -20);
+      const QByteArray program = ("0 0 " + exact(arg) + QLatin1String(f.suffix)).toUtf8();
+      const Outcome host = runOnce(program.constData(), false);
+      const Outcome native = runOnce(program.constData(), true);
+      ASSERT_EQ(host.end, "PgEnd") << program.constData();
+      ASSERT_EQ(native.end, "PgEnd") << program.constData();
+      switch (f.check) {
+        case Check::Ulp:
+          EXPECT_LE(ulpsApart(host.x, native.x), 1)
+              << program.constData() << ": host " << host.x << ", native " << native.x;
+          break;
+        case Check::Digit15: {
+          const double rounded = RoundSig(native.x, 15);
+          const double digit = std::pow(10.0, std::floor(std::log10(std::fabs(rounded))) - 14);
+          EXPECT_TRUE(ulpsApart(host.x, rounded) <= 1 || std::fabs(host.x - rounded) <= 1.5 * digit)
+              << program.constData() << ": host " << host.x << ", native " << rounded;
+          break;
+        }
+        case Check::Degrees: {
+          const double t = arg * M_PI / 180;
+          const double moved = std::fabs(f.slope(t) * t) * 0x1p-52;
+          EXPECT_LE(std::fabs(host.x - native.x),
+                    moved + std::fabs(std::nextafter(host.x, INFINITY) - host.x))
+              << program.constData() << ": host " << host.x << ", native " << native.x;
+          break;
+        }
+      }
+    }
+  }
 }
