@@ -14,21 +14,31 @@ static_assert(sizeof(long double) >= kExtendedBytes && __LDBL_MANT_DIG__ == 64,
 
 // The x87 reads and writes the 10 bytes in place: going through a local copy
 // would split the value into 8- and 2-byte moves that the processor cannot
-// forward to the 10-byte load that follows.
+// forward to the 10-byte load that follows. AddressSanitizer does not see
+// inside asm, so its build copies the bytes where it can check them.
 using ExtendedBytes = unsigned char[kExtendedBytes];
 
 inline long double loadExtended(const int32_t* cells, int index) {
   const auto* cell = reinterpret_cast<const ExtendedBytes*>(
       reinterpret_cast<const unsigned char*>(cells) + kExtendedBytes * index);
   long double v;
+#if defined(__SANITIZE_ADDRESS__)
+  v = 0;
+  std::memcpy(&v, cell, kExtendedBytes);
+#else
   asm("fldt %1" : "=t"(v) : "m"(*cell));
+#endif
   return v;
 }
 
 inline void storeExtended(int32_t* cells, int index, long double v) {
   auto* cell = reinterpret_cast<ExtendedBytes*>(reinterpret_cast<unsigned char*>(cells) +
                                                 kExtendedBytes * index);
+#if defined(__SANITIZE_ADDRESS__)
+  std::memcpy(cell, &v, kExtendedBytes);
+#else
   asm("fstpt %0" : "=m"(*cell) : "t"(v) : "st");
+#endif
 }
 
 inline void copyExtended(int32_t* cells, int to, int from) {

@@ -5,13 +5,14 @@
 #include <cmath>
 
 #include "engine.h"
+#include "fpu.h"
 
 namespace nkv {
 
 Outcome Engine::labelFromX(int missingError, int64_t& target) {
   const long double v = x();
   if (!(v >= 0 && v <= kLabelLast)) return fail(kErrLabelRange);
-  target = a_.EngLblTbl[static_cast<int>(std::nearbyint(v))];
+  target = a_.EngLblTbl[static_cast<int>(roundNearest(v))];
   if (!validTarget(target)) return fail(missingError);
   return kGoOn;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cells.h"
+#include "fpu.h"
 #include "nkv_abi.h"
 
 namespace nkv {
@@ -239,7 +240,7 @@ class Engine {
   // integers (callers pass whole numbers).
   void storeCell(Memory m, int64_t index, long double v) {
     switch (m) {
-      case Memory::M: a_.MMem[index] = static_cast<int32_t>(v); break;
+      case Memory::M: a_.MMem[index] = nearestInt32(v); break;
       case Memory::N: a_.NMem[index] = static_cast<double>(v); break;
       case Memory::X: storeExtended(a_.EXMem, static_cast<int>(index), v); break;
     }
@@ -247,7 +248,7 @@ class Engine {
   // M arithmetic wraps at 32 bits.
   void addToCell(Memory m, int64_t index, long double v) {
     if (m == Memory::M) {
-      a_.MMem[index] = wrappingAdd(a_.MMem[index], static_cast<int32_t>(v));
+      a_.MMem[index] = wrappingAdd(a_.MMem[index], nearestInt32(v));
       return;
     }
     storeCell(m, index, loadCell(m, index) + v);

@@ -18,6 +18,27 @@ inline uint16_t readControlWord() {
 
 inline void loadControlWord(uint16_t cw) { asm volatile("fldcw %0" : : "m"(cw) : "memory"); }
 
+// Rounding to integers in the engine's own control word (to nearest, ties to
+// even), in the x87 itself: the C library's nearbyint saves and restores the
+// whole environment on every call.
+inline long double roundNearest(long double v) {
+  asm("frndint" : "+t"(v));
+  return v;
+}
+
+// For values within the 32-bit range.
+inline int32_t nearestInt32(long double v) {
+  int32_t i;
+  asm("fistpl %0" : "=m"(i) : "t"(v) : "st");
+  return i;
+}
+
+inline int64_t nearestInt64(long double v) {
+  int64_t i;
+  asm("fistpll %0" : "=m"(i) : "t"(v) : "st");
+  return i;
+}
+
 inline uint16_t readStatusWord() {
   uint16_t sw;
   asm volatile("fnstsw %0" : "=m"(sw) : : "memory");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine.h"
+#include "fpu.h"
 
 namespace nkv {
 
@@ -76,7 +77,7 @@ Outcome Engine::factorial() {
   }
   if (v < 0) return fail(kErrFactorialNegative);
   if (v >= kFactorialLimit) return fail(kErrFactorialRange);
-  const long double factors = std::nearbyint(v);
+  const long double factors = roundNearest(v);
   long double product = v;
   long double t = v;
   for (long double k = 1; k < factors; ++k) {

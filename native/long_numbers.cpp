@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine.h"
+#include "fpu.h"
 
 namespace nkv {
 
@@ -52,7 +53,7 @@ constexpr int kProductCellsMax = 2 * kLongLengthMax + 1;
 constexpr long double kInt64Limit = 0x1p63L;
 
 int32_t limbOf(long double cell) {
-  const long double v = std::nearbyint(cell);
+  const long double v = roundNearest(cell);
   if (!(std::fabs(v) < kInt64Limit)) return 0;
   return static_cast<int32_t>(static_cast<int64_t>(v));
 }

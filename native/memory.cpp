@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine.h"
+#include "fpu.h"
 
 namespace nkv {
 
@@ -19,7 +20,7 @@ int32_t wrappingSubtract(int32_t a, int32_t b) {
 
 int64_t nearestIndex(long double v) {
   if (!(v > -1e15L && v < 1e15L)) return -1;
-  return static_cast<int64_t>(std::nearbyint(v));
+  return nearestInt64(v);
 }
 
 Outcome Engine::failRange(Memory m) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine.h"
+#include "fpu.h"
 
 namespace nkv {
 
@@ -28,7 +29,7 @@ int hexValue(uint8_t c) {
 void Engine::refreshXInt() {
   const long double v = x();
   if (!(v >= -2147483648.0L && v <= 2147483647.0L)) return;
-  xint() = static_cast<int32_t>(std::nearbyint(v));
+  xint() = nearestInt32(v);
 }
 
 Outcome Engine::powerOfTen(int64_t n, long double& result) {

@@ -6,6 +6,7 @@
 
 #include "constants.h"
 #include "engine.h"
+#include "fpu.h"
 
 namespace nkv {
 
@@ -54,7 +55,7 @@ Outcome Engine::powerOfTwo(long double y, long double& result) {
 }
 
 Outcome Engine::powerOfTenOfX() {
-  const long double n = std::nearbyint(clampExponent(x(), kExponentClamp));
+  const long double n = roundNearest(clampExponent(x(), kExponentClamp));
   long double v;
   if (Outcome o = powerOfTen(static_cast<int64_t>(n), v); o != kGoOn) return o;
   setX(v);

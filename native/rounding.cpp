@@ -4,6 +4,7 @@
 
 #include "constants.h"
 #include "engine.h"
+#include "fpu.h"
 
 namespace nkv {
 
@@ -53,9 +54,9 @@ Outcome Engine::fractionPart() {
   const bool whole = !(std::fabs(x()) < kWholeLimit);
   setX(whole ? 0 : x() - std::trunc(x()));
   if (takeSuffix('f')) {
-    if (!whole) setX(std::nearbyint(x() * kBillion * kMillion) / kMillion / kBillion);
+    if (!whole) setX(roundNearest(x() * kBillion * kMillion) / kMillion / kBillion);
   } else if (takeSuffix('q')) {
-    if (!whole) setX(std::nearbyint(x() * kBillion) / kBillion);
+    if (!whole) setX(roundNearest(x() * kBillion) / kBillion);
   }
   return kGoOn;
 }
@@ -71,7 +72,7 @@ Outcome Engine::roundSignificant(uint8_t command) {
   if (Outcome o = powerOfTen(int64_t{decimalExponent(v)} - n, unit); o != kGoOn) return o;
   const long double scaled = v / unit;
   if (command == 'Q') {
-    setX(std::nearbyint(scaled) * unit);
+    setX(roundNearest(scaled) * unit);
     return kGoOn;
   }
   const long double w = std::fabs(scaled);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine.h"
+#include "fpu.h"
 
 namespace nkv {
 
@@ -26,7 +27,7 @@ int32_t splitCell(uint8_t c) {
   }
 }
 
-int64_t nearestInt64(long double v) {
+int64_t nearestSaturated(long double v) {
   if (!(std::fabs(v) < kInt64Limit)) return v < 0 ? INT64_MIN : INT64_MAX;
   return std::llrint(v);
 }
@@ -46,7 +47,7 @@ Outcome Engine::split() {
   const long double v = x();
   int32_t* IReg = a_.IReg;
   if (!full && v >= kIntMin && v <= kIntMax) {
-    IReg[kIRegXInt] = IReg[kIRegSplitLead] = static_cast<int32_t>(std::nearbyint(v));
+    IReg[kIRegXInt] = IReg[kIRegSplitLead] = nearestInt32(v);
     IReg[kIRegSplitNext] = 0;
     const int32_t e = decimalExponent(v);
     IReg[kIRegSplitExponent] = e < 0 ? 0 : e;
@@ -54,7 +55,7 @@ Outcome Engine::split() {
     int32_t e = decimalExponent(v);
     long double unit;
     if (Outcome o = powerOfTen(e, unit); o != kGoOn) return o;
-    const int64_t digits = nearestInt64(v / unit * kMantissaScale);
+    const int64_t digits = nearestSaturated(v / unit * kMantissaScale);
     int64_t lead = digits / kNineDigits;
     if (lead == kNineDigits || lead == -kNineDigits) {
       lead /= 10;
