@@ -247,6 +247,41 @@ TEST_F(Runner, LongNumberExamples) {
   }
 }
 
+// Functions of the native engine at the edges of their ranges, as a user
+// running with --native sees them: the printed line and the end.
+TEST_F(Runner, NativeFunctionEdges) {
+  const struct {
+    const char* program;
+    const char* firstLine;
+    const char* state;  // a line the state block must hold
+  } cases[] = {
+      {"0^5", " 0 ", "End=PgEnd"},
+      {"2^-1", " .5 ", "End=PgEnd"},
+      {"0.1^2", " .01 ", "X=0.01"},
+      {"123456Q3", " 123000 ", "End=PgEnd"},
+      {"0.25q1", " .3 ", "End=PgEnd"},
+      {"0.25Q1", " .2 ", "End=PgEnd"},
+      {"2.75~F", "-.75 ", "X=-0.75"},
+      {"1 3/=Ff", " .333333333333333 ", "End=PgEnd"},
+      // beyond the double range the host keeps its X (the start value 0.001)
+      {"1754!", " .001 ", "End=PgEnd"},
+      {"1755!", "Error    Extent Over   X!  X <= 1754", "ErPt=5  [DLL]"},
+      {"2.5!", " 3.75 ", "End=PgEnd"},
+      {"0la", "Error    log[0]", "ErPt=2  [DLL]"},
+      {"100lx", " 2 ", "End=PgEnd"},
+      {"11355hs", " .001 ", "End=PgEnd"},
+      {"11356hs", "Error    Extent Over   x [hs, hc, ht]   x <= 11355", "ErPt=7  [DLL]"},
+      {"123.456>", " 2 ", "IReg[2]=123"},
+      {"25E19>", " 20 ", "IReg[2]=250000000"},
+  };
+  for (const auto& c : cases) {
+    Result r = zepta({"--run", file(c.program), "--native", "--state"});
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QLatin1String(c.firstLine)) << c.program;
+    EXPECT_TRUE(lines.contains(QLatin1String(c.state))) << c.program << "\n" << r.out.toStdString();
+  }
+}
+
 TEST_F(Runner, WaitsForArmedTimers) {
   Result r = zepta({"--run", file("0.3 T%G1 E\r\n:L1 7"), "--wait", "10", "--state"});
   EXPECT_EQ(r.status, 0);
