@@ -1,5 +1,6 @@
 // Interpreter speed: nanoseconds per command of whole runs, in the host
-// interpreter (F11) and in the native engine driven by the host loop (F12).
+// interpreter (F11) and in the native engine driven by the host loop (F12);
+// the cost of plotting points beyond the interpreter.
 
 #include "shell/memoryview.h"
 #include "shell/workbench.h"
@@ -74,6 +75,38 @@ void BM_CountingLoopNative(benchmark::State& state) {
   runNative(state, QStringLiteral("0n1 10000000 :L1 LN1I_ G1 _"));
 }
 BENCHMARK(BM_CountingLoopNative)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(500)->Arg(100000);
+
+// Ten to the sixth plane points drawn by a program, against the same loop
+// with a graph command that draws nothing ("gz") and with no graph command:
+// the differences per turn are what a point costs beyond the interpreter.
+QString pointLoop(int64_t body) {
+  static const char* const kBodies[] = {"", "gz", "gP"};
+  return QStringLiteral("1gLx 1gLy gS 0.5gx 0.5gy 0n1 1000000 :L1 %1 LN1I_ G1 _ gE")
+      .arg(QLatin1String(kBodies[body]));
+}
+
+void perTurn(benchmark::State& state) {
+  state.counters["per_turn"] = benchmark::Counter(1e6, benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+
+void BM_PointLoop(benchmark::State& state) {
+  runProgram(state, pointLoop(state.range(0)));
+  perTurn(state);
+}
+BENCHMARK(BM_PointLoop)->ArgName("none_gz_gP")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PointLoopNative(benchmark::State& state) {
+  runNative(state, pointLoop(state.range(1)));
+  perTurn(state);
+}
+BENCHMARK(BM_PointLoopNative)
+    ->ArgNames({"OtCnt", "none_gz_gP"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({100000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The cost of one yield of the host loop: what a step block pays besides
 // the engine's own work.
