@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -163,4 +164,30 @@ TEST(Control, SessionWordsThatDoNothingHere) {
   EXPECT_EQ(s.X(), 0);
   EXPECT_EQ(s.e.labels[Lbl2], "WSD  Not supported on this system");
   EXPECT_EQ(s.end(), "PgEnd");
+}
+
+// "A" and "AN" start an entry of the application list as a program with its
+// arguments; shell syntax in an entry is only ever text.
+TEST(Control, StartsApplicationsWithoutAShell) {
+  QTemporaryDir dir;
+  const QString marker = dir.filePath(QStringLiteral("started"));
+  const QString injected = dir.filePath(QStringLiteral("injected"));
+  Session s(QStringLiteral("2n7 %A1 %AN7 "));
+  s.bench.working.ExctF[1] = QStringLiteral("\"touch ") + marker + QStringLiteral("\"");
+  s.bench.working.ExctF[2] =
+      QStringLiteral("touch ") + dir.filePath(QStringLiteral("a$(touch ")) + injected + QStringLiteral(")");
+  s.f11();
+  EXPECT_EQ(s.end(), "PgEnd");
+  EXPECT_EQ(s.e.labels[Lbl2], s.bench.working.ExctF[2]);
+  for (int waited = 0; waited < 5000 && QDir(dir.path()).entryList(QDir::Files).size() < 3; waited += 20)
+    QThread::msleep(20);
+  EXPECT_TRUE(QFile::exists(marker));
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("a$(touch"))));
+  EXPECT_FALSE(QFile::exists(injected));
+
+  Session missing(QStringLiteral("%A3 "));
+  missing.bench.working.ExctF[3] = dir.filePath(QStringLiteral("no-such-program"));
+  missing.f11();
+  EXPECT_EQ(missing.end(), "PgEnd");
+  EXPECT_TRUE(missing.e.labels[Lbl2].startsWith(QStringLiteral("None File"))) << missing.e.labels[Lbl2].toStdString();
 }
