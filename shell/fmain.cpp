@@ -608,7 +608,7 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
   }
   if (mods == Qt::NoModifier && key->key() == Qt::Key_Escape) {
     // Esc in the prompt box closes it; with no program running it closes it anywhere.
-    if (TInput_->isVisible() && (QApplication::focusWidget() == TInput_ || e.run.PgON == 0)) TInput_->close();
+    if (TInput_->isVisible() && (QApplication::focusWidget() == TInput_ || e.run.PgON == 0)) TInput_->dismiss();
     act([&] { e.EscKey(); });
     return true;
   }

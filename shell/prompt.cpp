@@ -39,7 +39,7 @@ void PromptBox::open(PromptMode mode, const QString& preset) {
   done();
 }
 
-void PromptBox::close() {
+void PromptBox::dismiss() {
   hide();
   mode_ = PromptMode{};
   if (toCalcText) toCalcText();
@@ -68,7 +68,7 @@ void PromptBox::keyPressEvent(QKeyEvent* event) {
       accept();
       return;
     case Qt::Key_Escape:
-      close();
+      dismiss();
       return;
     default:
       QLineEdit::keyPressEvent(event);

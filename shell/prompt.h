@@ -29,7 +29,7 @@ class PromptBox : public QLineEdit {
 
   void open(PromptMode mode, const QString& preset);
   // Esc: hides the box, the calculation text box gets the focus, Lbl2 is cleared.
-  void close();
+  void dismiss();
   bool isOpen() const { return !mode_.name.isEmpty(); }
   const QString& TInputSw() const { return mode_.name; }
   // The absolute value of the number the text starts with.

@@ -174,6 +174,10 @@ TEST(GraphWindow, PromptBoxForLineWidthsAndPointerStep) {
   QTest::keyClicks(input, QStringLiteral("2,3"));
   t.key(Qt::Key_Control);
   EXPECT_EQ(t.w.bench().working.PGrSz, 3);
+  // A click into the box selects its whole text.
+  input->deselect();
+  QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(5, input->height() / 2));
+  EXPECT_EQ(input->selectedText(), QStringLiteral("2,3"));
 
   t.key(Qt::Key_Escape);
   EXPECT_FALSE(input->isVisible());
