@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,23 @@ TEST(GraphWindow, MouseOverThePictureBox) {
   EXPECT_EQ(t.graph().GrfPtSw, 0);
   EXPECT_EQ(box->cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(t.lbl(Lbl2), QString());
+}
+
+TEST(GraphWindow, MiddleDragScrollsTheCalculationTextSideways) {
+  Window t;
+  t.w.TFX()->setPlainText(QString(2000, QLatin1Char('7')));
+  QScrollBar* bar = t.w.TFX()->horizontalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  const int start = bar->value();
+  PictureBox* box = t.w.BxPctrF();
+  QTest::mousePress(box, Qt::MiddleButton, Qt::NoModifier, QPoint(300, 100));
+  QTest::mouseMove(box, QPoint(310, 100));
+  QTest::mouseMove(box, QPoint(320, 100));
+  EXPECT_GT(bar->value(), start);
+  const int right = bar->value();
+  QTest::mouseMove(box, QPoint(310, 100));
+  EXPECT_LT(bar->value(), right);
+  QTest::mouseRelease(box, Qt::MiddleButton, Qt::NoModifier, QPoint(310, 100));
 }
 
 TEST(GraphWindow, CoordinateBoxes) {
