@@ -98,6 +98,7 @@ FMain::FMain(const QString& settingsPath) {
                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
   };
   text_->recentFilesChanged = [this] { rebuildRecentFiles(); };
+  text_->prompt = [this](PromptMode mode, const QString& preset) { TInput_->open(std::move(mode), preset); };
   wireControlWords();
 
   BxPctrF_ = new PictureBox(bench_->picture, central);

@@ -11,6 +11,9 @@
 #include <QSaveFile>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zepta {
 
 namespace {
@@ -224,6 +227,66 @@ void TextControl::MShwDTxt(int n) {
   e.labels.set(Lbl2, QStringLiteral("[TxtM%1]  DtTxtBx  Copy").arg(n));
 }
 
+void TextControl::FilePathList(const QString& pattern) {
+  const int slash = pattern.lastIndexOf(QLatin1Char('/'));
+  QString folder = slash >= 0 ? pattern.left(slash + 1) : textFolder_;
+  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  const QString names = pattern.mid(slash + 1);
+  Engine& e = bench_.engine;
+  const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+  if (!dir.exists()) {
+    e.labels.set(Lbl2, folder + QStringLiteral(" None Directory"));
+    return;
+  }
+  const QStringList found = dir.entryList({names}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+  if (found.isEmpty()) return;
+  QStringList paths;
+  for (const QString& name : found) paths << folder + name;
+  model.WholeText = paths.join(QStringLiteral("\r\n"));
+  TextFileName = QStringLiteral("FilePathList.TXT");
+  model.Txt32KRc(1);
+  showPage();
+  e.labels.set(Lbl2, folder);
+}
+
+namespace {
+
+// The number typed into a memory prompt: rounded, at most 3.
+int typedMemory(double InputDX) { return static_cast<int>(std::min(3.0, std::nearbyint(InputDX))); }
+
+}  // namespace
+
+void TextControl::openMemoryDisplay(bool dataBox) {
+  if (!prompt) return;
+  const QString instruction = dataBox ? QStringLiteral("DtTxBx  <--  TxtM  0 ~ 3 , EnterKey ( OFF -->  EscKey )")
+                                      : QStringLiteral("TxtBx  <--  TxtM  0 ~ 3 , EnterKey ( OFF -->  EscKey )");
+  PromptMode mode;
+  mode.name = dataBox ? QStringLiteral("MDTxtShw") : QStringLiteral("MTxtShw");
+  mode.widthTwips = 750;
+  mode.instruction = mode.hint = instruction;
+  mode.enter = [this, dataBox](const QString&, double InputDX) {
+    const int n = typedMemory(InputDX);
+    if (dataBox) {
+      MShwDTxt(n);
+      return;
+    }
+    // The box keeps the focus, so that another memory can be shown.
+    action([this, n] { MShwTxt(n); }, true);
+  };
+  prompt(std::move(mode), QStringLiteral("0"));
+}
+
+void TextControl::openFilePathList() {
+  if (!prompt) return;
+  PromptMode mode;
+  mode.name = QStringLiteral("FPthLst");
+  mode.widthTwips = tfx_.width() * 15 / 2;
+  mode.instruction = mode.hint = QStringLiteral("FilePath  EnterKey");
+  mode.enter = [this](const QString& text, double) { action([this, text] { FilePathList(text); }, true); };
+  const QString folder = textFolder_.isEmpty() ? QDir::homePath() : textFolder_;
+  prompt(std::move(mode), QDir(folder).filePath(QStringLiteral("*")));
+}
+
 void TextControl::TxtM0Cpy(int n) {
   Engine& e = bench_.engine;
   if (e.mem.TxtMText[0].isEmpty()) {
@@ -384,6 +447,8 @@ void TextControl::addMenus(QMenu* file, QMenu* text) {
     });
   }
   item(&tmp, "TextBox Clear (&C)", "TxtBxClr", QKeySequence(), [this] { TxtBxClr(); }, true);
+  item(&tmp, "FilePath List TxtBx Display        (&D)  Shift+Ctr+L", "FlPthLst",
+       QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_L), [this] { openFilePathList(); });
   item(&tmp, "InitializeFile FileList (&I)", "FlLstINI", QKeySequence(), [this] { InitializeFileList(); });
   item(&tmp, "FileList Delete (&Z)", "FlLstDlt", QKeySequence(), [this] { DeleteFileList(); });
   for (QAction* a : tmp.actions()) {
@@ -404,13 +469,12 @@ void TextControl::addMenus(QMenu* file, QMenu* text) {
   });
   text->addSeparator();
   QMenu* record = text->addMenu(QStringLiteral("Memory Text( TxBx ) Record"));
-  QMenu* show = text->addMenu(QStringLiteral("TextBox Memory Display"));
-  QMenu* showData = text->addMenu(QStringLiteral("DtTxBx Memory Display"));
+  item(text, "TextBox Memory Display", "MTxtShw", QKeySequence(Qt::CTRL | Qt::Key_T),
+       [this] { openMemoryDisplay(false); });
+  item(text, "DtTxBx Memory Display", "MDTxtShw", QKeySequence(), [this] { openMemoryDisplay(true); });
   QMenu* copy0 = text->addMenu(QStringLiteral("TxtM0  Copy"));
   for (int n = 0; n <= 3; ++n) {
     const QByteArray name = QStringLiteral("TxtM%1").arg(n).toLatin1();
-    item(show, name.constData(), "", QKeySequence(), [this, n] { MShwTxt(n); }, true);
-    item(showData, name.constData(), "", QKeySequence(), [this, n] { MShwDTxt(n); });
     if (n == 0) continue;
     item(record, name.constData(), "", QKeySequence(), [this, n] { MRcTxt(n); });
     item(copy0, QStringLiteral("TxtM%1 Copy").arg(n).toLatin1().constData(), "", QKeySequence(), [this, n] { TxtM0Cpy(n); });

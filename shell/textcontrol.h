@@ -3,6 +3,7 @@
 // files opened into and saved from the boxes and the text memories, the
 // memory transfers and the recent-file list.
 
+#include "shell/prompt.h"
 #include "shell/workbench.h"
 #include "text/calctext.h"
 
@@ -29,6 +30,8 @@ class TextControl : public QObject {
   std::function<bool()> confirmEmptySave;
   // Called after every change of the recent-file list.
   std::function<void()> recentFilesChanged;
+  // Opens the prompt box in a mode with a preset text.
+  std::function<void(PromptMode mode, const QString& preset)> prompt;
 
   // The whole calculation text (the shown page folded in) and the caret as
   // a whole-text position, 0-based.
@@ -55,6 +58,12 @@ class TextControl : public QObject {
   void ClpbCpyM(int n);
   void MCpyClpb(int n, bool add);
   void TextExchange();
+  // The files matching a path pattern ("/home/me/*.txt"), one full path a
+  // line, as the calculation text.
+  void FilePathList(const QString& pattern);
+  // The prompts of the memory displays and of the file-path list.
+  void openMemoryDisplay(bool dataBox);
+  void openFilePathList();
   // The outer editor on the text's file, or on the text written to
   // EdtrTemp.TXT in the temporary folder when it has no file.
   void OuterEditor();

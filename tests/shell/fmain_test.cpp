@@ -242,3 +242,53 @@ TEST(FMain, TextBoxFontAndColours) {
   EXPECT_EQ(w.bench().working.TFnOt, 0);
   EXPECT_FALSE(w.TFX()->font().italic());
 }
+
+// The memory displays and the file-path list ask through the prompt box.
+TEST(FMain, MemoryDisplayAndFilePathPrompts) {
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.TFX()->setFocus();
+  Engine& e = w.bench().engine;
+  e.mem.TxtMText[2] = QStringLiteral("two");
+  e.mem.TxtMName[2] = QStringLiteral("two.txt");
+  e.mem.TxtMText[3] = QStringLiteral("three");
+
+  QTest::keyClick(w.TFX(), Qt::Key_T, Qt::ControlModifier);
+  PromptBox* input = w.TInput();
+  ASSERT_TRUE(input->isVisible());
+  EXPECT_EQ(input->TInputSw(), QStringLiteral("MTxtShw"));
+  QTest::keyClicks(input, QStringLiteral("2"));
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(w.TFX()->toPlainText(), QStringLiteral("two"));
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("two.txt  ( TxtM2 )"));
+  EXPECT_TRUE(input->hasFocus());   // ready for another memory
+  QTest::keyClicks(input, QStringLiteral("-7.4"));   // magnitude rounded, at most 3
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(w.TFX()->toPlainText(), QStringLiteral("three"));
+  QTest::keyClick(input, Qt::Key_Escape);
+  EXPECT_FALSE(input->isVisible());
+
+  w.findChild<QAction*>(QStringLiteral("MDTxtShw"))->trigger();
+  EXPECT_EQ(input->TInputSw(), QStringLiteral("MDTxtShw"));
+  QTest::keyClicks(input, QStringLiteral("2"));
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(w.BxTxD()->toPlainText(), QStringLiteral("two"));
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("[TxtM2]  DtTxtBx  Copy"));
+  QTest::keyClick(input, Qt::Key_Escape);
+
+  QTemporaryDir dir;
+  QFile f(dir.filePath(QStringLiteral("only.txt")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  w.TFX()->setFocus();
+  QTest::keyClick(w.TFX(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(input->TInputSw(), QStringLiteral("FPthLst"));
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("FilePath  EnterKey"));
+  EXPECT_TRUE(input->text().endsWith(QStringLiteral("/*")));
+  input->setText(dir.filePath(QStringLiteral("*.txt")));
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(w.TFX()->toPlainText(), dir.filePath(QStringLiteral("only.txt")));
+  EXPECT_EQ(w.text().TextFileName, QStringLiteral("FilePathList.TXT"));
+}

@@ -4,6 +4,7 @@
 #include "shell/memoryview.h"
 #include "shell/textcontrol.h"
 
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -181,4 +182,29 @@ TEST(TextControl, OuterEditorAndFileList) {
   write(t.path("NKV.INI"), "[Main]\r\n[Comment]\r\n");
   t.text.InitializeFileList();
   EXPECT_EQ(t.bench.engine.labels[Lbl2], "[File]   None Section");
+}
+
+TEST(TextControl, FilePathList) {
+  Texts t;
+  const QString folder = t.path("list/");
+  ASSERT_TRUE(QDir().mkpath(folder + "d.txt"));   // a folder is not listed
+  write(folder + "a.txt", "1");
+  write(folder + "b c; $(x).txt", "2");
+  write(folder + "e.dat", "3");
+  t.text.model.setWhole(QStringLiteral("kept"));
+  t.text.showPage();
+
+  t.text.FilePathList(folder + "*.zzz");   // no match: nothing happens
+  EXPECT_EQ(t.text.wholeText(), "kept");
+  t.text.FilePathList(t.path("missing/*.txt"));
+  EXPECT_EQ(t.text.wholeText(), "kept");
+  EXPECT_EQ(t.bench.engine.labels[Lbl2], t.path("missing/") + " None Directory");
+
+  t.text.FilePathList(folder + "*.txt");
+  QStringList lines = t.text.wholeText().split(QStringLiteral("\r\n"));
+  lines.sort();
+  EXPECT_EQ(lines, (QStringList{folder + "a.txt", folder + "b c; $(x).txt"}));
+  EXPECT_FALSE(t.text.wholeText().endsWith(QStringLiteral("\r\n")));
+  EXPECT_EQ(t.text.TextFileName, "FilePathList.TXT");
+  EXPECT_EQ(t.bench.engine.labels[Lbl2], folder);
 }
