@@ -193,6 +193,11 @@ TEST_F(Runner, GraphExamples) {
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) plotted += image.pixelColor(x, y) == c.colour;
     EXPECT_GT(plotted, 300) << c.file;
+    // Both engines compute the same points in double: the same pixels.
+    const QString native = dir_.filePath(QStringLiteral("native.png"));
+    Result n = zepta({"--run", source, "--native", "--picture", native, "--picture-size", "600x300"});
+    EXPECT_EQ(n.status, 0) << c.file << n.out.toStdString();
+    EXPECT_TRUE(QImage(native) == image) << c.file;
   }
   EXPECT_EQ(zepta({"--run", file("1"), "--picture-size", "5x5"}).status, 2);
 }
