@@ -243,6 +243,8 @@ void FMain::wireControlWords() {
   ext.windowWord = [this](const QString& word) {
     if (word == QLatin1String("TC")) {
       text_->TxtBxClr();
+    } else if (text_->cursorWord(word, bench_->engine.regs.X())) {
+      return true;
     } else if (word == QLatin1String("E")) {
       QTimer::singleShot(0, this, &QWidget::close);
     } else if (word == QLatin1String("V0")) {

@@ -1,6 +1,7 @@
 #include "shell/textcontrol.h"
 
 #include "base/codepage.h"
+#include "base/numtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,6 +226,69 @@ void TextControl::MShwDTxt(int n) {
   bench_.data.setShown(true);
   e.labels.set(Lbl4, e.mem.TxtMName[static_cast<size_t>(n)] + QStringLiteral(" (DtTxtBx)"));
   e.labels.set(Lbl2, QStringLiteral("[TxtM%1]  DtTxtBx  Copy").arg(n));
+}
+
+void TextControl::characterMove(double asked) {
+  if (!(asked > 0)) asked = 1;
+  const QString& whole = wholeText();
+  qsizetype n = whole.isEmpty() ? 1 : static_cast<qsizetype>(std::min<double>(asked, whole.size()));
+  n = std::max<qsizetype>(n, 1);
+  setWholeCursor(static_cast<int>(n - 1));
+  bench_.engine.labels.set(Lbl3, QStringLiteral("[ChrctrNumber]  ") + NumText(asked));
+}
+
+// Row r starts after the (r - 1)-th CR and an LF right behind it; a text
+// that ends first leaves the caret before its last character.
+void TextControl::rowMove(double asked) {
+  if (!(asked > 0)) asked = 1;
+  const QString& whole = wholeText();
+  qsizetype start = 0;
+  if (!whole.isEmpty() && asked > 1) {
+    const qsizetype rows = static_cast<qsizetype>(std::min<double>(asked, whole.size()));
+    qsizetype crs = 0, i = 0;
+    for (; i < whole.size() && crs < rows - 1; ++i) {
+      if (whole[i] != QLatin1Char('\r')) continue;
+      ++crs;
+      if (i + 1 < whole.size() && whole[i + 1] == QLatin1Char('\n')) ++i;
+    }
+    start = crs == rows - 1 ? i : whole.size() - 1;
+  }
+  setWholeCursor(static_cast<int>(start));
+  bench_.engine.labels.set(Lbl3, QStringLiteral("[RowNumber]  ") + NumText(asked));
+}
+
+void TextControl::pageMove(double asked) {
+  if (!(asked > 0) || model.PageNo < 1) return;
+  model.page = fromBox(tfx_.toPlainText());
+  model.PageNo = static_cast<int>(std::min<double>(std::nearbyint(asked), model.PageCount));
+  model.Txt32KRc();
+  showPage();
+}
+
+bool TextControl::cursorWord(const QString& word, double x) {
+  if (word == QLatin1String("CP")) {
+    pageMove(x);
+  } else if (word == QLatin1String("CJ")) {
+    characterMove(x);
+  } else if (word == QLatin1String("CG")) {
+    rowMove(x);
+  } else if (word.size() == 3 && (word.startsWith(QLatin1String("CJ")) || word.startsWith(QLatin1String("CG"))) &&
+             word[2].isDigit()) {
+    const int d = word[2].digitValue();
+    const bool rows = word[1] == QLatin1Char('G');
+    const int v = (rows ? bench_.working.CrsG : bench_.working.CrsJ)[static_cast<size_t>(d)];
+    const QString label = rows ? QStringLiteral("RowNumber  %1 ( M%2 )") : QStringLiteral("ChrctrNumber  %1 ( M%2 )");
+    bench_.engine.labels.set(Lbl2, label.arg(v).arg(d));
+    if (rows) {
+      rowMove(v);
+    } else {
+      const qsizetype len = wholeText().size();
+      setWholeCursor(static_cast<int>(std::clamp<qsizetype>(v, 1, std::max<qsizetype>(len, 1)) - 1));
+    }
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void TextControl::FilePathList(const QString& pattern) {

@@ -61,6 +61,13 @@ class TextControl : public QObject {
   // The files matching a path pattern ("/home/me/*.txt"), one full path a
   // line, as the calculation text.
   void FilePathList(const QString& pattern);
+  // Caret moves to a character number, a row number (both 1-based in the
+  // whole text) and a page; the control words CP, CJ, CG, CJ0-CJ9 and
+  // CG0-CG9 (false for any other word).
+  void characterMove(double asked);
+  void rowMove(double asked);
+  void pageMove(double asked);
+  bool cursorWord(const QString& word, double x);
   // The prompts of the memory displays and of the file-path list.
   void openMemoryDisplay(bool dataBox);
   void openFilePathList();

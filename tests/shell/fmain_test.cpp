@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace zepta;
@@ -291,4 +293,56 @@ TEST(FMain, MemoryDisplayAndFilePathPrompts) {
   QTest::keyClick(input, Qt::Key_Return);
   EXPECT_EQ(w.TFX()->toPlainText(), dir.filePath(QStringLiteral("only.txt")));
   EXPECT_EQ(w.text().TextFileName, QStringLiteral("FilePathList.TXT"));
+}
+
+// Programs move the caret of the calculation text box: to a character, a
+// row, a page, and to the recorded positions.
+TEST(FMain, CursorWords) {
+  FMain w;
+  w.show();
+  w.bench().working.EndCr = 0;   // the end of a run leaves the caret where it is
+  w.bench().working.CrsJ[4] = 3;
+  w.bench().working.CrsG[2] = 2;
+  const QString rows = QStringLiteral("E\r\nrow two\r\nrow three");
+  const int kLast = -1;
+  const struct {
+    const char* word;
+    int caret;          // whole-text position afterwards, 0-based; kLast: before the last character
+    bool afterProgram;  // counted from the "E" that follows the word
+  } cases[] = {
+      {"5 %CJ ", 4, false},  {"-3 %CJ ", 0, false},  {"1E9 %CJ ", kLast, false},
+      {"2 %CG ", 3, true},   {"3 %CG ", 12, true},   {"9 %CG ", kLast, false},
+      {"%CJ4 ", 2, false},   {"%CG2 ", 3, true},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromLatin1(c.word) + rows;
+    w.text().model.setWhole(text);
+    w.text().showPage();
+    w.bench().engine.StartVB();
+    EXPECT_EQ(w.bench().engine.run.lastEnd, EndKind::E) << c.word;
+    const int expected = c.caret == kLast ? static_cast<int>(text.size()) - 1
+                         : c.afterProgram ? static_cast<int>(std::strlen(c.word)) + c.caret
+                                          : c.caret;
+    EXPECT_EQ(w.text().wholeCursor(), expected) << c.word;
+  }
+  EXPECT_EQ(w.bench().engine.labels[Lbl2], QStringLiteral("RowNumber  2 ( M2 )"));
+
+  // Pages: the number is rounded and held to the last page.
+  w.bench().working.TxtEx = 1000;
+  QString paged = QStringLiteral("2.4 %CP 9 %CJ E\r\n");
+  for (int i = 0; paged.size() < 3500; ++i) paged += QStringLiteral("; filler line %1\r\n").arg(i);
+  w.text().model.setWhole(paged);
+  w.text().showPage();
+  ASSERT_GE(w.text().model.PageCount, 4);
+  w.bench().engine.StartVB();
+  EXPECT_EQ(w.text().model.PageNo, 1);   // "9 %CJ" brought page 1 back for character 9
+  EXPECT_EQ(w.text().wholeCursor(), 8);
+  w.text().model.setWhole(QStringLiteral("7 %CP E\r\n") + paged);
+  w.text().showPage();
+  w.bench().engine.StartVB();
+  EXPECT_EQ(w.text().model.PageNo, w.text().model.PageCount);
+  w.text().model.setWhole(QStringLiteral("2.4 %CP E\r\n") + paged);
+  w.text().showPage();
+  w.bench().engine.StartVB();
+  EXPECT_EQ(w.text().model.PageNo, 2);
 }
