@@ -70,7 +70,8 @@ void Engine::CntrlWord(const QString& word) {
   const QChar last = word.isEmpty() ? QChar() : word.back();
   const int k = last.isDigit() ? last.digitValue() : -1;
 
-  if (word.startsWith(QLatin1Char('A'))) {
+  // "AC" is a word of its own (the added picture box), not an application.
+  if (word.startsWith(QLatin1Char('A')) && word != QLatin1String("AC")) {
     double n;
     if (word.startsWith(QLatin1String("AN")) && word.size() > 2 && word[2].isDigit()) {
       const double cell = word.mid(2).toDouble();

@@ -42,6 +42,7 @@ TEST(Control, Errors) {
       {"% 1", " Space or ,None Character"},
       {"%A1001 ", " %  Extent Over   XN  0 <= N <= 1000"},
       {"%Ax ", " %A_"},
+      {"%AC ", " %_"},   // a word of a subsystem still to come, not an application
       {"%TC ", " Invalid [Program in Process]"},
       {"%JQQ1 ", " %J_"},
       {"%JFS1Q9 ", " %JFS_"},
