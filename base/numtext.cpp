@@ -105,7 +105,7 @@ double LeadingNumber(const QString& text) {
   qsizetype i = 0;
   const qsizetype n = text.size();
   auto digitAt = [&](qsizetype k) { return k < n && text[k] >= QLatin1Char('0') && text[k] <= QLatin1Char('9'); };
-  while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+  while (i < n && text[i] == QLatin1Char(' ')) ++i;
   const qsizetype start = i;
   if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
   const qsizetype mantissa = i;

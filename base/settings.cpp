@@ -7,9 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <string>
 
 namespace zepta {
 
@@ -30,23 +28,6 @@ std::array<bool, 4> Settings::FontAttributes(int value) {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// The leading number of a text, as the file's numbers have always been read:
-// blanks skipped, the number ends at the first character that does not fit,
-// no number at all is 0.
-double leadingNumber(const QString& text) {
-  std::string ascii;
-  qsizetype i = 0;
-  while (i < text.size() && text[i] == QLatin1Char(' ')) ++i;
-  for (; i < text.size() && text[i].unicode() < 128 && ascii.size() < 400; ++i) ascii += static_cast<char>(text[i].unicode());
-  const char* b = ascii.c_str();
-  const char* e = b + ascii.size();
-  if (b < e && *b == '+') ++b;
-  double v = 0;
-  auto r = std::from_chars(b, e, v);
-  if (r.ec != std::errc() || !std::isfinite(v)) return 0;
-  return v;
-}
 
 enum class Section { Main, Window, Printer };
 enum class Type { Int, Real, Text, Colour };
@@ -212,7 +193,7 @@ bool SetSetting(Settings& s, const QString& key, const QString& value, QString* 
   }
   for (auto [prefix, records] : {std::pair{"CrsJ", &s.CrsJ}, std::pair{"CrsG", &s.CrsG}, std::pair{"CrsR", &s.CrsR}}) {
     if (isIndexedKey(key, prefix)) {
-      (*records)[static_cast<size_t>(key[4].digitValue())] = static_cast<int>(std::nearbyint(leadingNumber(value)));
+      (*records)[static_cast<size_t>(key[4].digitValue())] = static_cast<int>(std::nearbyint(LeadingNumber(value)));
       return true;
     }
   }
@@ -231,10 +212,10 @@ bool SetSetting(Settings& s, const QString& key, const QString& value, QString* 
   }
   switch (k->type) {
     case Type::Int:
-      s.*(k->i) = static_cast<int>(std::clamp(std::nearbyint(k->adjust(leadingNumber(value))), -2147483648.0, 2147483647.0));
+      s.*(k->i) = static_cast<int>(std::clamp(std::nearbyint(k->adjust(LeadingNumber(value))), -2147483648.0, 2147483647.0));
       return true;
     case Type::Real:
-      s.*(k->d) = k->adjust(leadingNumber(value));
+      s.*(k->d) = k->adjust(LeadingNumber(value));
       return true;
     case Type::Colour: {
       uint32_t c = 0;

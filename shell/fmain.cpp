@@ -277,13 +277,7 @@ void FMain::wireControlWords() {
 // Font and colours of the two text boxes, as the settings give them.
 void FMain::applyTextBoxSettings() {
   const Settings& w = bench_->working;
-  QFont font(w.TFnNm, std::max(1, static_cast<int>(std::lround(w.TFnSz))));
-  font.setStyleHint(QFont::SansSerif);
-  const auto attributes = Settings::FontAttributes(w.TFnOt);
-  font.setBold(attributes[0]);
-  font.setItalic(attributes[1]);
-  font.setUnderline(attributes[2]);
-  font.setStrikeOut(attributes[3]);
+  const QFont font = SettingsFont(w.TFnNm, w.TFnSz, w.TFnOt);
   for (QPlainTextEdit* box : {TFX_, BxTxD_}) {
     if (!box) continue;
     box->setFont(font);

@@ -16,17 +16,20 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
 }
 
 void Workbench::applyPictureSettings() {
-  // A font name the desktop does not have falls back to its sans-serif font.
-  QFont font(working.PFnNm, std::max(1, static_cast<int>(std::lround(working.PFnSz))));
-  font.setStyleHint(QFont::SansSerif);
-  const auto attributes = Settings::FontAttributes(working.PFnOt);
-  font.setBold(attributes[0]);
-  font.setItalic(attributes[1]);
-  font.setUnderline(attributes[2]);
-  font.setStrikeOut(attributes[3]);
-  picture.setFont(font);
+  picture.setFont(SettingsFont(working.PFnNm, working.PFnSz, working.PFnOt));
   picture.setForeColor(working.PFClr);
   picture.setBackColor(working.PBClr);
+}
+
+QFont SettingsFont(const QString& name, double size, int attributes) {
+  QFont font(name, std::max(1, static_cast<int>(std::lround(size))));
+  font.setStyleHint(QFont::SansSerif);
+  const auto on = Settings::FontAttributes(attributes);
+  font.setBold(on[0]);
+  font.setItalic(on[1]);
+  font.setUnderline(on[2]);
+  font.setStrikeOut(on[3]);
+  return font;
 }
 
 }  // namespace zepta

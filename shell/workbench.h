@@ -10,6 +10,8 @@
 #include "text/strings.h"
 #include "text/timers.h"
 
+#include <QFont>
+
 namespace zepta {
 
 class Workbench {
@@ -33,5 +35,10 @@ class Workbench {
   // Applies the working settings to the picture box (font, colours).
   void applyPictureSettings();
 };
+
+// A font as the settings name it: name, size in points and the TFnOt/PFnOt
+// attribute digits. A name the desktop does not have falls back to its
+// sans-serif font.
+QFont SettingsFont(const QString& name, double size, int attributes);
 
 }  // namespace zepta
