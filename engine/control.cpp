@@ -5,6 +5,7 @@
 #include "base/fault.h"
 #include "base/numtext.h"
 #include "engine/engine.h"
+#include "native/nkv_abi.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,251 +66,412 @@ void Engine::CntrlTr() {
 void Engine::CntrlWord(const QString& word) {
   if (run.StopCode == kFaultCancel) run.StopCode = 0;
   run.EscStpSw = 0;
-  auto status = [this](const QString& text) { labels.set(Lbl2, text); };
-  auto textMemory = [&](int k) -> QString& { return mem.TxtMText[static_cast<size_t>(k)]; };
-  const QChar last = word.isEmpty() ? QChar() : word.back();
-  const int k = last.isDigit() ? last.digitValue() : -1;
+  const ControlWord* row = words.find(word);
+  if (!row || !row->handler) return Fail("CntrlTr", QStringLiteral("%_"));
+  row->handler(word);
+}
 
-  // "AC" is a word of its own (the added picture box), not an application.
-  if (word.startsWith(QLatin1Char('A')) && word != QLatin1String("AC")) {
-    double n;
-    if (word.startsWith(QLatin1String("AN")) && word.size() > 2 && word[2].isDigit()) {
-      const double cell = word.mid(2).toDouble();
-      if (!(cell >= 0 && cell <= Memories::kNLast)) return Fail("CntrlTr", QStringLiteral("%"), ErrKind::NEr);
-      n = std::nearbyint(mem.NMem[static_cast<size_t>(std::nearbyint(cell))]);
-    } else if (word.size() > 1 && word[1].isDigit()) {
-      n = word.mid(1).toDouble();
-    } else {
-      return Fail("CntrlTr", QStringLiteral("%A_"));
-    }
-    if (!(n >= 0 && n <= 1000)) return Fail("CntrlTr", QStringLiteral("%"), ErrKind::AEr);
-    const QString entry = settings_.ExctF[static_cast<size_t>(std::nearbyint(n))];
-    status(entry);
-    APLVTr(entry);
-    return;
-  }
-  if (word == QLatin1String("JC")) {
-    for (QString& j : mem.JMem) j.clear();
-    return status(QStringLiteral("J Memory  Clear"));
-  }
-  if (word.startsWith(QLatin1Char('J'))) return CntrlJ(word);
+namespace {
 
-  if (word == QLatin1String("DCb")) {
-    data_.setDataText(view_.clipboardText());
-    data_.setFileName(QStringLiteral("Clpbrd.TXT"));
-    return status(QStringLiteral("[Clipboard]      DtTxtBx Copy"));
+// The digit a word ends with ("DM2" -> 2).
+size_t lastDigit(const QString& word) { return static_cast<size_t>(word.back().digitValue()); }
+
+void setStatus(Engine& e, const QString& text) { e.labels.set(Lbl2, text); }
+
+// "A" n, "AN" k: starts entry n of the application list.
+void startApplication(Engine& e, const QString& word) {
+  double n;
+  if (word.startsWith(QLatin1String("AN")) && word.size() > 2 && word[2].isDigit()) {
+    const double cell = word.mid(2).toDouble();
+    if (!(cell >= 0 && cell <= Memories::kNLast)) return e.Fail("CntrlTr", QStringLiteral("%"), ErrKind::NEr);
+    n = std::nearbyint(e.mem.NMem[static_cast<size_t>(std::nearbyint(cell))]);
+  } else if (word.size() > 1 && word[1].isDigit()) {
+    n = word.mid(1).toDouble();
+  } else {
+    return e.Fail("CntrlTr", QStringLiteral("%A_"));
   }
-  if (word == QLatin1String("dCb")) {
-    data_.setDataText(data_.wholeText() + view_.clipboardText());
-    return status(QStringLiteral("[Clipboard]     DtTxtBx Add"));
+  if (!(n >= 0 && n <= 1000)) return e.Fail("CntrlTr", QStringLiteral("%"), ErrKind::AEr);
+  const QString entry = e.settings().ExctF[static_cast<size_t>(std::nearbyint(n))];
+  setStatus(e, entry);
+  e.APLVTr(entry);
+}
+
+void clearJMemory(Engine& e, const QString&) {
+  for (QString& j : e.mem.JMem) j.clear();
+  setStatus(e, QStringLiteral("J Memory  Clear"));
+}
+
+void clipboardToData(Engine& e, const QString&) {
+  e.data().setDataText(e.view().clipboardText());
+  e.data().setFileName(QStringLiteral("Clpbrd.TXT"));
+  setStatus(e, QStringLiteral("[Clipboard]      DtTxtBx Copy"));
+}
+
+void clipboardAddedToData(Engine& e, const QString&) {
+  e.data().setDataText(e.data().wholeText() + e.view().clipboardText());
+  setStatus(e, QStringLiteral("[Clipboard]     DtTxtBx Add"));
+}
+
+void dataToClipboard(Engine& e, const QString&) {
+  e.view().setClipboardText(e.data().wholeText());
+  setStatus(e, QStringLiteral("[DtTxtBx]     Copy to Clipboard"));
+}
+
+// "DM0".."DM3"
+void textMemoryToData(Engine& e, const QString& word) {
+  const size_t k = lastDigit(word);
+  e.data().setDataText(e.mem.TxtMText[k]);
+  e.data().setFileName(e.mem.TxtMName[k]);
+  e.data().setShown(true);
+  e.labels.set(Lbl4, e.mem.TxtMName[k] + QStringLiteral(" (DtTxtBx)"));
+  setStatus(e, QStringLiteral("[TxtM%1]  DtTxtBx  Copy").arg(k));
+}
+
+// "M1D".."M3D" and "M1C".."M3C" copy the data text or the clipboard into a
+// text memory; the lower-case "m" forms append.
+void toTextMemory(Engine& e, const QString& word) {
+  const size_t n = static_cast<size_t>(word[1].digitValue());
+  const bool add = word[0] == QLatin1Char('m');
+  const bool fromData = word[2] == QLatin1Char('D');
+  const QString text = fromData ? e.data().wholeText() : e.view().clipboardText();
+  if (add) {
+    e.mem.TxtMText[n] += text;
+    return setStatus(e, fromData ? QStringLiteral("[DtTxtBx]  TxtM%1  Add").arg(n)
+                                 : QStringLiteral("[Clipboard]  TxtM%1 Add").arg(n));
   }
-  if (word == QLatin1String("CbD")) {
-    view_.setClipboardText(data_.wholeText());
-    return status(QStringLiteral("[DtTxtBx]     Copy to Clipboard"));
+  e.mem.TxtMText[n] = text;
+  e.mem.TxtMName[n] = fromData ? QStringLiteral("DtTxtBxCpy.TXT") : QStringLiteral("ClpbrdCpy.TXT");
+  setStatus(e, fromData ? QStringLiteral("[DtTxtBx]  TxtM%1  Copy").arg(n) : QStringLiteral("[Clipboard]  TxtM%1 Copy").arg(n));
+}
+
+// "CM0".."CM3"
+void textMemoryToClipboard(Engine& e, const QString& word) {
+  const size_t k = lastDigit(word);
+  e.view().setClipboardText(e.mem.TxtMText[k]);
+  setStatus(e, QStringLiteral("[TxtM%1]    Clipboard Copy").arg(k));
+}
+
+// "TM1C".."TM3C"
+void clearTextMemory(Engine& e, const QString& word) {
+  const size_t n = static_cast<size_t>(word[2].digitValue());
+  e.mem.TxtMText[n].clear();
+  e.mem.TxtMName[n].clear();
+  setStatus(e, QStringLiteral("TxtM%1 Clear").arg(n));
+}
+
+void clearTextMemories(Engine& e, const QString&) {
+  for (size_t n = 0; n < e.mem.TxtMText.size(); ++n) {
+    e.mem.TxtMText[n].clear();
+    e.mem.TxtMName[n].clear();
   }
-  if (word.size() == 3 && word.startsWith(QLatin1String("DM")) && k >= 0 && k <= 3) {
-    data_.setDataText(textMemory(k));
-    data_.setFileName(mem.TxtMName[static_cast<size_t>(k)]);
-    data_.setShown(true);
-    labels.set(Lbl4, mem.TxtMName[static_cast<size_t>(k)] + QStringLiteral(" (DtTxtBx)"));
-    return status(QStringLiteral("[TxtM%1]  DtTxtBx  Copy").arg(k));
-  }
-  if (word.size() == 3 && (word[0] == QLatin1Char('M') || word[0] == QLatin1Char('m')) && word[1].isDigit() &&
-      word[1] >= QLatin1Char('1') && word[1] <= QLatin1Char('3') && (word[2] == QLatin1Char('D') || word[2] == QLatin1Char('C'))) {
-    const int n = word[1].digitValue();
-    const bool add = word[0] == QLatin1Char('m');
-    const bool fromData = word[2] == QLatin1Char('D');
-    const QString text = fromData ? data_.wholeText() : view_.clipboardText();
-    if (add) {
-      textMemory(n) += text;
-      return status(fromData ? QStringLiteral("[DtTxtBx]  TxtM%1  Add").arg(n) : QStringLiteral("[Clipboard]  TxtM%1 Add").arg(n));
-    }
-    textMemory(n) = text;
-    mem.TxtMName[static_cast<size_t>(n)] = fromData ? QStringLiteral("DtTxtBxCpy.TXT") : QStringLiteral("ClpbrdCpy.TXT");
-    return status(fromData ? QStringLiteral("[DtTxtBx]  TxtM%1  Copy").arg(n) : QStringLiteral("[Clipboard]  TxtM%1 Copy").arg(n));
-  }
-  if (word.size() == 3 && word.startsWith(QLatin1String("CM")) && k >= 0 && k <= 3) {
-    view_.setClipboardText(textMemory(k));
-    return status(QStringLiteral("[TxtM%1]    Clipboard Copy").arg(k));
-  }
-  if (word.size() == 4 && word.startsWith(QLatin1String("TM")) && word.endsWith(QLatin1Char('C')) && word[2] >= QLatin1Char('1') &&
-      word[2] <= QLatin1Char('3')) {
-    const int n = word[2].digitValue();
-    textMemory(n).clear();
-    mem.TxtMName[static_cast<size_t>(n)].clear();
-    return status(QStringLiteral("TxtM%1 Clear").arg(n));
-  }
-  if (word == QLatin1String("TMC")) {
-    for (int n = 0; n < 4; ++n) {
-      textMemory(n).clear();
-      mem.TxtMName[static_cast<size_t>(n)].clear();
-    }
-    return status(QStringLiteral("TextMemory (TxtM0 ~ 3)  Clear"));
-  }
-  if (word == QLatin1String("DD")) return data_.setDataText(run.NkvDt);
-  if (word == QLatin1String("D0") || word == QLatin1String("D1")) return data_.setShown(word == QLatin1String("D1"));
-  if (word == QLatin1String("DC")) return data_.setDataText(QString());
-  if (word == QLatin1String("MC")) return ClearM();
-  if (word == QLatin1String("NC")) return ClearN();
-  if (word == QLatin1String("XC")) {
-    std::fill(native.EXMem.begin(), native.EXMem.end(), 0);
-    return ClearX();
-  }
-  if (word == QLatin1String("MNXJC")) {
-    std::fill(native.EXMem.begin(), native.EXMem.end(), 0);
-    return MmryINI();
-  }
-  if (word == QLatin1String("PC")) return picture_.clear();
-  if ((word == QLatin1String("TdOF") || word == QLatin1String("TwOF")) && ext.timerWord) return ext.timerWord(word);
-  if (word == QLatin1String("TC") && (run.PgON == 1 || run.PgON == 2))
-    return Fail("CntrlTr", QStringLiteral("Invalid [Program in Process]"));
-  if (word == QLatin1String("SK")) {
-    if (settings_.SndKy.isEmpty()) return;
-    if (ext.sendKeys && ext.sendKeys(settings_.SndKy)) return yield();
-  }
-  if (word == QLatin1String("WLO") || word == QLatin1String("WSD") || word == QLatin1String("WRB") ||
-      word == QLatin1String("WPO") || word == QLatin1String("WPE") || word == QLatin1String("SK")) {
-    // Ending the desktop session and sending keystrokes to other windows
-    // are not done on this system; the program can test X.
-    regs.X() = 0;
-    regs.EngStat[150] = 2;
-    return status(word + kNotSupported);
-  }
-  if (ext.windowWord && ext.windowWord(word)) return;
-  Fail("CntrlTr", QStringLiteral("%_"));
+  setStatus(e, QStringLiteral("TextMemory (TxtM0 ~ 3)  Clear"));
+}
+
+void collectedDataToData(Engine& e, const QString&) { e.data().setDataText(e.run.NkvDt); }
+void hideDataBox(Engine& e, const QString&) { e.data().setShown(false); }
+void showDataBox(Engine& e, const QString&) { e.data().setShown(true); }
+void clearDataBox(Engine& e, const QString&) { e.data().setDataText(QString()); }
+void clearPictureBox(Engine& e, const QString&) { e.picture().clear(); }
+void clearM(Engine& e, const QString&) { e.ClearM(); }
+void clearN(Engine& e, const QString&) { e.ClearN(); }
+
+// The native engine's X memory goes with the host's.
+void clearX(Engine& e, const QString&) {
+  std::fill(e.native.EXMem.begin(), e.native.EXMem.end(), 0);
+  e.ClearX();
+}
+
+void clearAllMemories(Engine& e, const QString&) {
+  std::fill(e.native.EXMem.begin(), e.native.EXMem.end(), 0);
+  e.MmryINI();
+}
+
+// Ending the desktop session is not done on this system.
+void endSession(Engine& e, const QString& word) { e.NotSupported(word); }
+
+using WordHandler = void (*)(Engine&, const QString&);
+
+struct EngineWord {
+  const char* text;
+  WordMatch match;
+  WordHandler handler;
+};
+
+// The words of the engine itself; the other subsystems register theirs
+// when the shell wires the workbench.
+constexpr EngineWord kEngineWords[] = {
+    {"A", WordMatch::Prefix, startApplication},
+    {"JC", WordMatch::Exact, clearJMemory},
+    {"J", WordMatch::Prefix, [](Engine& e, const QString& word) { e.CntrlJ(word); }},
+    {"DCb", WordMatch::Exact, clipboardToData},
+    {"dCb", WordMatch::Exact, clipboardAddedToData},
+    {"CbD", WordMatch::Exact, dataToClipboard},
+    {"DM0", WordMatch::Exact, textMemoryToData},
+    {"DM1", WordMatch::Exact, textMemoryToData},
+    {"DM2", WordMatch::Exact, textMemoryToData},
+    {"DM3", WordMatch::Exact, textMemoryToData},
+    {"M1D", WordMatch::Exact, toTextMemory},
+    {"M2D", WordMatch::Exact, toTextMemory},
+    {"M3D", WordMatch::Exact, toTextMemory},
+    {"m1D", WordMatch::Exact, toTextMemory},
+    {"m2D", WordMatch::Exact, toTextMemory},
+    {"m3D", WordMatch::Exact, toTextMemory},
+    {"M1C", WordMatch::Exact, toTextMemory},
+    {"M2C", WordMatch::Exact, toTextMemory},
+    {"M3C", WordMatch::Exact, toTextMemory},
+    {"m1C", WordMatch::Exact, toTextMemory},
+    {"m2C", WordMatch::Exact, toTextMemory},
+    {"m3C", WordMatch::Exact, toTextMemory},
+    {"CM0", WordMatch::Exact, textMemoryToClipboard},
+    {"CM1", WordMatch::Exact, textMemoryToClipboard},
+    {"CM2", WordMatch::Exact, textMemoryToClipboard},
+    {"CM3", WordMatch::Exact, textMemoryToClipboard},
+    {"TM1C", WordMatch::Exact, clearTextMemory},
+    {"TM2C", WordMatch::Exact, clearTextMemory},
+    {"TM3C", WordMatch::Exact, clearTextMemory},
+    {"TMC", WordMatch::Exact, clearTextMemories},
+    {"DD", WordMatch::Exact, collectedDataToData},
+    {"D0", WordMatch::Exact, hideDataBox},
+    {"D1", WordMatch::Exact, showDataBox},
+    {"DC", WordMatch::Exact, clearDataBox},
+    {"PC", WordMatch::Exact, clearPictureBox},
+    {"MC", WordMatch::Exact, clearM},
+    {"NC", WordMatch::Exact, clearN},
+    {"XC", WordMatch::Exact, clearX},
+    {"MNXJC", WordMatch::Exact, clearAllMemories},
+    {"WLO", WordMatch::Exact, endSession},
+    {"WSD", WordMatch::Exact, endSession},
+    {"WRB", WordMatch::Exact, endSession},
+    {"WPO", WordMatch::Exact, endSession},
+    {"WPE", WordMatch::Exact, endSession},
+};
+
+}  // namespace
+
+void Engine::registerEngineWords() {
+  for (const EngineWord& w : kEngineWords)
+    words.add(ControlWord{QString::fromLatin1(w.text), w.match, [this, h = w.handler](const QString& word) { h(*this, word); }});
+  // The added picture box's own word, which the application word "A" must not take.
+  words.reserve(QStringLiteral("AC"), WordMatch::Exact);
+  // The serial line's halt-release wait, which a timer refuses whether or not
+  // the serial line is there.
+  words.reserve(QStringLiteral("CRT"), WordMatch::Prefix, InTimer::Refused);
+}
+
+void Engine::NotSupported(const QString& word) {
+  regs.X() = 0;
+  regs.EngStat[nkv::kStatEntryMode] = nkv::kModeNewX;
+  labels.set(Lbl2, word + kNotSupported);
 }
 
 void Engine::APLVTr(const QString& entry) {
   int code = -10;
   const QString command = cleanName(entry, &code);
-  QStringList words = QProcess::splitCommand(command);
-  if (words.isEmpty()) return;
+  QStringList arguments = QProcess::splitCommand(command);
+  if (arguments.isEmpty()) return;
   // Started directly, never through a shell: no text of a memory or of the
   // list can become a command of its own.
-  const QString program = words.takeFirst();
-  if (!QProcess::startDetached(program, words)) labels.set(Lbl2, QStringLiteral("None File  ") + program);
+  const QString program = arguments.takeFirst();
+  if (!QProcess::startDetached(program, arguments)) labels.set(Lbl2, QStringLiteral("None File  ") + program);
 }
 
-// File and folder commands: "J" + two letters + a string memory number.
-void Engine::CntrlJ(const QString& word) {
-  regs.X() = 1;
-  regs.EngStat[150] = 2;
-  const QString head = word.left(3);
-  QString rest = word.mid(3);
-  QString suffix;
-  if (head == QLatin1String("JFS") || head == QLatin1String("JFL")) {
-    suffix = rest.right(2);
-    rest.chop(2);
-  }
-  auto fail = [this](const QString& text, ErrKind kind = ErrKind::ErMsg) {
-    regs.X() = 0;
-    Fail("CntrlJ", text, kind);
-  };
-  double n;
-  if (rest.startsWith(QLatin1Char('N'))) {
-    bool ok = false;
-    const double cell = rest.mid(1).toDouble(&ok);
-    if (!ok || !(cell >= 0 && cell <= Memories::kNLast)) return fail(QStringLiteral("%"), ErrKind::NEr);
-    n = std::nearbyint(mem.NMem[static_cast<size_t>(std::nearbyint(cell))]);
-  } else {
-    bool ok = false;
-    n = rest.toDouble(&ok);
-    if (!ok || rest.isEmpty() || !rest[0].isDigit()) return fail(QStringLiteral("%J_"));
-  }
-  if (!(n >= 0 && n <= Memories::kJLast)) return fail(QStringLiteral("%"), ErrKind::JEr);
-  int windowCode = -10;
-  const QString name = cleanName(mem.JMem[static_cast<size_t>(n)], &windowCode);
-  const double sourceCell = std::nearbyint(mem.NMem[0]);
-  const QString source =
-      sourceCell >= 0 && sourceCell <= Memories::kJLast ? cleanName(mem.JMem[static_cast<size_t>(sourceCell)]) : QString();
-  labels.set(Lbl2, name);
-  auto noFile = [this](bool folder) {
-    regs.X() = 0;
-    regs.EngStat[150] = 2;
-    labels.set(Lbl2, folder ? QStringLiteral("None Directory") : QStringLiteral("None File"));
-  };
-  const bool known = head == QLatin1String("JFB") || head == QLatin1String("JFC") || head == QLatin1String("JFN") ||
-                     head == QLatin1String("JFD") || head == QLatin1String("JDN") || head == QLatin1String("JRD") ||
-                     head == QLatin1String("JMD") || head == QLatin1String("JFS") || head == QLatin1String("JFL") ||
-                     head == QLatin1String("J**");
-  if (!known) return fail(QStringLiteral("%J_"));
-  if (name.isEmpty() && head != QLatin1String("JFS")) return noFile(head == QLatin1String("JRD") || head == QLatin1String("JDN"));
+// ---------------------------------------------------------------------------
+// File and folder words: "J" + two letters + a string memory number.
 
-  if (head == QLatin1String("JFB") || head == QLatin1String("J**")) {
-    QFileInfo info(name);
-    if (!info.isFile()) return noFile(false);
-    if (head == QLatin1String("JFB")) {
-      regs.Y() = 1;
-      regs.X() = static_cast<double>(info.size());
-      labels.set(Lbl4, QString::number(info.size()) + QStringLiteral("[B]"));
-    } else {
-      labels.set(Lbl2, QString::number(info.size()) + QStringLiteral("[B]  ") + name);
-      labels.set(Lbl4, name);
-    }
-    return;
-  }
-  if (head == QLatin1String("JFC")) {
-    // Copied beside the target first, so that a failed copy leaves the target as it was.
-    const QString temporary = name + QStringLiteral(".zepta-copy");
+namespace {
+
+// What a file word works on: the file or folder named by its string memory,
+// the source of a copy or rename (named by the string memory that NMem[0]
+// points at) and the type suffix of "JFS" and "JFL".
+struct FileWordNames {
+  QString name, source, suffix;
+};
+
+// A missing file or an unusable folder does not stop the run: X = 0 tells
+// the program.
+void noFile(Engine& e, bool folder) {
+  e.regs.X() = 0;
+  e.regs.EngStat[nkv::kStatEntryMode] = nkv::kModeNewX;
+  e.labels.set(Lbl2, folder ? QStringLiteral("None Directory") : QStringLiteral("None File"));
+}
+
+void failFileWord(Engine& e, const QString& text, ErrKind kind = ErrKind::ErMsg) {
+  e.regs.X() = 0;
+  e.Fail("CntrlJ", text, kind);
+}
+
+// "JFB": Y = 1, X = the file's length in bytes.
+void fileLength(Engine& e, const FileWordNames& f) {
+  const QFileInfo info(f.name);
+  if (!info.isFile()) return noFile(e, false);
+  e.regs.Y() = 1;
+  e.regs.X() = static_cast<double>(info.size());
+  e.labels.set(Lbl4, QString::number(info.size()) + QStringLiteral("[B]"));
+}
+
+// "J**": shows the file's length and name.
+void fileShow(Engine& e, const FileWordNames& f) {
+  const QFileInfo info(f.name);
+  if (!info.isFile()) return noFile(e, false);
+  e.labels.set(Lbl2, QString::number(info.size()) + QStringLiteral("[B]  ") + f.name);
+  e.labels.set(Lbl4, f.name);
+}
+
+// "JFC": copied beside the target first, so that a failed copy leaves the
+// target as it was.
+void fileCopy(Engine& e, const FileWordNames& f) {
+  const QString temporary = f.name + QStringLiteral(".zepta-copy");
+  QFile::remove(temporary);
+  if (!QFileInfo(f.source).isFile() || !QFile::copy(f.source, temporary)) return noFile(e, false);
+  QFile::remove(f.name);
+  if (!QFile::rename(temporary, f.name)) {
     QFile::remove(temporary);
-    if (!QFileInfo(source).isFile() || !QFile::copy(source, temporary)) return noFile(false);
-    QFile::remove(name);
-    if (!QFile::rename(temporary, name)) {
-      QFile::remove(temporary);
-      return noFile(false);
-    }
-    return labels.set(Lbl2, source + QStringLiteral("     ") + name + QStringLiteral(" Copy  (OverWrite)"));
+    return noFile(e, false);
   }
-  if (head == QLatin1String("JFN")) {
-    if (!QFileInfo(source).isFile() || QFileInfo::exists(name) || !QFile::rename(source, name)) return noFile(false);
-    return labels.set(Lbl2, QStringLiteral("FileName ") + name + QStringLiteral("   Convert"));
-  }
-  if (head == QLatin1String("JFD")) {
-    if (!QFileInfo(name).isFile() || !QFile::remove(name)) return noFile(false);
-    return labels.set(Lbl2, name + QStringLiteral(" Delete"));
-  }
-  if (head == QLatin1String("JDN")) {
-    if (!QFileInfo(source).isDir() || QFileInfo::exists(name) || !QDir().rename(source, name)) return noFile(true);
-    return labels.set(Lbl2, QStringLiteral("DirectoryName  ") + name + QStringLiteral("   Convert"));
-  }
-  if (head == QLatin1String("JRD")) {
-    // Only an empty folder is removed: nothing the user did not name goes with it.
-    if (!QFileInfo(name).isDir() || !QDir().rmdir(name)) return noFile(true);
-    return labels.set(Lbl2, name + QStringLiteral(" Delete"));
-  }
-  if (head == QLatin1String("JMD")) {
-    if (!QDir().mkdir(name)) return noFile(true);
-    return labels.set(Lbl2, name + QStringLiteral(" Make"));
-  }
-  if (head == QLatin1String("JFS")) {
-    QString text;
-    if (suffix == QLatin1String("DT")) text = data_.wholeText();
-    else if (suffix.size() == 2 && suffix[0] == QLatin1Char('T') && suffix[1] >= QLatin1Char('0') && suffix[1] <= QLatin1Char('3'))
-      text = mem.TxtMText[static_cast<size_t>(suffix[1].digitValue())];
-    else return fail(QStringLiteral("%JFS_"));
-    if (name.isEmpty() || !writeFile(name, text)) return noFile(false);
-    return labels.set(Lbl2, name + QStringLiteral(" Save"));
-  }
-  // "JFL"
-  if (suffix == QLatin1String("Tx") || suffix == QLatin1String("TE")) {
-    if (run.PgON != 0) return fail(QStringLiteral("Invalid [Program in Process]"));
-    if (!ext.loadCalcText || !ext.loadCalcText(name)) return noFile(false);
+  e.labels.set(Lbl2, f.source + QStringLiteral("     ") + f.name + QStringLiteral(" Copy  (OverWrite)"));
+}
+
+// "JFN": never over an existing file.
+void fileRename(Engine& e, const FileWordNames& f) {
+  if (!QFileInfo(f.source).isFile() || QFileInfo::exists(f.name) || !QFile::rename(f.source, f.name)) return noFile(e, false);
+  e.labels.set(Lbl2, QStringLiteral("FileName ") + f.name + QStringLiteral("   Convert"));
+}
+
+// "JFD"
+void fileDelete(Engine& e, const FileWordNames& f) {
+  if (!QFileInfo(f.name).isFile() || !QFile::remove(f.name)) return noFile(e, false);
+  e.labels.set(Lbl2, f.name + QStringLiteral(" Delete"));
+}
+
+// "JDN": never over an existing folder or file.
+void folderRename(Engine& e, const FileWordNames& f) {
+  if (!QFileInfo(f.source).isDir() || QFileInfo::exists(f.name) || !QDir().rename(f.source, f.name)) return noFile(e, true);
+  e.labels.set(Lbl2, QStringLiteral("DirectoryName  ") + f.name + QStringLiteral("   Convert"));
+}
+
+// "JRD": only an empty folder is removed, so nothing the user did not name goes with it.
+void folderRemove(Engine& e, const FileWordNames& f) {
+  if (!QFileInfo(f.name).isDir() || !QDir().rmdir(f.name)) return noFile(e, true);
+  e.labels.set(Lbl2, f.name + QStringLiteral(" Delete"));
+}
+
+// "JMD"
+void folderMake(Engine& e, const FileWordNames& f) {
+  if (!QDir().mkdir(f.name)) return noFile(e, true);
+  e.labels.set(Lbl2, f.name + QStringLiteral(" Make"));
+}
+
+// The text memory a "T" suffix names ("T0".."T3"), from the lowest digit
+// allowed; -1 for another suffix.
+int textMemorySuffix(const QString& suffix, int lowest) {
+  if (suffix.size() != 2 || suffix[0] != QLatin1Char('T')) return -1;
+  const int k = suffix[1].digitValue();
+  return k >= lowest && k <= 3 ? k : -1;
+}
+
+// "JFS" n "DT" / "T0".."T3": saves the data text or a text memory.
+void fileSave(Engine& e, const FileWordNames& f) {
+  QString text;
+  if (f.suffix == QLatin1String("DT")) text = e.data().wholeText();
+  else if (const int k = textMemorySuffix(f.suffix, 0); k >= 0) text = e.mem.TxtMText[static_cast<size_t>(k)];
+  else return failFileWord(e, QStringLiteral("%JFS_"));
+  if (f.name.isEmpty() || !writeFile(f.name, text)) return noFile(e, false);
+  e.labels.set(Lbl2, f.name + QStringLiteral(" Save"));
+}
+
+// "JFL" n "Tx"/"TE" (the calculation text box, only while no program runs),
+// "DT" (the data text box), "T1".."T3" (a text memory).
+void fileLoad(Engine& e, const FileWordNames& f) {
+  if (f.suffix == QLatin1String("Tx") || f.suffix == QLatin1String("TE")) {
+    if (e.run.PgON != ProgramOn::Idle) return failFileWord(e, QStringLiteral("Invalid [Program in Process]"));
+    if (!e.seams.window || !e.seams.window->loadCalcText(f.name)) return noFile(e, false);
     return;
   }
-  QFile file(name);
-  const bool toData = suffix == QLatin1String("DT");
-  const bool toMemory = suffix.size() == 2 && suffix[0] == QLatin1Char('T') && suffix[1] >= QLatin1Char('1') && suffix[1] <= QLatin1Char('3');
-  if (!toData && !toMemory) return fail(QStringLiteral("%JFL_"));
-  if (!file.open(QIODevice::ReadOnly)) return noFile(false);
+  const bool toData = f.suffix == QLatin1String("DT");
+  const int memory = textMemorySuffix(f.suffix, 1);
+  if (!toData && memory < 0) return failFileWord(e, QStringLiteral("%JFL_"));
+  QFile file(f.name);
+  if (!file.open(QIODevice::ReadOnly)) return noFile(e, false);
   const QString text = WithCrLf(DecodeTextFile(file.readAll()));
   if (toData) {
-    data_.setDataText(text);
-    data_.setFileName(name);
+    e.data().setDataText(text);
+    e.data().setFileName(f.name);
   } else {
-    const size_t m = static_cast<size_t>(suffix[1].digitValue());
-    mem.TxtMText[m] = text;
-    mem.TxtMName[m] = name;
+    e.mem.TxtMText[static_cast<size_t>(memory)] = text;
+    e.mem.TxtMName[static_cast<size_t>(memory)] = f.name;
   }
+}
+
+// The string memory a file word's operand names: digits n, or "N" k for the
+// memory that NMem[k] holds. False after an error report.
+bool fileWordMemory(Engine& e, const QString& operand, size_t* memory) {
+  double n;
+  bool ok = false;
+  if (operand.startsWith(QLatin1Char('N'))) {
+    const double cell = operand.mid(1).toDouble(&ok);
+    if (!ok || !(cell >= 0 && cell <= Memories::kNLast)) {
+      failFileWord(e, QStringLiteral("%"), ErrKind::NEr);
+      return false;
+    }
+    n = std::nearbyint(e.mem.NMem[static_cast<size_t>(std::nearbyint(cell))]);
+  } else {
+    n = operand.toDouble(&ok);
+    if (!ok || operand.isEmpty() || !operand[0].isDigit()) {
+      failFileWord(e, QStringLiteral("%J_"));
+      return false;
+    }
+  }
+  if (!(n >= 0 && n <= Memories::kJLast)) {
+    failFileWord(e, QStringLiteral("%"), ErrKind::JEr);
+    return false;
+  }
+  *memory = static_cast<size_t>(n);
+  return true;
+}
+
+struct FileWord {
+  const char* head;
+  bool folder;   // its failure is "None Directory"
+  bool typed;    // the word ends with a two-character type suffix
+  void (*run)(Engine&, const FileWordNames&);
+};
+
+constexpr FileWord kFileWords[] = {
+    {"JFB", false, false, fileLength},  {"J**", false, false, fileShow},  {"JFC", false, false, fileCopy},
+    {"JFN", false, false, fileRename},  {"JFD", false, false, fileDelete}, {"JDN", true, false, folderRename},
+    {"JRD", true, false, folderRemove}, {"JMD", true, false, folderMake},  {"JFS", false, true, fileSave},
+    {"JFL", false, true, fileLoad},
+};
+
+const FileWord* findFileWord(const QString& head) {
+  for (const FileWord& w : kFileWords)
+    if (head == QLatin1String(w.head)) return &w;
+  return nullptr;
+}
+
+}  // namespace
+
+void Engine::CntrlJ(const QString& word) {
+  regs.X() = 1;
+  regs.EngStat[nkv::kStatEntryMode] = nkv::kModeNewX;
+  const FileWord* fileWord = findFileWord(word.left(3));
+  FileWordNames names;
+  QString operand = word.mid(3);
+  if (fileWord && fileWord->typed) {
+    names.suffix = operand.right(2);
+    operand.chop(2);
+  }
+  size_t memory;
+  if (!fileWordMemory(*this, operand, &memory)) return;
+  int windowCode = -10;
+  names.name = cleanName(mem.JMem[memory], &windowCode);
+  const double sourceCell = std::nearbyint(mem.NMem[0]);
+  if (sourceCell >= 0 && sourceCell <= Memories::kJLast) names.source = cleanName(mem.JMem[static_cast<size_t>(sourceCell)]);
+  labels.set(Lbl2, names.name);
+  if (!fileWord) return failFileWord(*this, QStringLiteral("%J_"));
+  // A save checks its suffix before its name.
+  if (names.name.isEmpty() && fileWord->run != fileSave) return noFile(*this, fileWord->folder);
+  fileWord->run(*this, names);
 }
 
 // ---------------------------------------------------------------------------
@@ -335,7 +497,7 @@ bool Engine::setNumeric(const QString& name, double x) {
     }
     field = static_cast<uint32_t>(v);
     status(QLatin1String(key) + QStringLiteral(" = ") + QString::number(field, 16).toUpper());
-    if (ext.appearanceChanged) ext.appearanceChanged();
+    appearanceChanged();
     return true;
   };
   auto number = [&](auto& field, double value, const char* key) {
@@ -348,7 +510,7 @@ bool Engine::setNumeric(const QString& name, double x) {
     return true;
   }
   if (name == QLatin1String("OtCnt")) {
-    regs.IReg[8] = s.OtCnt = static_cast<int>(std::clamp(i, 1.0, 100000.0));
+    regs.IReg[nkv::kIRegStepBlock] = s.OtCnt = static_cast<int>(std::clamp(i, 1.0, 100000.0));
     return number(s.OtCnt, s.OtCnt, "OtCnt");
   }
   if (name == QLatin1String("TxtEx")) {
@@ -369,13 +531,13 @@ bool Engine::setNumeric(const QString& name, double x) {
   if (name == QLatin1String("PLClr")) return colour(s.PLClr, "PLClr");
   if (name == QLatin1String("TFnSz") || name == QLatin1String("PFnSz")) {
     number(name[0] == QLatin1Char('T') ? s.TFnSz : s.PFnSz, x, name[0] == QLatin1Char('T') ? "TFnSz" : "PFnSz");
-    if (ext.appearanceChanged) ext.appearanceChanged();
+    appearanceChanged();
     return true;
   }
   if (name == QLatin1String("TFnOt") || name == QLatin1String("PFnOt")) {
     const double code = std::fabs(i) < 1112 ? std::fabs(i) : 0;
     number(name[0] == QLatin1Char('T') ? s.TFnOt : s.PFnOt, code, name[0] == QLatin1Char('T') ? "TFnOt" : "PFnOt");
-    if (ext.appearanceChanged) ext.appearanceChanged();
+    appearanceChanged();
     return true;
   }
   if (name == QLatin1String("PXYSz")) return number(s.PXYSz, std::clamp(i, 1.0, 1000.0), "PXYSz");
@@ -469,7 +631,7 @@ bool Engine::setText(const QString& name) {
   for (const auto& [key, field] : kTexts) {
     if (name != QLatin1String(key)) continue;
     set(s.*field, key);
-    if (name.endsWith(QLatin1String("FnNm")) && ext.appearanceChanged) ext.appearanceChanged();
+    if (name.endsWith(QLatin1String("FnNm"))) appearanceChanged();
     return true;
   }
   if (name == QLatin1String("CmTxE")) {

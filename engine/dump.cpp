@@ -205,7 +205,7 @@ void Engine::PrntMDt(double count, char16_t kindChar) {
 
   for (int64_t i = static_cast<int64_t>(s); i < static_cast<int64_t>(s + n); ++i) {
     yield();
-    if (run.PgON == 0 || run.PgON == 3) return;
+    if (run.PgON == ProgramOn::Idle || run.PgON == ProgramOn::TimersAfterRun) return;
     run.PrntPtX = step;
     PrntC();
 

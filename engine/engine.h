@@ -1,11 +1,15 @@
 #pragma once
 // The host interpreter: run control and the main loop, number readers,
-// error reports and the print position on the picture box.
+// error reports and the print position on the picture box. The names of the
+// procedures are those of the language's own documentation; each has a
+// one-line note here and its rules beside its code.
 
 #include "base/canvas.h"
 #include "base/settings.h"
+#include "engine/controlwords.h"
 #include "engine/host.h"
 #include "engine/nkvlib.h"
+#include "engine/seams.h"
 #include "engine/state.h"
 
 #include <QDateTime>
@@ -14,47 +18,21 @@
 
 namespace zepta {
 
-// Commands owned by other subsystems; the shell fills these in when it wires
-// the workbench. An empty handler leaves its characters unknown.
-struct Extensions {
-  using Command = std::function<void()>;
-  Command stringCmd;    // "J", "j", "U"
-  Command graphCmd;     // "g"
-  Command timerCmd;     // "T"
-  std::function<void()> closeSerial;
-  // The graph return codes of the native engine (plots, colours, segment
-  // frames); without it they stop a native run as unknown commands.
-  std::function<void(int32_t code)> nativeGraph;
-  // Control words about the windows and the calculation text box ("TC",
-  // "DM0", "V0", "E" ...); true when the word was handled.
-  std::function<bool(const QString& word)> windowWord;
-  // A "#" setting changed fonts or colours: apply them to the windows.
-  std::function<void()> appearanceChanged;
-  // Loads a file into the calculation text box ("%JFL" n "TE"/"Tx").
-  std::function<bool(const QString& path)> loadCalcText;
-  // The timers: the interval timer's state and switches.
-  std::function<bool()> timer2Enabled;
-  std::function<void()> timer2Off;
-  std::function<void()> allTimersOff;
-  std::function<void()> timer2Pause;
-  std::function<void()> timer2Resume;
-  std::function<void(const QString& word)> timerWord;   // "TdOF", "TwOF"
-  // Sends keystrokes to the active window; false where the desktop cannot.
-  std::function<bool(const QString& keys)> sendKeys;
-};
-
 class Engine {
  public:
   Engine(HostView& view, Canvas& picture, DataTextPort& data, Settings& working, const Settings& initial);
 
-  Registers regs;
-  Memories mem;
-  NativeArrays native;
-  RunState run;
-  ArithState arith;
-  ErrorState err;
-  StatusLabels labels;
-  Extensions ext;
+  Registers regs;          // X, Y, XInt, the status words and the graph registers
+  Memories mem;            // the M, N, X, J and text memories
+  NativeArrays native;     // the native engine's own arrays
+  RunState run;            // the program, its position and the run's state
+  ArithState arith;        // pending operators and brackets
+  ErrorState err;          // the last error report
+  StatusLabels labels;     // the captions of the status labels
+  // The control words ("%"): the engine's own and those the subsystems register.
+  ControlWords words;
+  // The subsystems the run loop calls; the shell fills them in.
+  Seams seams;
 
   // --- user actions -----------------------------------------------------
   void StartVB();            // F11: start, or resume a halted run
@@ -65,57 +43,62 @@ class Engine {
   void ForcedStopKey();      // Ctrl+Shift+Alt
   void EmergencyStop();      // Ctrl+Alt+Space
   void PgINI();              // "Program Initialize"
+  // The prologue of menu actions that must not overlap a run: ends a
+  // halted run, clears an error report, sets StartBusy.
   void StrtINI();
   // The prologue of a menu action that must not overlap a run: false (with
   // "Program End Need") while a program runs, a halt of its own code allowed
   // when allowCodeHalt; false while another action is under way. On true the
   // caller clears StartBusy when done.
   bool BeginMenuAction(bool allowCodeHalt);
-  void SetPgStP(int v);
-  void SetHltCr(int v);
-  void SetEndCr(int v);
-  void SetNkvRc(int v);
+  // The run settings of the Program menu, with their status texts.
+  void SetPgStP(int v);      // start at the text's start (0) or at the cursor (1)
+  void SetHltCr(int v);      // cursor to the halt position (1) or left alone (0)
+  void SetEndCr(int v);      // cursor after a run: left alone, start, end (0, 1, 2)
+  void SetNkvRc(int v);      // the result to the clipboard (1) or not (0)
+  // The user edited the calculation text: a resumed run reads it again.
   void TextChanged() { run.TFXChng = 1; }
 
   // --- run control --------------------------------------------------------
-  void NkvStVBTr();
-  void PgStTr1();
-  void PgStTr2();
-  void PgStINI();
-  void FXPG();
-  void PgEndTr();
-  void PgOfTr();
-  void HltTr();
-  void HltOfTr();
-  void LblTr();
+  void NkvStVBTr();          // starts or resumes a host run
+  void PgStTr1();            // first half of a start: reset, read the program text
+  void PgStTr2();            // second half: the run is on, the clock starts
+  void PgStINI();            // the per-run reset of registers, flags and labels
+  void FXPG();               // the main loop (one command when DLLTr is 1)
+  void PgEndTr();            // the end of a run: statistics, cursor, clipboard
+  void PgOfTr();             // the forced stop
+  void HltTr();              // enters the halted state
+  void HltOfTr();            // resumes a halted run
+  void LblTr();              // builds the label table of the program
 
   // --- native engine host loop ---------------------------------------------
-  void NkvStDllTr();
-  void DLLPg();
-  bool FXPGDLL();
+  void NkvStDllTr();         // starts or resumes a native run
+  void DLLPg();              // calls SbDl and serves its return codes until the run stops
+  bool FXPGDLL();            // serves a command the native engine hands to the host
+  // Serves a graph return code: segment frames here, drawing by the graph seam.
   bool DllGrphTr(int32_t code);
-  void DllTxtRc();
-  bool DllTxtRcGrf();
-  void ErrDLL();
+  void DllTxtRc();           // the byte image of the program for the native engine
+  bool DllTxtRcGrf();        // the byte image of a graph segment (gS ... gE)
+  void ErrDLL();             // reports the native engine's error in EngErr
   // Stops a native run with a message of the host (error 200).
   void FailDLL(const QString& text);
-  NkvLibrary nkvLibrary;
+  NkvLibrary nkvLibrary;     // libnkv.so, bound at the first native run
 
   // --- operators, functions, memories, jumps ------------------------------
-  void F4Tr(char16_t op);
-  void F4XD();
-  void F4PM();
-  void Cnt4(char16_t bracket);
-  void FX(char16_t c);
-  void HyprFn();
-  void Mmry();
-  void Cnt1();
-  void CntL();
-  void CntZ();
-  void ClearM();
-  void ClearN();
-  void ClearX();
-  void MmryINI();
+  void F4Tr(char16_t op);    // "+", "-", "*", "/", "=": the algebraic arithmetic
+  void F4XD();               // resolves a pending "*" or "/"
+  void F4PM();               // resolves a pending "+" or "-"
+  void Cnt4(char16_t bracket);   // "(", ")", "[", "]"
+  void FX(char16_t c);       // the functions that act on X at once
+  void HyprFn();             // the hyperbolic functions "hs", "hc", "ht", "ha.."
+  void Mmry();               // "M", "m", "N", "n", "X", "x": the memories
+  void Cnt1();               // "G" jump and "C" call
+  void CntL();               // "L" counting loop
+  void CntZ();               // "Z", "z" tests
+  void ClearM();             // clears the M memory ("M Memory  Clear")
+  void ClearN();             // clears the N memory
+  void ClearX();             // clears the host's X memory
+  void MmryINI();            // clears every memory and the J memories
   // Rounds to n significant digits; n above 15 stops the run.
   bool RoundSigChecked(double& v, int n);
 
@@ -125,14 +108,14 @@ class Engine {
   // NmbrTr(1, 2) for an operand that starts with a digit, with a short way
   // for the plain integers that label and cell numbers nearly always are.
   bool readOperand();
-  void NTrH();
-  void BinA();
-  bool NTrInt();
-  void SpTr(int ps);
-  double NumVal = 0;
-  int32_t IntVal = 0;
-  char16_t NextCh = 0;
-  int NoNum = 0;
+  void NTrH();               // hexadecimal entry after "h"
+  void BinA();               // binary entry after "b"
+  bool NTrInt();             // an integer operand into IntVal; false after a report
+  void SpTr(int ps);         // skips blanks and takes the next character into NextCh
+  double NumVal = 0;         // the value the last number reader read
+  int32_t IntVal = 0;        // the value NTrInt read
+  char16_t NextCh = 0;       // the character SpTr took
+  int NoNum = 0;             // 1 when a reader found no number
 
   // --- token readers -------------------------------------------------------
   // Read a word of the program text into TokenText, leaving PgPt on the
@@ -144,32 +127,32 @@ class Engine {
   bool ChrTr2(int offset, bool skipBlanks, char16_t terminator1, char16_t terminator2, const char* lineRule,
               const char* endRule);
   bool ChrTrL(int offset, bool skipBlanks, const char* endRule);
-  QString TokenText;
-  char16_t TokenEnd = 0;
+  QString TokenText;         // the word the last token reader read
+  char16_t TokenEnd = 0;     // the character that ended it
 
   // Y = X, X = v, XInt = v rounded when in range, EngStat[150] = 2.
   void PushX(double v);
-  HostView& view() { return view_; }
+  HostView& view() { return view_; }   // the windows around the engine
 
   // --- errors -------------------------------------------------------------
-  void ErrEXE(ErrKind kind);
-  void ErrCapture();
-  void ErrINI(const QString& report);
-  void ErrCmmn(const QString& text);
+  void ErrEXE(ErrKind kind);   // stops the run and shows the report in ErrText
+  void ErrCapture();           // takes over a pending fault (its number and description)
+  void ErrINI(const QString& report);   // keeps the report in text memory 0
+  void ErrCmmn(const QString& text);    // the report lines common to every kind
   // Reports a program error found by procedure proc.
   void Fail(const char* proc, const QString& text, ErrKind kind = ErrKind::ErMsg);
   // Reports a program error found by the main loop.
   void LoopError(const QString& text, ErrKind kind = ErrKind::ErMsg) { Fail("FXPG", text, kind); }
 
   // --- output -------------------------------------------------------------
-  void PrntC();
+  void PrntC();          // the print position for the next line of the picture box
   void ShowX();          // grave accent
   void PrintX();         // apostrophe
   void DataAppendX();    // double quote
   void VBTr1();          // "@"
   void PrntTr();         // "P"
-  void PrntChShw(double row);
-  void PrntJ();
+  void PrntChShw(double row);   // moves the print position to a row
+  void PrntJ();          // prints a J memory at the graph position ("PJ")
   // The text of the split in IReg[2..4]: " 3.14159265358979000E0".
   QString SplitText() const;
   // Scales the picture box for graphs (axis lengths GReg[4], GReg[5]).
@@ -177,22 +160,26 @@ class Engine {
 
   // --- control words, settings, date and time ------------------------------
   void CntrlTr();        // "%" word, read from the program
-  void CntrlWord(const QString& word);   // also the timers' control words
-  void CntrlJ(const QString& word);
+  // Runs a control word through the table; also the timers' control words.
+  void CntrlWord(const QString& word);
+  void CntrlJ(const QString& word);    // the file and folder words "J.."
   void SetTmp();         // "#"
   void DateTr();         // "$"
-  void APLVTr(const QString& entry);
+  void APLVTr(const QString& entry);   // starts an entry of the application list
+  // A word this system cannot carry out: X = 0 tells the program, Lbl2 the user.
+  void NotSupported(const QString& word);
   // The local date and time; replaceable for tests.
   std::function<QDateTime()> clock;
 
   // --- memory dump and collected data -------------------------------------
-  void PrntMDt(double count, char16_t kind);
-  void DtFlRcTr();
+  void PrntMDt(double count, char16_t kind);   // "P*": dumps count cells of a kind
+  void DtFlRcTr();       // writes the collected data to the data file
   // The Program menu's data items.
   void DtFlRc_Click();
   void DtClpBRc_Click();
   void DtDTxtBoxRc_Click();
-  QString dataFilePath() const;
+  QString dataFilePath() const;   // the data file MmDtTmp.TXT in the temporary folder
+  // Lets the event loop run (at most every few milliseconds).
   void yield();
   uint64_t yieldCount() const { return yields_; }
 
@@ -202,11 +189,16 @@ class Engine {
                                                                              : char16_t(0);
   }
 
-  Canvas& picture() { return picture_; }
-  DataTextPort& data() { return data_; }
-  Settings& settings() { return settings_; }
+  Canvas& picture() { return picture_; }      // the picture box
+  DataTextPort& data() { return data_; }      // the data text box
+  Settings& settings() { return settings_; }  // the working settings
 
  private:
+  void registerEngineWords();
+  // A "#" setting changed fonts or colours.
+  void appearanceChanged() {
+    if (seams.window) seams.window->appearanceChanged();
+  }
   void dispatchRare(char16_t c);
   void numberEntry();
   void hexEntry();

@@ -57,8 +57,8 @@ void Engine::ErrEXE(ErrKind kind) {
   err.ErrText += rangeText(kind);
   QString report = kind == ErrKind::OnEr ? err.ErrDesc : QStringLiteral(" ") + err.ErrText + kCrLf + err.ErrDesc;
   int position;
-  if (run.DLLSt == -1) position = 0;
-  else if (run.DLLSt == 1 && run.VBDLLTr == QLatin1String("DLL"))
+  if (run.DLLSt == EngineInUse::None) position = 0;
+  else if (run.DLLSt == EngineInUse::Native && run.VBDLLTr == EngineTag::Dll)
     position = regs.EngStat[152] + 1 + (run.GrfTr == 1 ? run.GrfStDll : 0);
   else position = run.PgPt;
   if (kind != ErrKind::OnEr && kind != ErrKind::ErMsgNPg)
@@ -106,13 +106,14 @@ int Engine::errorLineStep() const {
 void Engine::ErrINI(const QString& report) {
   run.PgStCntrl = run.PgStCnT2 = run.PgStCnT3 = run.PgStCnT4 = -1;
   view_.showMainWindow();
-  run.PgON = 0;
+  run.PgON = ProgramOn::Idle;
   err.ErrProc.clear();
-  run.PgOFF = run.PgSt = run.HltKey = 0;
+  run.PgOFF = false;
+  run.PgSt = run.HltKey = 0;
   run.HaltReason = run.HltOff = Halt::None;
   view_.setPointer(Pointer::Default);
-  run.DLLSt = -1;
-  if (ext.allTimersOff) ext.allTimersOff();
+  run.DLLSt = EngineInUse::None;
+  if (seams.timers) seams.timers->disarmAll();
   for (Label l : {Lbl10, Lbl11, Lbl12}) labels.set(l, QString());
   labels.set(Lbl3, QString());
   err.ErrText.clear();
@@ -120,8 +121,8 @@ void Engine::ErrINI(const QString& report) {
   mem.TxtMName[0] = kErrFileName;
   yield();
   picture_.setScale(0, 0, 4000, 2000);
-  if (run.StopCode == 10000) err.ErrYPt += errorLineStep();
-  else run.StopCode = 10000;
+  if (run.StopCode == kStopErrorShown) err.ErrYPt += errorLineStep();
+  else run.StopCode = kStopErrorShown;
   if (err.ErrYPt > 1800) {
     picture_.clear();
     err.ErrYPt = 25;
@@ -145,7 +146,7 @@ void Engine::ErrCmmn(const QString& text) {
   mem.TxtMName[0] = kErrFileName;
   yield();
   picture_.setScale(0, 0, 4000, 2000);
-  if (run.StopCode == 10000) {
+  if (run.StopCode == kStopErrorShown) {
     switch (settings_.WndSt) {
       case 2: err.ErrYPt += 400; break;
       case 3: err.ErrYPt = 25; break;
@@ -154,7 +155,7 @@ void Engine::ErrCmmn(const QString& text) {
       default: err.ErrYPt += 500; break;
     }
   } else {
-    run.StopCode = 10000;
+    run.StopCode = kStopErrorShown;
   }
   if (err.ErrYPt > 1800) err.ErrYPt = 25;
   if (err.ErrYPt == 25) picture_.clear();

@@ -22,7 +22,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 constexpr int32_t kErrHostMessage = 200;   // the message is in ErrText
 constexpr int32_t kErrJRange = 78;
-constexpr int32_t kJCount = 22001;
 
 static_assert(std::tuple_size_v<decltype(Registers::IReg)> == nkv::kIRegCells);
 static_assert(std::tuple_size_v<decltype(Registers::EngStat)> == nkv::kEngStatCells);
@@ -64,13 +63,13 @@ void Engine::NkvStDllTr() {
     run.EscStpSw = 0;
     run.HltOff = Halt::None;
   } else {
-    run.VBDLLTr = kTagDll;
-    run.DLLSt = 1;
+    run.VBDLLTr = EngineTag::Dll;
+    run.DLLSt = EngineInUse::Native;
     run.DLLTr = 1;
     PgStTr1();
     if (run.PgTxt.empty() || run.StopCode != 0) {
       // Nothing ran: no engine is active.
-      run.DLLSt = -1;
+      run.DLLSt = EngineInUse::None;
       run.DLLTr = 0;
       return;
     }
@@ -89,7 +88,7 @@ void Engine::NkvStDllTr() {
     }
   }
   DLLPg();
-  if (run.StopCode == 0 && run.PgON != 0 && run.HaltReason != Halt::None) HltTr();
+  if (run.StopCode == 0 && run.PgON != ProgramOn::Idle && run.HaltReason != Halt::None) HltTr();
 }
 
 void Engine::DllTxtRc() {
@@ -122,7 +121,7 @@ void Engine::DLLPg() {
     while (run.PgSt != 0) {
       range = 0;
       if (regs.EngStat[nkv::kStatHaltCode] != 0) break;
-      run.VBDLLTr = kTagDll;
+      run.VBDLLTr = EngineTag::Dll;
       uint8_t* bytes = run.GrfTr == 1 ? native.GrfBytes.data() : native.PgBytes.data();
       run.SbDlTr = sbdl(0, regs.IReg.data(), regs.EngStat.data(), native.EngCallStk.data(), native.EngErr.data(),
                         native.EngLblTbl.data(), mem.MMem.data(), native.EReg.data(), native.EXMem.data(),
@@ -231,7 +230,7 @@ bool Engine::FXPGDLL() {
   const int at = handedCommandAt(c, next);
   if (c == u'@' && hostPosition(at) < run.PgLen) {
     // "@" belongs to the engine's own output ("@D" prints only while it runs).
-    run.VBDLLTr = kTagDll;
+    run.VBDLLTr = EngineTag::Dll;
     run.PgPt = hostPosition(at);
     VBTr1();
     if (run.StopCode != 0) return false;
@@ -240,7 +239,7 @@ bool Engine::FXPGDLL() {
     if (next == u'S' || next == u'W' || next == u'T') stat[nkv::kStatEntryMode] = nkv::kModeNewX;
     return true;
   }
-  run.VBDLLTr = kTagHandOver;
+  run.VBDLLTr = EngineTag::DllAndVB;
   if (c == u'P' && next == u'J') {
     run.PgPt = hostPosition(stat[nkv::kStatPosition]);
     PrntJ();
@@ -265,23 +264,23 @@ int Engine::handedCommandAt(char16_t c, char16_t next) const {
 bool Engine::hostOneCommand() {
   run.PgPt = regs.EngStat[nkv::kStatPosition] + 1;
   FXPG();
-  if (run.StopCode != 0 || run.PgON == 0) return false;
+  if (run.StopCode != 0 || run.PgON == ProgramOn::Idle) return false;
   regs.EngStat[nkv::kStatPosition] = run.PgPt - 1;
   return run.HaltReason == Halt::None;
 }
 
 // ---------------------------------------------------------------------------
 // Graph return codes: the segment bookkeeping is the engine's protocol and
-// lives here; drawing is the graph subsystem's (ext.nativeGraph).
+// lives here; drawing is the graph subsystem's (seams.graph).
 
 bool Engine::DllGrphTr(int32_t code) {
-  if (code == nkv::kRcGraphText && std::abs(static_cast<int64_t>(regs.XInt())) >= kJCount) {
+  if (code == nkv::kRcGraphText && std::abs(static_cast<int64_t>(regs.XInt())) > Memories::kJLast) {
     native.EngErr[nkv::kErrNumber] = kErrJRange;
     native.EngErr[nkv::kErrPosition] = regs.EngStat[nkv::kStatPosition] + 1;
     ErrDLL();
     return false;
   }
-  if (!ext.nativeGraph) {
+  if (!seams.graph) {
     reportUnservedGraph();
     return false;
   }
@@ -290,7 +289,7 @@ bool Engine::DllGrphTr(int32_t code) {
   } else if (code == nkv::kRcSegmentEnd) {
     if (!graphSegmentEnd()) return false;
   }
-  ext.nativeGraph(code);
+  seams.graph->DllGrphTr(code);
   return run.StopCode == 0;
 }
 

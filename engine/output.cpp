@@ -120,7 +120,7 @@ void Engine::VBTr1() {
     }
     case u'S':
       regs.Y() = x;
-      x = run.DLLSt == 1 ? 1 : 0;
+      x = run.DLLSt == EngineInUse::Native ? 1 : 0;
       return;
     case u'W':
       regs.Y() = x;
@@ -131,7 +131,7 @@ void Engine::VBTr1() {
       x = run.DfTmHlt;
       return;
     case u'D':
-      if (run.DLLSt == 1 && run.VBDLLTr == QLatin1String("DLL")) {
+      if (run.DLLSt == EngineInUse::Native && run.VBDLLTr == EngineTag::Dll) {
         PrntC();
         picture_.print(QStringLiteral("NKV.DLL_Version ") + NumText(regs.EngStat[172] / 10000.0) +
                        QStringLiteral("[") + NumText(regs.EngStat[173]) + QStringLiteral("]"));

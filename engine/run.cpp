@@ -22,6 +22,7 @@ constexpr int kYieldEvery = 10000;   // one yield per 10001 commands of a host r
 
 Engine::Engine(HostView& view, Canvas& picture, DataTextPort& data, Settings& working, const Settings& initial)
     : view_(view), picture_(picture), data_(data), settings_(working), initial_(initial) {
+  registerEngineWords();
 }
 
 int64_t Engine::nowMs() const {
@@ -40,8 +41,8 @@ void Engine::StartVB() { startKey(&Engine::NkvStVBTr); }
 // halted run in the engine that halted.
 void Engine::startKey(void (Engine::*start)()) {
   if (run.StartBusy == 1) return;
-  if (run.PgON != 0) {
-    if (run.HaltReason == Halt::None || (ext.timer2Enabled && ext.timer2Enabled())) {
+  if (run.PgON != ProgramOn::Idle) {
+    if (run.HaltReason == Halt::None || (seams.timers && seams.timers->timer2Enabled())) {
       labels.set(Lbl2, QStringLiteral("Program Execute"));
       labels.set(Lbl4, QStringLiteral("Program Execute"));
       return;
@@ -49,7 +50,7 @@ void Engine::startKey(void (Engine::*start)()) {
     HltOfTr();
     return;
   }
-  if (run.StopCode == 10000) clearPicture();
+  if (run.StopCode == kStopErrorShown) clearPicture();
   run.PgStCntrl = -1;
   run.StartBusy = 1;
   (this->*start)();
@@ -60,7 +61,7 @@ void Engine::startKey(void (Engine::*start)()) {
 
 void Engine::TimerStart(int label) {
   if (run.StartBusy == 1) return;
-  if (run.StopCode == 10000) clearPicture();
+  if (run.StopCode == kStopErrorShown) clearPicture();
   run.PgStCntrl = label;
   run.StartBusy = 1;
   if (run.CallNameDLL) NkvStDllTr();
@@ -84,8 +85,8 @@ void Engine::NkvStVBTr() {
     }
   }
   if (!resume) {
-    run.VBDLLTr = QStringLiteral("VB");
-    run.DLLSt = 0;
+    run.VBDLLTr = EngineTag::VB;
+    run.DLLSt = EngineInUse::Host;
     run.DLLTr = 0;
     PgStTr1();
     if (run.PgTxt.empty() || run.StopCode != 0) return;
@@ -125,7 +126,7 @@ void Engine::PgStTr1() {
   regs.Reg[10] = 0;
   regs.EngStat[101] = 0;
   std::fill(native.EReg.begin(), native.EReg.end(), 0);
-  if (run.DLLSt == 1) DllTxtRc();
+  if (run.DLLSt == EngineInUse::Native) DllTxtRc();
   run.YieldCnt = 0;
   run.StepCnt = 0;
   run.StepSum = 0;
@@ -142,7 +143,9 @@ void Engine::PgStINI() {
   err.ErrDesc.clear();
   err.ErrNumber = 0;
   err.ErrYPt = 25;
-  run.PgON = run.PgOFF = run.PgSt = run.PgEnd = 0;
+  run.PgON = ProgramOn::Idle;
+  run.PgOFF = false;
+  run.PgSt = run.PgEnd = 0;
   regs.EngStat[190] = 0;
   run.HltKey = 0;
   run.EEnd = 0;
@@ -162,13 +165,13 @@ void Engine::PgStINI() {
   picture_.setForeColor(settings_.PFClr);
   picture_.setScale(0, 0, 4000, 2000);
   regs.XInt() = 0;
-  regs.X() = run.DLLSt == 1 ? 0.001 : 0.1;
+  regs.X() = run.DLLSt == EngineInUse::Native ? 0.001 : 0.1;
   for (Label l : {Lbl2, Lbl3, Lbl4, Lbl6, Lbl7, Lbl8}) labels.set(l, QString());
 }
 
 void Engine::PgStTr2() {
   run.PgSt = 1;
-  run.PgON = 1;
+  run.PgON = ProgramOn::Running;
   // The start is set up: from here on a second F11 is answered, not ignored.
   run.StartBusy = 0;
   view_.setPointer(Pointer::Hourglass);
@@ -180,7 +183,7 @@ void Engine::PgStTr2() {
 // The main loop
 
 void Engine::FXPG() {
-  run.VBDLLTr = QStringLiteral("VB");
+  run.VBDLLTr = EngineTag::VB;
   if (run.LblTrSw == 0) {
     LblTr();
     if (run.StopCode != 0) return;
@@ -259,8 +262,8 @@ void Engine::FXPG() {
           ++run.YieldCnt;
         }
       }
-      // A run that ended (its end, a forced stop) has PgSt 0 even while timers keep PgON at 3.
-      if (run.StopCode != 0 || run.DLLTr == 1 || run.PgON == 0 || run.PgSt == 0 || run.HaltReason != Halt::None) return;
+      // A run that ended (its end, a forced stop) has PgSt 0 even while timers keep PgON at TimersAfterRun.
+      if (run.StopCode != 0 || run.DLLTr == 1 || run.PgON == ProgramOn::Idle || run.PgSt == 0 || run.HaltReason != Halt::None) return;
     }
   } catch (const Fault& f) {
     err.pendingFault = f.number;
@@ -306,7 +309,7 @@ void Engine::dispatchRare(char16_t c) {
       FX(c);
       return;
     case u'g':
-      if (ext.graphCmd) ext.graphCmd(); else nonCode(c);
+      if (seams.graph) seams.graph->GrphTr(); else nonCode(c);
       return;
     case u'`':
       ShowX();
@@ -325,10 +328,10 @@ void Engine::dispatchRare(char16_t c) {
       BinA();
       return;
     case u'T':
-      if (ext.timerCmd) ext.timerCmd(); else nonCode(c);
+      if (seams.timers) seams.timers->TimerTr(); else nonCode(c);
       return;
     case u'J': case u'j': case u'U':
-      if (ext.stringCmd) ext.stringCmd(); else nonCode(c);
+      if (seams.strings) seams.strings->StringTr(); else nonCode(c);
       return;
     case u';':
       comment();
@@ -498,21 +501,21 @@ void Engine::PgEndTr() {
       kind = QStringLiteral("E");
       run.EndPt -= 1;
       run.lastEnd = EndKind::E;
-    } else if (run.PgOFF == 2) {
+    } else if (run.PgOFF) {
       kind = QStringLiteral("PgOFF");
       run.lastEnd = EndKind::PgOFF;
     } else {
       kind = QStringLiteral("PgEnd");
       run.lastEnd = EndKind::PgEnd;
     }
-    labels.set(Lbl3, kind + QStringLiteral(" (") + run.VBDLLTr + QStringLiteral(")  ") + statistics());
+    labels.set(Lbl3, kind + QStringLiteral(" (") + EngineTagText(run.VBDLLTr) + QStringLiteral(")  ") + statistics());
     yield();
     if (run.EndPt < 0) run.EndPt = 0;
     if (settings_.EndCr == 1) view_.setCalcCursor(run.StartPt);
     else if (settings_.EndCr == 2) view_.setCalcCursor(run.EndPt);
-    run.DLLSt = -1;
+    run.DLLSt = EngineInUse::None;
     run.PgSt = 0;
-    run.PgOFF = 0;
+    run.PgOFF = false;
     run.HltKey = 0;
     run.HaltReason = Halt::None;
     run.HltOff = Halt::None;
@@ -532,12 +535,12 @@ void Engine::PgEndTr() {
     if (!clipboardFailed && !run.NkvDt.isEmpty() && run.DtFlSw == 1 && run.DfTmNkv >= 100) DtFlRcTr();
   }
   regs.EngStat[190] = 0;
-  run.PgON = run.PgON == 2 ? 3 : 0;
+  run.PgON = run.PgON == ProgramOn::RunningWithTimers ? ProgramOn::TimersAfterRun : ProgramOn::Idle;
 }
 
 void Engine::PgOfTr() {
-  if (ext.timer2Off) ext.timer2Off();
-  run.PgOFF = 2;
+  if (seams.timers) seams.timers->intervalOff();
+  run.PgOFF = true;
   run.EndPt = view_.calcCursor();
   PgEndTr();
   labels.set(Lbl2, QStringLiteral("Program Off"));
@@ -547,9 +550,9 @@ void Engine::HltTr() {
   run.THltSt = nowMs();
   run.TNkv_PgEnd = run.THltSt;
   const bool byKey = run.HaltReason == Halt::DllKey || run.HaltReason == Halt::DllFrmKey || run.HaltReason == Halt::FrmKey;
-  if (byKey && ext.timer2Enabled && ext.timer2Enabled()) {
+  if (byKey && seams.timers && seams.timers->timer2Enabled()) {
     // A key halt pauses the interval timer; the resume gives it its remaining time.
-    if (ext.timer2Pause) ext.timer2Pause();
+    seams.timers->pauseInterval();
     run.StartBusy = 0;
   }
   yield();
@@ -564,7 +567,7 @@ void Engine::HltTr() {
   }
   run.HltLX = regs.XInt();
   run.HltDX = regs.X();
-  if (run.Tmr2Sw == 0)
+  if (run.Tmr2Sw == IntervalUse::None)
     labels.set(Lbl2, NumText(run.HltLX) + QStringLiteral("  ") + NumText(run.HltDX) +
                          QStringLiteral("  ReOpen --> F11, F12"));
   else if (run.HaltReason != Halt::VBCode && run.HaltReason != Halt::DllCode)
@@ -576,9 +579,9 @@ void Engine::HltTr() {
   yield();
   view_.setPointer(Pointer::ArrowHourglass);
   if (settings_.HltCr == 1) view_.setCalcCursor(std::max(run.HltLC - 1, 0));
-  if (run.Tmr2Sw == 1 || run.Tmr2Sw == 2 || run.Tmr2Sw == 11) {
+  if (run.Tmr2Sw == IntervalUse::ControlWord || run.Tmr2Sw == IntervalUse::HaltRelease || run.Tmr2Sw == IntervalUse::ControlWordKeyHalt) {
     // With the interval timer in use a key halt counts as a halt of the program's own.
-    if (run.Tmr2Sw == 1) run.Tmr2Sw = 11;
+    if (run.Tmr2Sw == IntervalUse::ControlWord) run.Tmr2Sw = IntervalUse::ControlWordKeyHalt;
     if (run.HaltReason == Halt::DllKey || run.HaltReason == Halt::DllFrmKey) run.HaltReason = Halt::DllCode;
     else if (run.HaltReason == Halt::FrmKey) run.HaltReason = Halt::VBCode;
   }
@@ -594,12 +597,12 @@ void Engine::HltOfTr() {
     if (run.StopCode != 0) return;
     if (run.HltOff == Halt::DllCode) DllTxtRc();
   }
-  labels.set(Lbl3, QStringLiteral("HLT OFF (") + run.VBDLLTr + QStringLiteral(")  ") + run.L3Cptn);
+  labels.set(Lbl3, QStringLiteral("HLT OFF (") + EngineTagText(run.VBDLLTr) + QStringLiteral(")  ") + run.L3Cptn);
   yield();
-  if (labels[Lbl10] == QLatin1String("HLT") && ext.timer2Resume) {
+  if (labels[Lbl10] == QLatin1String("HLT") && seams.timers) {
     // The interval timer paused by the halt runs again; the program stays
     // halted until it fires.
-    ext.timer2Resume();
+    seams.timers->resumeInterval();
     run.HaltReason = run.HltOff;
     view_.setPointer(Pointer::Default);
     return;
@@ -615,22 +618,22 @@ void Engine::HltOfTr() {
 }
 
 void Engine::EscKey() {
-  if (run.PgON == 0) {
+  if (run.PgON == ProgramOn::Idle) {
     view_.focusCalcText();
     labels.set(Lbl2, QString());
     return;
   }
   run.EscStpSw = 1;
-  if (run.HaltReason == Halt::None) run.HaltReason = run.DLLSt == 1 ? Halt::DllFrmKey : Halt::FrmKey;
+  if (run.HaltReason == Halt::None) run.HaltReason = run.DLLSt == EngineInUse::Native ? Halt::DllFrmKey : Halt::FrmKey;
 }
 
 void Engine::ForcedStopKey() {
-  if (run.PgON != 0) PgOfTr();
+  if (run.PgON != ProgramOn::Idle) PgOfTr();
 }
 
 void Engine::EmergencyStop() {
-  if (ext.closeSerial) ext.closeSerial();
-  if (run.PgON != 0) PgOfTr();
+  if (seams.serial) seams.serial->closeLink();
+  if (run.PgON != ProgramOn::Idle) PgOfTr();
   run.StartBusy = 0;
   err.pendingFault = kFaultDivZero;
   err.ErrProc = QStringLiteral("Form_KeyDown");
@@ -638,8 +641,8 @@ void Engine::EmergencyStop() {
 }
 
 void Engine::StrtINI() {
-  if (run.PgON <= 0 && run.StopCode == 10000) clearPicture();
-  run.PgON = 0;
+  if (run.PgON == ProgramOn::Idle && run.StopCode == kStopErrorShown) clearPicture();
+  run.PgON = ProgramOn::Idle;
   run.StopCode = 0;
   run.StartBusy = 1;
   run.EscStpSw = 0;
@@ -647,7 +650,7 @@ void Engine::StrtINI() {
 
 bool Engine::BeginMenuAction(bool allowCodeHalt) {
   const bool codeHalt = run.HaltReason == Halt::VBCode || run.HaltReason == Halt::DllCode;
-  if (run.PgON > 0 && !(allowCodeHalt && codeHalt)) {
+  if (run.PgON != ProgramOn::Idle && !(allowCodeHalt && codeHalt)) {
     labels.set(Lbl2, QStringLiteral("Program End Need"));
     labels.set(Lbl4, QStringLiteral("Program End Need"));
     return false;
@@ -658,14 +661,14 @@ bool Engine::BeginMenuAction(bool allowCodeHalt) {
 }
 
 void Engine::PgINI() {
-  if (run.PgON > 0) {
+  if (run.PgON != ProgramOn::Idle) {
     labels.set(Lbl2, QStringLiteral("Program End Need"));
     labels.set(Lbl4, QStringLiteral("Program End Need"));
     return;
   }
   if (run.StartBusy == 1) return;
   StrtINI();
-  if (ext.closeSerial) ext.closeSerial();
+  if (seams.serial) seams.serial->closeLink();
   std::fill(run.LblTbl.begin(), run.LblTbl.end(), 0);
   arith = ArithState{};
   regs.IReg.fill(0);
@@ -677,10 +680,10 @@ void Engine::PgINI() {
     mem.TxtMName[static_cast<size_t>(i)].clear();
   }
   run.PgTxt.clear();
-  run.Tmr2Sw = 0;
+  run.Tmr2Sw = IntervalUse::None;
   run.PgStCntrl = run.PgStCnT2 = run.PgStCnT3 = run.PgStCnT4 = -1;
   run.StartBusy = 0;
-  run.DLLSt = -1;
+  run.DLLSt = EngineInUse::None;
   view_.setPointer(Pointer::Default);
   MmryINI();
   // The working values that programs may change go back to the file's values.

@@ -14,6 +14,15 @@ QString HaltName(Halt h) {
   return QStringLiteral("0");
 }
 
+QString EngineTagText(EngineTag t) {
+  switch (t) {
+    case EngineTag::VB: return QStringLiteral("VB");
+    case EngineTag::Dll: return QStringLiteral("DLL");
+    case EngineTag::DllAndVB: return QStringLiteral("DLL+VB");
+  }
+  return QStringLiteral("VB");
+}
+
 QString EndKindName(EndKind k) {
   switch (k) {
     case EndKind::None: return QString();

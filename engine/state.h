@@ -42,8 +42,51 @@ struct NativeArrays {
   std::vector<uint8_t> GrfBytes;
 };
 
-enum class Halt { None, VBCode, FrmKey, DllCode, DllKey, DllFrmKey };
+// Why a run is halted (HaltReason), or which halt is being resumed (HltOff).
+enum class Halt {
+  None,        // not halted
+  VBCode,      // the halt command "," of a host run
+  FrmKey,      // Esc during a host run
+  DllCode,     // the halt command of a native run
+  DllKey,      // a key halt the native engine reported
+  DllFrmKey,   // Esc during a native run
+};
 QString HaltName(Halt h);
+
+// Whether a program runs (PgON).
+enum class ProgramOn {
+  Idle,                // no run
+  Running,             // a run is under way, also while it is halted
+  RunningWithTimers,   // a run under way that armed timers with "T"
+  TimersAfterRun,      // the run has ended; its timers stay armed
+};
+
+// The engine of the current run (DLLSt).
+enum class EngineInUse {
+  None,     // no run
+  Host,     // the host interpreter (F11)
+  Native,   // the native engine (F12)
+};
+
+// The engine named in the run's status texts (VBDLLTr).
+enum class EngineTag {
+  VB,         // the host interpreter
+  Dll,        // the native engine
+  DllAndVB,   // a native run whose current command the host interpreter executes
+};
+QString EngineTagText(EngineTag t);
+
+// What the interval timer is used for (Tmr2Sw).
+enum class IntervalUse {
+  None,               // not armed
+  ControlWord,        // "T%word": it executes a control word
+  HaltRelease,        // "T*,": it releases the halt that follows
+  ControlWordKeyHalt, // a control-word timer whose program a key halted
+};
+
+// StopCode: 0 lets a run go on; any other value makes every procedure of the
+// run return at once.
+inline constexpr int kStopErrorShown = 10000;   // an error report is on the picture box
 
 // How the last run ended, for the headless runner and the tests.
 enum class EndKind { None, PgEnd, E, PgOFF, HLT, Error };
@@ -58,27 +101,29 @@ struct RunState {
   int StartPt = 0;
   int EndPt = 0;           // end position handed to PgEndTr
 
-  int PgON = 0;
-  int PgSt = 0;
-  int PgOFF = 0;
+  ProgramOn PgON = ProgramOn::Idle;
+  int PgSt = 0;            // 1 from the start until the end of the run
+  bool PgOFF = false;      // the user forced the stop
   int PgEnd = 0;
-  int EEnd = 0;
+  int EEnd = 0;            // 1 when the run ends at the end mark "E"
   Halt HaltReason = Halt::None;
   Halt HltOff = Halt::None;
-  bool CallNameDLL = false;        // CallName: "VB" or "DLL"
-  QString VBDLLTr = QStringLiteral("VB");
-  int DLLSt = -1;
-  int DLLTr = 0;
-  int DllStVBTr = 0;
+  bool CallNameDLL = false;        // the native engine's host loop runs the loop (CallName "DLL")
+  EngineTag VBDLLTr = EngineTag::VB;
+  EngineInUse DLLSt = EngineInUse::None;
+  int DLLTr = 0;           // 1: the main loop runs one command for the native engine
+  int DllStVBTr = 0;       // 1: the native engine handed the run to the host interpreter
+  // Label at which a start begins (-1 none, -2 taken): of the current start
+  // and of the interval, weekday and date timers.
   int PgStCntrl = -1, PgStCnT2 = -1, PgStCnT3 = -1, PgStCnT4 = -1;
-  int StopCode = 0;
-  int StartBusy = 0;
-  int EscStpSw = 0;
-  int LblTrSw = 0;
-  int TFXChng = 0;
+  int StopCode = 0;        // see kStopErrorShown
+  int StartBusy = 0;       // 1 while a start or a settings command is under way
+  int EscStpSw = 0;        // 1 after Esc; long operations poll it
+  int LblTrSw = 0;         // 1 once the label table of the run is built
+  int TFXChng = 0;         // 1 when the calculation text changed during a halt
   int HltKey = 0;
-  int Tmr2Sw = 0;
-  int GrfTr = 0;
+  IntervalUse Tmr2Sw = IntervalUse::None;
+  int GrfTr = 0;           // 1 while a native run executes a graph segment
   int GrfStDll = 0;        // 1-based position of the last character of gS/gs
   int GrfEndDll = 0;       // 1-based position of the E of its gE
   int32_t SbDlTr = 0;      // last return code of the native engine
@@ -112,6 +157,9 @@ struct RunState {
   int DtFlSw = 0;
 
   EndKind lastEnd = EndKind::None;
+
+  // A run is under way (halted or not).
+  bool active() const { return PgON == ProgramOn::Running || PgON == ProgramOn::RunningWithTimers; }
 };
 
 // Pending operators and the bracket stack of the algebraic arithmetic.

@@ -51,7 +51,7 @@ void Graphs::XYEx() {
 void Graphs::GEx(bool axes) {
   state.GrfPtSw = 2;
   XYEx();
-  data_.setShown(false);
+  e_.data().setShown(false);
   Canvas& b = box();
   state.GrfExNX = std::fabs(b.scaleLeft()) * 0.98;
   state.GrfExNY = std::fabs(b.scaleTop()) * 0.98;
@@ -83,7 +83,7 @@ void Graphs::GEx(bool axes) {
 void Graphs::GExZ(bool axes) {
   state.GrfPtSw = 3;
   XYEx();
-  data_.setShown(false);
+  e_.data().setShown(false);
   const auto& g = e_.regs.GReg;
   const double sx = std::sin(g[7] * kPi / 180), cx = std::cos(g[7] * kPi / 180);
   const double sy = std::sin(g[8] * kPi / 180), cy = std::cos(g[8] * kPi / 180);
@@ -166,7 +166,7 @@ void Graphs::GrfPtON() {
 }
 
 void Graphs::fail(const QString& text) {
-  if (e_.run.DLLSt == 1) e_.FailDLL(text);
+  if (e_.run.DLLSt == EngineInUse::Native) e_.FailDLL(text);
   else e_.Fail("GrphTr", text);
 }
 

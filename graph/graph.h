@@ -3,7 +3,7 @@
 // graph scale and points plotted directly or after a rotation in space.
 
 #include "engine/engine.h"
-#include "text/datatext.h"
+#include "engine/seams.h"
 
 #include <array>
 
@@ -35,17 +35,16 @@ struct GraphState {
   double PctrTrDX = 1;
 };
 
-class Graphs {
+class Graphs : public GraphSeam {
  public:
-  Graphs(Engine& engine, DataTextBox& data, const Settings& settings)
-      : e_(engine), data_(data), settings_(settings) {}
+  Graphs(Engine& engine, const Settings& settings) : e_(engine), settings_(settings) {}
 
   GraphState state;
 
   // The "g" command standing at PgPt.
-  void GrphTr();
+  void GrphTr() override;
   // A graph return code of the native engine: plots, colours, frames.
-  void DllGrphTr(int32_t code);
+  void DllGrphTr(int32_t code) override;
   void XYEx();
   void GEx(bool axes);
   void GExZ(bool axes);
@@ -65,7 +64,6 @@ class Graphs {
   Canvas& box() { return e_.picture(); }
 
   Engine& e_;
-  DataTextBox& data_;
   const Settings& settings_;
 };
 

@@ -52,7 +52,7 @@ class PositionDisplay {
 
  private:
   void showBoxes(int count);
-  bool runOn() const { return e_.run.PgON == 1 || e_.run.PgON == 2; }
+  bool runOn() const { return e_.run.PgON == ProgramOn::Running || e_.run.PgON == ProgramOn::RunningWithTimers; }
   Canvas& box() { return e_.picture(); }
 
   Engine& e_;

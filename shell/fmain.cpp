@@ -3,7 +3,6 @@
 #include "base/codepage.h"
 #include "base/numtext.h"
 #include "base/fault.h"
-#include "shell/sendkeys.h"
 #include "shell/settingsfile.h"
 
 #include <QActionGroup>
@@ -99,7 +98,9 @@ FMain::FMain(const QString& settingsPath) {
   };
   text_->recentFilesChanged = [this] { rebuildRecentFiles(); };
   text_->prompt = [this](PromptMode mode, const QString& preset) { TInput_->open(std::move(mode), preset); };
-  wireControlWords();
+  bench_->attachWindow(*this);
+  showAgain_.setSingleShot(true);
+  connect(&showAgain_, &QTimer::timeout, this, [this] { show(); });
 
   BxPctrF_ = new PictureBox(bench_->picture, central);
   BxPctrF_->setObjectName(QStringLiteral("BxPctrF"));
@@ -231,48 +232,22 @@ void FMain::applyLabelMetrics(QPushButton* end) {
   if (end) end->setFixedHeight(static_cast<int>(std::lround(height * 1.25)));
 }
 
-// The control words and settings of programs that concern the window.
-void FMain::wireControlWords() {
-  Extensions& ext = bench_->engine.ext;
-  ext.loadCalcText = [this](const QString& path) { return text_->TxtFOpnTr(path); };
-  ext.sendKeys = SendKeys;
-  ext.appearanceChanged = [this] {
-    bench_->applyPictureSettings();
-    applyTextBoxSettings();
-  };
-  ext.windowWord = [this](const QString& word) {
-    if (word == QLatin1String("TC")) {
-      text_->TxtBxClr();
-    } else if (text_->cursorWord(word, bench_->engine.regs.X())) {
-      return true;
-    } else if (word == QLatin1String("E")) {
-      QTimer::singleShot(0, this, &QWidget::close);
-    } else if (word == QLatin1String("V0")) {
-      // Hidden for X seconds (0.1 ... 10000), then shown again.
-      const double seconds = std::clamp(bench_->engine.regs.X(), 0.1, 10000.0);
-      hide();
-      showAgain_.start(static_cast<int>(seconds * 1000));
-    } else if (word == QLatin1String("V1")) {
-      showAgain_.stop();
-      show();
-    } else if (word == QLatin1String("TI")) {
-      Settings& w = bench_->working;
-      const Settings& i = bench_->initial;
-      w.TFnNm = i.TFnNm;
-      w.TFnSz = i.TFnSz;
-      w.TFnOt = i.TFnOt;
-      w.TFClr = i.TFClr;
-      w.TBClr = i.TBClr;
-      applyTextBoxSettings();
-      bench_->engine.labels.set(Lbl2, QStringLiteral("TxtBx(CharacterColor, BackColor, Font)  Initialize"));
-    } else {
-      return false;
-    }
-    return true;
-  };
-  showAgain_.setSingleShot(true);
-  connect(&showAgain_, &QTimer::timeout, this, [this] { show(); });
+// The control words of programs that concern the window.
+void FMain::clearCalcText() { text_->TxtBxClr(); }
+void FMain::cursorWord(const QString& word, double x) { text_->cursorWord(word, x); }
+void FMain::endApplication() { QTimer::singleShot(0, this, &QWidget::close); }
+
+void FMain::hideFor(double seconds) {
+  hide();
+  showAgain_.start(static_cast<int>(seconds * 1000));
 }
+
+void FMain::showAgain() {
+  showAgain_.stop();
+  show();
+}
+
+bool FMain::loadCalcText(const QString& path) { return text_->TxtFOpnTr(path); }
 
 // Font and colours of the two text boxes, as the settings give them.
 void FMain::applyTextBoxSettings() {
@@ -313,7 +288,7 @@ void FMain::rebuildRecentFiles() {
 void FMain::openTextFile(const QString& path) {
   act([&] {
     Engine& e = bench_->engine;
-    if (e.run.PgON > 0) {
+    if (e.run.PgON != ProgramOn::Idle) {
       e.labels.set(Lbl2, QStringLiteral("Program End Need"));
       e.labels.set(Lbl4, QStringLiteral("Program End Need"));
       return;
@@ -605,7 +580,7 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
   }
   if (mods == Qt::NoModifier && key->key() == Qt::Key_Escape) {
     // Esc in the prompt box closes it; with no program running it closes it anywhere.
-    if (TInput_->isVisible() && (QApplication::focusWidget() == TInput_ || e.run.PgON == 0)) TInput_->dismiss();
+    if (TInput_->isVisible() && (QApplication::focusWidget() == TInput_ || e.run.PgON == ProgramOn::Idle)) TInput_->dismiss();
     act([&] { e.EscKey(); });
     return true;
   }

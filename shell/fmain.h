@@ -39,7 +39,7 @@ class PictureBox : public QWidget {
   uint64_t shown_ = ~uint64_t(0);
 };
 
-class FMain : public QMainWindow, public HostView {
+class FMain : public QMainWindow, public HostView, public MainWindowPort {
   Q_OBJECT
 
  public:
@@ -79,6 +79,15 @@ class FMain : public QMainWindow, public HostView {
   void setClipboardText(const QString& text) override;
   QString clipboardText() override;
 
+  // MainWindowPort
+  void clearCalcText() override;
+  void cursorWord(const QString& word, double x) override;
+  void endApplication() override;
+  void hideFor(double seconds) override;
+  void showAgain() override;
+  void applyTextBoxSettings() override;
+  bool loadCalcText(const QString& path) override;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -86,8 +95,6 @@ class FMain : public QMainWindow, public HostView {
  private:
   void buildMenus();
   void rebuildRecentFiles();
-  void wireControlWords();
-  void applyTextBoxSettings();
   void applyLabelMetrics(QPushButton* end);
   void addAppearanceMenus(QMenu* text, QMenu* initial);
   void openTextFile(const QString& path);

@@ -114,7 +114,7 @@ void FMain::showCoordinateBoxes(int count) {
 
 void FMain::openLineWidths() {
   Engine& e = bench_->engine;
-  if ((e.run.PgON == 1 || e.run.PgON == 2) && e.run.HaltReason == Halt::None) {
+  if ((e.run.PgON == ProgramOn::Running || e.run.PgON == ProgramOn::RunningWithTimers) && e.run.HaltReason == Halt::None) {
     e.labels.set(Lbl2, QStringLiteral("Program End Need"));
     e.labels.set(Lbl4, QStringLiteral("Program End Need"));
     return;

@@ -239,7 +239,7 @@ int RunHeadless(const QStringList& args) {
   // F11 or F12; a halted run resumes in the engine that halted, whichever key.
   const auto start = opt->native ? &Engine::StartDLL : &Engine::StartVB;
   (e.*start)();
-  for (int i = 0; i < opt->resume && e.run.PgON != 0 && e.run.HaltReason != Halt::None; ++i) (e.*start)();
+  for (int i = 0; i < opt->resume && e.run.PgON != ProgramOn::Idle && e.run.HaltReason != Halt::None; ++i) (e.*start)();
 
   // Armed timers go on after the run: let them fire, up to the time given.
   QElapsedTimer waited;

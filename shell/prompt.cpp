@@ -51,8 +51,8 @@ void PromptBox::accept() {
   RunState& run = e_.run;
   // Accepting ends a halted run as any menu action does; a program that is
   // running is left alone.
-  if (!(run.PgON >= 1 && run.PgON <= 2 && run.HaltReason == Halt::None)) {
-    run.PgON = 0;
+  if (!(run.active() && run.HaltReason == Halt::None)) {
+    run.PgON = ProgramOn::Idle;
     run.StopCode = 0;
   }
   if (!text().isEmpty() && mode_.enter) mode_.enter(text(), InputDX);

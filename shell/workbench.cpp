@@ -1,5 +1,7 @@
 #include "shell/workbench.h"
 
+#include "shell/sendkeys.h"
+
 #include <QFont>
 
 #include <algorithm>
@@ -7,13 +9,69 @@
 
 namespace zepta {
 
+// The one place where the layers are wired together: the engine gets its
+// subsystems and every subsystem's control words.
 Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, picture, data, working, initial) {
-  engine.ext.stringCmd = [this] { strings.dispatch(); };
-  engine.ext.graphCmd = [this] { graphs.GrphTr(); };
-  engine.ext.nativeGraph = [this](int32_t code) { graphs.DllGrphTr(code); };
-  engine.ext.appearanceChanged = [this] { applyPictureSettings(); };
+  engine.seams.strings = &strings;
+  engine.seams.graph = &graphs;
+  engine.seams.timers = &timers;
+  engine.seams.window = this;
+  addWord("TdOF", [this](const QString&) { timers.Tmr4OFF(); });
+  addWord("TwOF", [this](const QString&) { timers.Tmr3OFF(); });
+  addWord("SK", [this](const QString& word) {
+    if (working.SndKy.isEmpty()) return;
+    if (SendKeys(working.SndKy)) return engine.yield();
+    engine.NotSupported(word);
+  });
+  addWord("TC", [this](const QString&) {
+    if (engine.run.active()) return engine.Fail("CntrlTr", QStringLiteral("Invalid [Program in Process]"));
+    if (window_) window_->clearCalcText();
+  });
+  // Without a window its words are not available, but a timer refuses the
+  // ones that it always refuses.
+  for (const char* word : {"V0", "CP", "CJ", "CG"})
+    engine.words.reserve(QString::fromLatin1(word), WordMatch::Exact, InTimer::Refused);
   applyPictureSettings();
 }
+
+void Workbench::addWord(const char* text, std::function<void(const QString&)> handler, InTimer timer) {
+  engine.words.add(ControlWord{QString::fromLatin1(text), WordMatch::Exact, std::move(handler), timer});
+}
+
+void Workbench::attachWindow(MainWindowPort& window) {
+  window_ = &window;
+  registerWindowWords();
+}
+
+void Workbench::registerWindowWords() {
+  addWord("E", [this](const QString&) { window_->endApplication(); });
+  // Hidden for X seconds (0.1 ... 10000), then shown again.
+  addWord("V0", [this](const QString&) { window_->hideFor(std::clamp(engine.regs.X(), 0.1, 10000.0)); }, InTimer::Refused);
+  addWord("V1", [this](const QString&) { window_->showAgain(); });
+  addWord("TI", [this](const QString&) {
+    working.TFnNm = initial.TFnNm;
+    working.TFnSz = initial.TFnSz;
+    working.TFnOt = initial.TFnOt;
+    working.TFClr = initial.TFClr;
+    working.TBClr = initial.TBClr;
+    window_->applyTextBoxSettings();
+    engine.labels.set(Lbl2, QStringLiteral("TxtBx(CharacterColor, BackColor, Font)  Initialize"));
+  });
+  auto cursor = [this](const QString& word) { window_->cursorWord(word, engine.regs.X()); };
+  // The moves by X refuse to run from a timer; the moves to a recorded position may.
+  for (const char* word : {"CP", "CJ", "CG"}) addWord(word, cursor, InTimer::Refused);
+  for (char d = '0'; d <= '9'; ++d) {
+    engine.words.add(ControlWord{QStringLiteral("CJ") + QLatin1Char(d), WordMatch::Exact, cursor});
+    engine.words.add(ControlWord{QStringLiteral("CG") + QLatin1Char(d), WordMatch::Exact, cursor});
+  }
+}
+
+void Workbench::appearanceChanged() {
+  applyPictureSettings();
+  if (window_) window_->applyTextBoxSettings();
+}
+
+bool Workbench::loadCalcText(const QString& path) { return window_ && window_->loadCalcText(path); }
 
 void Workbench::applyPictureSettings() {
   picture.setFont(SettingsFont(working.PFnNm, working.PFnSz, working.PFnOt));

@@ -14,12 +14,28 @@
 
 namespace zepta {
 
-class Workbench {
+// What a program's control words need of the main window. The headless
+// runner has no window: those words are not available there.
+class MainWindowPort {
+ public:
+  virtual ~MainWindowPort() = default;
+  virtual void clearCalcText() = 0;                        // "TC"
+  virtual void cursorWord(const QString& word, double x) = 0;   // "CP", "CJ", "CG", "CJ0".."CG9"
+  virtual void endApplication() = 0;                       // "E"
+  virtual void hideFor(double seconds) = 0;                // "V0"
+  virtual void showAgain() = 0;                            // "V1"
+  virtual void applyTextBoxSettings() = 0;                 // fonts and colours of the text boxes
+  virtual bool loadCalcText(const QString& path) = 0;      // "JFL" n "TE"/"Tx"
+};
+
+class Workbench : public WindowSeam {
  public:
   // The picture box of the headless runner and of a new window.
   static constexpr QSize kPictureSize{800, 400};
 
   explicit Workbench(HostView& view);
+  Workbench(const Workbench&) = delete;
+  Workbench& operator=(const Workbench&) = delete;
 
   QString settingsPath;  // the settings file in use; empty: built-in defaults only
   Settings initial;    // as read from the settings file
@@ -28,12 +44,24 @@ class Workbench {
   DataTextBox data{working};
   Engine engine;
   StringCommands strings{engine, data, working};
-  Graphs graphs{engine, data, working};
+  Graphs graphs{engine, working};
   PositionDisplay position{engine, graphs, working};
   Timers timers{engine, working};
 
+  // Gives the window's control words to the engine.
+  void attachWindow(MainWindowPort& window);
   // Applies the working settings to the picture box (font, colours).
   void applyPictureSettings();
+
+  // WindowSeam
+  void appearanceChanged() override;
+  bool loadCalcText(const QString& path) override;
+
+ private:
+  void addWord(const char* text, std::function<void(const QString&)> handler, InTimer timer = InTimer::Allowed);
+  void registerWindowWords();
+
+  MainWindowPort* window_ = nullptr;
 };
 
 // A font as the settings name it: name, size in points and the TFnOt/PFnOt

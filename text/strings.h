@@ -3,19 +3,21 @@
 // is X, "j" records into it, "U" reads numbers written after a label.
 
 #include "engine/engine.h"
+#include "engine/seams.h"
 #include "text/datatext.h"
 
 #include <functional>
 
 namespace zepta {
 
-class StringCommands {
+class StringCommands : public StringSeam {
  public:
   StringCommands(Engine& engine, DataTextBox& data, const Settings& settings)
       : e_(engine), data_(data), settings_(settings) {}
 
   // Called by the main loop with PgPt on "J", "j" or "U".
   void dispatch();
+  void StringTr() override { dispatch(); }
 
   void JShwTr();
   void jRcTr();

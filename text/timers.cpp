@@ -24,30 +24,28 @@ Timers::Timers(Engine& engine, const Settings& settings) : e_(engine), settings_
   connect(&timer2_, &QTimer::timeout, this, [this] { tick2(); });
   connect(&timer3_, &QTimer::timeout, this, [this] { tick3(); });
   connect(&timer4_, &QTimer::timeout, this, [this] { tick4(); });
-  e_.ext.timerCmd = [this] { TimerTr(); };
-  e_.ext.timer2Enabled = [this] { return timer2Enabled(); };
-  e_.ext.timer2Off = [this] {
-    if (timer2_.isActive()) Tmr2OFF();
-  };
-  e_.ext.timer2Pause = [this] {
-    TmrScHltTm = TmDue - double(ticks());
-    e_.labels.set(Lbl10, QStringLiteral("HLT"));
-    timer2_.stop();
-  };
-  e_.ext.timer2Resume = [this] {
-    e_.labels.set(Lbl10, QStringLiteral("Tm"));
-    TmDue = double(ticks()) + TmrScHltTm;
-    timer2_.start(settings_.TmDfT);
-  };
-  e_.ext.timerWord = [this](const QString& word) {
-    if (word == QLatin1String("TdOF")) Tmr4OFF();
-    else Tmr3OFF();
-  };
-  e_.ext.allTimersOff = [this] {
-    timer2_.stop();
-    timer3_.stop();
-    timer4_.stop();
-  };
+}
+
+void Timers::intervalOff() {
+  if (timer2_.isActive()) Tmr2OFF();
+}
+
+void Timers::pauseInterval() {
+  TmrScHltTm = TmDue - double(ticks());
+  e_.labels.set(Lbl10, QStringLiteral("HLT"));
+  timer2_.stop();
+}
+
+void Timers::resumeInterval() {
+  e_.labels.set(Lbl10, QStringLiteral("Tm"));
+  TmDue = double(ticks()) + TmrScHltTm;
+  timer2_.start(settings_.TmDfT);
+}
+
+void Timers::disarmAll() {
+  timer2_.stop();
+  timer3_.stop();
+  timer4_.stop();
 }
 
 bool Timers::fail(const QString& text) {
@@ -72,7 +70,7 @@ bool Timers::readHourMinute(int* hour, int* minute) {
 void Timers::TimerTr() {
   Engine& e = e_;
   if (e.run.TmrErr == 1) return;
-  e.run.PgON = 2;
+  e.run.PgON = ProgramOn::RunningWithTimers;
   TmSecs = std::fabs(e.regs.X());
   TmDue = double(ticks()) + TmSecs * 1000 + 10;
   const int position = e.run.PgPt;
@@ -111,7 +109,7 @@ void Timers::TimerTr() {
 
   if (target == u'*') {
     if (e.ch(e.run.PgPt + 1) != u',') return (void)fail(QStringLiteral("T*_  ( , Need)"));
-    e.run.Tmr2Sw = 2;
+    e.run.Tmr2Sw = IntervalUse::HaltRelease;
     armInterval(QStringLiteral("*"));
     return;
   }
@@ -131,8 +129,7 @@ void Timers::TimerTr() {
     if (e.run.LblTbl[static_cast<size_t>(n)] == 0) return (void)fail(QStringLiteral(" None :L"));
     (weekday ? e.run.PgStCnT3 : date ? e.run.PgStCnT4 : e.run.PgStCnT2) = static_cast<int>(n);
   }
-  if (word == QLatin1String("V0") || word == QLatin1String("CP") || word == QLatin1String("CJ") ||
-      word == QLatin1String("CG") || word.startsWith(QLatin1String("CRT")))
+  if (const ControlWord* row = e.words.find(word); row && row->timer == InTimer::Refused)
     return (void)fail(action + QStringLiteral(" Invalid [in Timer]"));
 
   if (weekday || date) {
@@ -159,7 +156,7 @@ void Timers::TimerTr() {
     e.labels.set(Lbl2, message);
     return;
   }
-  e.run.Tmr2Sw = 1;
+  e.run.Tmr2Sw = IntervalUse::ControlWord;
   armInterval(action);
 }
 
@@ -185,8 +182,10 @@ void Timers::tick2() {
   const double left = TmDue - double(ticks());
   if (countdownShown && !T2Mssg.isEmpty())
     e.labels.set(Lbl2, T2Mssg + QStringLiteral("   ") + QString::number(static_cast<int64_t>(left / 1000)) + QStringLiteral("[Sec]"));
-  const int sw = e.run.Tmr2Sw;
-  if ((e.run.PgON != 0 && sw == 0) || (sw == 1 && e.run.PgON == 2)) return;
+  const IntervalUse use = e.run.Tmr2Sw;
+  if ((e.run.PgON != ProgramOn::Idle && use == IntervalUse::None) ||
+      (use == IntervalUse::ControlWord && e.run.PgON == ProgramOn::RunningWithTimers))
+    return;
   if (haltedByKey(e.run.HaltReason)) return;
   if (left > 0) return;
   e.run.PgStCntrl = e.run.PgStCnT2;
@@ -206,7 +205,7 @@ void Timers::tick3() {
   const int h = t.time().hour(), m = t.time().minute();
   const bool due = Tmrw0 ? (h > TwHour || (h == TwHour && m >= TwMin)) : (h == TwHour && m == TwMin);
   if (!due) return;
-  if (e.run.PgON == 2 && !haltedByCode(e.run.HaltReason)) return;
+  if (e.run.PgON == ProgramOn::RunningWithTimers && !haltedByCode(e.run.HaltReason)) return;
   const int label = e.run.PgStCnT3;
   Tmr3OFF();
   e.run.PgStCntrl = label;
@@ -221,7 +220,7 @@ void Timers::tick4() {
   const int h = t.time().hour(), m = t.time().minute();
   const bool due = Tmrd0 ? (h > TdHour || (h == TdHour && m >= TdMin)) : (h == TdHour && m == TdMin);
   if (!due) return;
-  if (e.run.PgON == 2 && !haltedByCode(e.run.HaltReason)) return;
+  if (e.run.PgON == ProgramOn::RunningWithTimers && !haltedByCode(e.run.HaltReason)) return;
   const int label = e.run.PgStCnT4;
   Tmr4OFF();
   e.run.PgStCntrl = label;
@@ -258,11 +257,11 @@ void Timers::Tmr2OFF() {
     e.labels.set(Lbl2, QStringLiteral("Tm OFF"));
     e.labels.set(Lbl4, QString());
   }
-  if (e.run.PgON == 2) {
-    e.run.PgON = 1;
+  if (e.run.PgON == ProgramOn::RunningWithTimers) {
+    e.run.PgON = ProgramOn::Running;
   } else {
-    e.run.Tmr2Sw = 0;
-    if (e.run.PgON == 3) e.run.PgON = 0;
+    e.run.Tmr2Sw = IntervalUse::None;
+    if (e.run.PgON == ProgramOn::TimersAfterRun) e.run.PgON = ProgramOn::Idle;
   }
 }
 
@@ -274,8 +273,8 @@ void Timers::Tmr3OFF() {
   e.labels.set(Lbl11, QString());
   e.labels.set(Lbl2, QStringLiteral("WeekTimer OFF"));
   e.labels.set(Lbl4, QString());
-  if (e.run.PgON == 2) e.run.PgON = 1;
-  else if (e.run.PgON == 3) e.run.PgON = 0;
+  if (e.run.PgON == ProgramOn::RunningWithTimers) e.run.PgON = ProgramOn::Running;
+  else if (e.run.PgON == ProgramOn::TimersAfterRun) e.run.PgON = ProgramOn::Idle;
 }
 
 void Timers::Tmr4OFF() {
@@ -286,8 +285,8 @@ void Timers::Tmr4OFF() {
   e.labels.set(Lbl12, QString());
   e.labels.set(Lbl2, QStringLiteral("DateTimer OFF"));
   e.labels.set(Lbl4, QString());
-  if (e.run.PgON == 2) e.run.PgON = 1;
-  else if (e.run.PgON == 3) e.run.PgON = 0;
+  if (e.run.PgON == ProgramOn::RunningWithTimers) e.run.PgON = ProgramOn::Running;
+  else if (e.run.PgON == ProgramOn::TimersAfterRun) e.run.PgON = ProgramOn::Idle;
 }
 
 void Timers::AllOff() {

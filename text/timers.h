@@ -4,6 +4,7 @@
 // or execute a control word.
 
 #include "engine/engine.h"
+#include "engine/seams.h"
 
 #include <QObject>
 #include <QTimer>
@@ -12,18 +13,22 @@
 
 namespace zepta {
 
-class Timers : public QObject {
+class Timers : public QObject, public TimerSeam {
  public:
   Timers(Engine& engine, const Settings& settings);
 
   // The "T" command standing at PgPt.
-  void TimerTr();
+  void TimerTr() override;
+  void intervalOff() override;
+  void pauseInterval() override;
+  void resumeInterval() override;
+  void disarmAll() override;
   void Tmr2OFF();
   void Tmr3OFF();
   void Tmr4OFF();
   void AllOff();   // Alt+Shift+Z
   bool anyArmed() const { return timer2_.isActive() || timer3_.isActive() || timer4_.isActive(); }
-  bool timer2Enabled() const { return timer2_.isActive(); }
+  bool timer2Enabled() const override { return timer2_.isActive(); }
 
   // One poll of each timer, as their timer controls do.
   void tick2();

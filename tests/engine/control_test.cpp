@@ -62,6 +62,32 @@ TEST(Control, Errors) {
   }
 }
 
+// A subsystem adds its words to the table; the engine runs them without
+// knowing the subsystem.
+TEST(Control, WordsComeFromTheTable) {
+  Session s(QStringLiteral("7 %ZZ 8 %ZQ5 %ZQ %Z9 "));
+  QStringList ran;
+  auto record = [&](const QString& word) {
+    ran << word + QLatin1Char('=') + QString::number(s.X());
+  };
+  s.e.words.add(ControlWord{QStringLiteral("ZZ"), WordMatch::Exact, record});
+  s.e.words.add(ControlWord{QStringLiteral("Z"), WordMatch::Prefix, record});
+  s.e.words.add(ControlWord{QStringLiteral("ZQ"), WordMatch::Prefix, record});
+  s.f11();
+  EXPECT_EQ(s.end(), "PgEnd") << s.e.mem.TxtMText[0].toStdString();
+  // An exact row, the longest prefix row, a prefix row that is the whole word, the shorter prefix.
+  EXPECT_EQ(ran, (QStringList{"ZZ=7", "ZQ5=8", "ZQ=8", "Z9=8"}));
+
+  // A word that was never registered, and a reserved word, are unknown: the
+  // report points at the word's last character.
+  for (const char* program : {"1 %NoSuchWord 2", "1 %AC 2"}) {
+    Session u(QString::fromLatin1(program));
+    u.f11();
+    const int last = static_cast<int>(QString::fromLatin1(program).lastIndexOf(QLatin1Char(' ')));
+    EXPECT_EQ(u.printed, (QStringList{" %_", QStringLiteral("ErPt=%1  [EXE]").arg(last)})) << program;
+  }
+}
+
 TEST(Control, Settings) {
   Session s(QStringLiteral("25#OtCnt 0#NkvRc 1#HltCr 7#EndCr 2.5#ScrGX 20#ScrGY 255#PFClr 5#PGrSz 99#TmDfT"));
   s.f11();

@@ -53,8 +53,8 @@ TEST(Errors, ReportIsKeptInTextMemoryZeroAndEndsTheRun) {
   s.f11();
   EXPECT_EQ(s.end(), "Error");
   EXPECT_EQ(s.X(), 7);
-  EXPECT_EQ(s.e.run.PgON, 0);
-  EXPECT_EQ(s.e.run.StopCode, 10000);
+  EXPECT_EQ(s.e.run.PgON, zepta::ProgramOn::Idle);
+  EXPECT_EQ(s.e.run.StopCode, zepta::kStopErrorShown);
   EXPECT_EQ(s.e.mem.TxtMText[0], QStringLiteral(" k [006B] (6B)   Non Code\r\nErPt=3  [EXE]"));
   EXPECT_EQ(s.e.mem.TxtMName[0], QStringLiteral("M0Er.TXT"));
   ASSERT_EQ(s.bench.picture.lines().size(), 2u);
@@ -99,7 +99,7 @@ TEST(Errors, MessageLineWithoutStop) {
   Session s;
   s.e.ErrCmmn(QStringLiteral("Database  message"));
   ASSERT_EQ(s.printed, QStringList{"Database  message"});
-  EXPECT_EQ(s.e.run.StopCode, 10000);
+  EXPECT_EQ(s.e.run.StopCode, zepta::kStopErrorShown);
   EXPECT_EQ(s.e.mem.TxtMText[0], "Database  message");
   s.e.ErrCmmn(QStringLiteral("second"));
   EXPECT_EQ(s.bench.picture.lines().back().y, 525);

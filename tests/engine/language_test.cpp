@@ -309,9 +309,9 @@ TEST(Robustness, RandomProgramsEndInAnEndOrAReport) {
       if (++rounds > 2) s.e.ForcedStopKey();
     };
     s.f11();
-    for (int resume = 0; resume < 3 && s.e.run.PgON != 0; ++resume) s.f11();
-    if (s.e.run.PgON != 0) s.e.ForcedStopKey();
-    EXPECT_EQ(s.e.run.PgON, 0) << program.toStdString();
+    for (int resume = 0; resume < 3 && s.e.run.PgON != zepta::ProgramOn::Idle; ++resume) s.f11();
+    if (s.e.run.PgON != zepta::ProgramOn::Idle) s.e.ForcedStopKey();
+    EXPECT_EQ(s.e.run.PgON, zepta::ProgramOn::Idle) << program.toStdString();
     EXPECT_NE(s.end(), "") << program.toStdString();
   }
 }

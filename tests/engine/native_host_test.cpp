@@ -69,8 +69,8 @@ TEST(NativeHost, OutputCodesAndEnds) {
         << c.program << ": " << s.e.labels[Lbl3].toStdString();
     EXPECT_TRUE(s.e.labels[Lbl3].endsWith(QString::fromLatin1(c.statistics)))
         << c.program << ": " << s.e.labels[Lbl3].toStdString();
-    EXPECT_EQ(s.e.run.PgON, 0);
-    EXPECT_EQ(s.e.run.DLLSt, -1);
+    EXPECT_EQ(s.e.run.PgON, zepta::ProgramOn::Idle);
+    EXPECT_EQ(s.e.run.DLLSt, zepta::EngineInUse::None);
   }
 }
 
@@ -149,7 +149,7 @@ TEST(NativeHost, ErrorReports) {
     EXPECT_EQ(s.printed, c.printed) << c.program;
     EXPECT_EQ(s.view.cursor, c.cursor) << c.program;
     EXPECT_EQ(s.e.mem.TxtMText[0], c.printed.join(QStringLiteral("\r\n"))) << c.program;
-    EXPECT_EQ(s.e.run.PgON, 0);
+    EXPECT_EQ(s.e.run.PgON, zepta::ProgramOn::Idle);
   }
 }
 
@@ -158,7 +158,7 @@ TEST(NativeHost, ErrorWordsAreKeptAndTheNextStartClearsThePicture) {
   f12(s);
   EXPECT_EQ(s.e.native.EngErr[100], 0);
   EXPECT_EQ(s.e.native.EngErr[101], 4);
-  EXPECT_EQ(s.e.run.StopCode, 10000);
+  EXPECT_EQ(s.e.run.StopCode, zepta::kStopErrorShown);
   s.view.text = QStringLiteral("3");
   f12(s);
   EXPECT_EQ(s.e.picture().lines().size(), 1u);
@@ -284,7 +284,7 @@ TEST(NativeHost, MissingLibraryOrEntryIsAReport) {
     EXPECT_EQ(s.printed.value(0), QStringLiteral("File not found")) << c.file;
     EXPECT_EQ(s.printed.value(1), QStringLiteral("ErrNmbr = 53")) << c.file;
     EXPECT_TRUE(s.e.labels[Lbl2].contains(QString::fromLatin1(c.loaderSays))) << s.e.labels[Lbl2].toStdString();
-    EXPECT_EQ(s.e.run.PgON, 0);
+    EXPECT_EQ(s.e.run.PgON, zepta::ProgramOn::Idle);
     // The next run looks again.
     s.e.nkvLibrary.setFileName(QString::fromLatin1(NkvLibrary::kFileName));
     f12(s);
@@ -295,7 +295,7 @@ TEST(NativeHost, MissingLibraryOrEntryIsAReport) {
 
 TEST(NativeHost, GraphCodesWithoutGraphsAreReported) {
   Session s(QStringLiteral("1 gP"));
-  s.e.ext.nativeGraph = nullptr;
+  s.e.seams.graph = nullptr;
   f12(s);
   EXPECT_EQ(s.printed, (QStringList{"Error    g [67]   Non Code", "ErPt=3  [DLL]"}));
 }
@@ -336,8 +336,13 @@ TEST(NativeHost, GraphSegments) {
   };
   for (const auto& c : cases) {
     Session s(QString::fromUtf8(c.program));
-    std::vector<int32_t> codes;
-    s.e.ext.nativeGraph = [&](int32_t code) { codes.push_back(code); };
+    struct Recorder : GraphSeam {
+      std::vector<int32_t> codes;
+      void GrphTr() override {}
+      void DllGrphTr(int32_t code) override { codes.push_back(code); }
+    } recorder;
+    std::vector<int32_t>& codes = recorder.codes;
+    s.e.seams.graph = &recorder;
     f12(s);
     EXPECT_EQ(s.printed, c.printed) << c.program;
     EXPECT_EQ(codes, c.codes) << c.program;

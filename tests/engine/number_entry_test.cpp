@@ -88,7 +88,7 @@ TEST(NumberEntry, EmptyProgramRunsNothing) {
     s.f11();
     EXPECT_TRUE(s.printed.isEmpty()) << text;
     EXPECT_EQ(s.e.labels[zepta::Lbl3], QString()) << text;
-    EXPECT_EQ(s.e.run.PgON, 0);
+    EXPECT_EQ(s.e.run.PgON, zepta::ProgramOn::Idle);
   }
 }
 

@@ -28,7 +28,7 @@ TEST(Run, EndStatistics) {
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^PgEnd \\(VB\\)  [0-9.]+s  DLL0  VB2$"))
                   .match(s.e.labels[Lbl3]).hasMatch())
       << s.e.labels[Lbl3].toStdString();
-  EXPECT_EQ(s.e.run.PgON, 0);
+  EXPECT_EQ(s.e.run.PgON, zepta::ProgramOn::Idle);
   EXPECT_EQ(s.view.cursor, 3);
 }
 
@@ -40,7 +40,7 @@ TEST(Run, HaltAndResume) {
   EXPECT_TRUE(s.e.labels[Lbl3].startsWith(QStringLiteral("HLT 2  "))) << s.e.labels[Lbl3].toStdString();
   EXPECT_EQ(s.view.cursor, 1);   // HltCr = 1: in front of the halt
   EXPECT_TRUE(s.printed.isEmpty());
-  EXPECT_EQ(s.e.run.PgON, 1);
+  EXPECT_EQ(s.e.run.PgON, zepta::ProgramOn::Running);
   s.f11();
   EXPECT_EQ(s.end(), "PgEnd");
   EXPECT_EQ(s.printed, QStringList{" 2 "});
@@ -158,15 +158,19 @@ TEST(Run, ForcedStop) {
 
 TEST(Run, EmergencyStopIsReportedAsProcessStop) {
   Session s(numbers(30000));
-  bool closed = false;
-  s.e.ext.closeSerial = [&] { closed = true; };
+  struct Link : SerialSeam {
+    bool closed = false;
+    void closeLink() override { closed = true; }
+  } link;
+  bool& closed = link.closed;
+  s.e.seams.serial = &link;
   s.view.onEvents = [&] { s.e.EmergencyStop(); };
   s.f11();
   EXPECT_TRUE(closed);
   EXPECT_EQ(s.end(), "Error");
   EXPECT_EQ(s.printed, QStringList{"ZEPTA.EXE  ProcessStop"});
   EXPECT_EQ(s.e.run.StartBusy, 0);
-  EXPECT_EQ(s.e.run.PgON, 0);
+  EXPECT_EQ(s.e.run.PgON, zepta::ProgramOn::Idle);
 }
 
 TEST(Run, ProgramInitialize) {

@@ -77,7 +77,7 @@ TEST(Position, MouseDisplayRoundsAndSnapsToZero) {
   }
   // While a program runs the mouse shows the position unrounded; a click rounds.
   Display d;
-  d.e.run.PgON = 1;
+  d.e.run.PgON = zepta::ProgramOn::Running;
   d.bench.working.XYPtM = 2;
   d.pos.mouseMove({733, 200});
   EXPECT_EQ(d.lbl(Lbl3), QStringLiteral("3.33   0"));

@@ -224,12 +224,12 @@ TEST(GraphWindow, PromptBoxForLineWidthsAndPointerStep) {
 TEST(GraphWindow, LineWidthsWaitForARunningProgramButNotForAHalt) {
   Window t;
   RunState& run = t.w.bench().engine.run;
-  run.PgON = 1;   // running, not halted
+  run.PgON = zepta::ProgramOn::Running;   // running, not halted
   t.key(Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier);
   EXPECT_FALSE(t.w.TInput()->isVisible());
   EXPECT_EQ(t.lbl(Lbl2), QStringLiteral("Program End Need"));
   EXPECT_EQ(t.lbl(Lbl4), QStringLiteral("Program End Need"));
-  run.PgON = 0;
+  run.PgON = zepta::ProgramOn::Idle;
 
   QTest::keyClicks(t.w.TFX(), QStringLiteral("1,2"));
   t.key(Qt::Key_F11);

@@ -24,7 +24,7 @@ TEST(Timers, IntervalStartsARunAtALabel) {
   Clocked s(QStringLiteral("3 T%G1 E :L1 7"));
   s.f11();
   EXPECT_EQ(s.end(), "E");
-  EXPECT_EQ(s.e.run.PgON, 3);   // ended, with a timer armed
+  EXPECT_EQ(s.e.run.PgON, zepta::ProgramOn::TimersAfterRun);   // ended, with a timer armed
   EXPECT_TRUE(s.bench.timers.timer2Enabled());
   EXPECT_EQ(s.e.labels[Lbl10], "Tm");
   EXPECT_TRUE(s.e.labels[Lbl2] == "%G1");   // below five seconds there is no message
@@ -35,7 +35,7 @@ TEST(Timers, IntervalStartsARunAtALabel) {
   s.bench.timers.tick2();
   EXPECT_EQ(s.printed, QStringList{" 7 "});
   EXPECT_FALSE(s.bench.timers.anyArmed());
-  EXPECT_EQ(s.e.run.PgON, 0);
+  EXPECT_EQ(s.e.run.PgON, zepta::ProgramOn::Idle);
 }
 
 TEST(Timers, HaltReleasedAfterTheTime) {
@@ -131,7 +131,7 @@ TEST(Timers, SwitchingOff) {
   s.bench.timers.AllOff();
   EXPECT_FALSE(s.bench.timers.anyArmed());
   EXPECT_EQ(s.e.labels[Lbl2], "All Timer OFF");
-  EXPECT_EQ(s.e.run.PgON, 0);
+  EXPECT_EQ(s.e.run.PgON, zepta::ProgramOn::Idle);
 
   Clocked forced(QStringLiteral("20 T%MC 1,"));
   forced.f11();
