@@ -16,7 +16,7 @@ namespace zepta {
 // Colours are COLORREF values, 0x00BBGGRR.
 QColor ColorFromRef(uint32_t colorref);
 uint32_t RefFromColor(const QColor& color);
-// The classic 16-colour palette (0 black, 1 blue, ... 14 yellow, 15 white).
+// The 16-colour palette (0 black, 1 blue, ... 14 yellow, 15 white).
 uint32_t PaletteColor(int index);
 
 class Canvas {

@@ -1,7 +1,7 @@
 #pragma once
 // Run-time faults. A procedure raises a Fault; its own handler turns it into
-// an "OnEr" report. The numbers and descriptions are the classic ones that
-// users of the system know from its messages.
+// an "OnEr" report. Each fault has a fixed number and description, which
+// the reports show.
 
 #include <QString>
 

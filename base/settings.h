@@ -18,61 +18,80 @@ struct Settings {
   Settings();
 
   // [Main]
-  QString TxFDr, PrgDr, DtFDr, DtBDr, TmpDr;
-  QString HlpBP = QStringLiteral("xdg-open 2#");
-  QString MdPyP = QStringLiteral("xdg-open");
-  QString EdtrP = QStringLiteral("xdg-open 2#");
-  QString INIEP = QStringLiteral("xdg-open 2#");
-  QString DBSet = QStringLiteral("1,0,C,0,1,500,;,|,~");
-  QString MDtRc = QStringLiteral("MN,0,80,D,RS,L,0,Z");
-  QString CmSet = QStringLiteral("3,32500,32500,2,19200,N,8,1");
-  QString CmCnt = QStringLiteral("d,1000,0,0,T,BF,100,N,E");
-  QString CmTxE = QStringLiteral("*TxtEnd*");
-  QString CmHOf = QStringLiteral("*HLTOff*");
-  QString CmcBT = QStringLiteral("7350981426");
-  QString ATMCM = QStringLiteral("+++");
-  QString ATMDM = QStringLiteral("ATO0");
-  int TxtEx = 20100;
-  int INIEd = 1;
-  int TbStp = 32;
-  int OtCnt = 500;
-  int PgStP = 0;
-  int HltCr = 1;
-  int EndCr = 2;
-  QString CrsMv = QStringLiteral("J");
-  int NkvRc = 0;
-  QString SndKy;
+  QString TxFDr;   // folder of the text files of the File menu
+  QString PrgDr;   // folder of program texts
+  QString DtFDr;   // folder of picture and media files
+  QString DtBDr;   // folder of database files
+  QString TmpDr;   // folder of temporary files
+  QString HlpBP = QStringLiteral("xdg-open 2#");   // browser that shows the manual
+  QString MdPyP = QStringLiteral("xdg-open");      // external media player
+  QString EdtrP = QStringLiteral("xdg-open 2#");   // external text editor
+  QString INIEP = QStringLiteral("xdg-open 2#");   // external editor of the settings file
+  QString DBSet = QStringLiteral("1,0,C,0,1,500,;,|,~");          // database window settings
+  QString MDtRc = QStringLiteral("MN,0,80,D,RS,L,0,Z");           // memory dump format, eight fields
+  QString CmSet = QStringLiteral("3,32500,32500,2,19200,N,8,1");  // serial port settings
+  QString CmCnt = QStringLiteral("d,1000,0,0,T,BF,100,N,E");      // serial transfer control
+  QString CmTxE = QStringLiteral("*TxtEnd*");   // end-of-text marker on the serial line
+  QString CmHOf = QStringLiteral("*HLTOff*");   // serial marker that releases a halted program
+  QString CmcBT = QStringLiteral("7350981426"); // digit table of the enciphered transfer
+  QString ATMCM = QStringLiteral("+++");        // modem escape to command mode
+  QString ATMDM = QStringLiteral("ATO0");       // modem return to data mode
+  int TxtEx = 20100;   // characters a text box keeps (1000..30000)
+  int INIEd = 1;       // the settings file is edited in: 0 the external editor, 1 the text box
+  int TbStp = 32;      // tab stop of the calculation text box, dialog units
+  int OtCnt = 500;     // commands per step block (1..100000)
+  int PgStP = 0;       // a run starts at: 0 the text's start, 1 the cursor
+  int HltCr = 1;       // cursor after a halt: 0 left alone, 1 at the halt
+  int EndCr = 2;       // cursor after a run: 0 left alone, 1 start, 2 end
+  QString CrsMv = QStringLiteral("J");   // unit of cursor moves: J characters, G rows, R columns
+  int NkvRc = 0;       // 1: X goes to the clipboard at the end of a run
+  QString SndKy;       // keystrokes "%SK" sends to the active window
+  // Periods in ms of the interval, date and weekday timers (10..65530).
   int TmDfT = 100, TdDfT = 1000, TwDfT = 1000;
-  int PctrR = 1;
-  double ScrGX = 1, ScrGY = 1;
-  int XYPtM = 3, XYPtC = 2;
+  int PctrR = 1;       // 1: the picture box keeps its drawing for repaints
+  double ScrGX = 1, ScrGY = 1;   // graph scale factors (0.1..10)
+  int XYPtM = 3, XYPtC = 2;      // digits of the mouse and cursor position displays
 
   // [Window]
-  int WndSt = 0;
-  double WndXY = 0.75;
-  double ScrMd = 0.55;
-  double SmlSz = 0.4;
+  int WndSt = 0;        // window state at start: 0 and 5 normal, 2..4 maximised
+  double WndXY = 0.75;  // height-to-width ratio of the reduced window
+  double ScrMd = 0.55;  // standard window size
+  double SmlSz = 0.4;   // reduced window size
+  // Share of the text box in the reduced, standard, maximum, picture-maximum
+  // and text-maximum layouts.
   double TPSzS = 0.4, TPSz0 = 0.4, TPSzL = 0.4, TPSzP = 0.15, TPSzT = 0.85;
+  // Text/picture size adjustment of the variable and of the maximum window.
   double TPVSA = 3.8, TPMSA = 4.2;
   // Font names are kept as the file writes them; "Sans Serif" is the
   // desktop's default sans-serif font.
-  QString TFnNm = QStringLiteral("Sans Serif");
-  double TFnSz = 10;
-  int TFnOt = 0;
-  uint32_t TFClr = 0xFF0000, TBClr = 0xFFFFFF;
-  QString PFnNm = QStringLiteral("Sans Serif");
+  QString TFnNm = QStringLiteral("Sans Serif");   // font of the text boxes
+  double TFnSz = 10;                              // its size in points
+  int TFnOt = 0;                                  // its attributes, see FontAttributes
+  uint32_t TFClr = 0xFF0000, TBClr = 0xFFFFFF;    // text and background colours of the text boxes
+  QString PFnNm = QStringLiteral("Sans Serif");   // font of the picture box
   double PFnSz = 10;
   int PFnOt = 0;
+  // Drawing, background and axis colours of the picture box.
   uint32_t PFClr = 0xFF0000, PBClr = 0x8F8F8F, PLClr = 0xD0D0D0;
-  int PXYSz = 1, PGrSz = 1;
+  int PXYSz = 1, PGrSz = 1;   // line widths of the axes and of graphs, pixels
 
   // [Printer]
-  double PrUSp = 15, PrDSp = 20, PrRSp = 15, PrLSp = 15;
-  double PrUDf = 0, PrLDf = 0, PrSDf = 10, PrEDf = 10;
-  int PrnDv = 1, PrLNo = 0;
-  QString PrEPg = QStringLiteral("E");
-  int PrPDf = 1, PrBth = 0, PrDrc = 1, PrClM = 2;
-  int PrPcP = 1, PrPUL = 2, PrPUC = 1, PrPUR = 3, PrPDL = 0, PrPDC = 2, PrPDR = 0;
+  double PrUSp = 15, PrDSp = 20, PrRSp = 15, PrLSp = 15;   // upper, lower, right, left margins, mm
+  double PrUDf = 0, PrLDf = 0;   // the printer's own offsets added to the upper and left margins, mm
+  double PrSDf = 10;             // gap between the header and the first row, mm
+  double PrEDf = 10;             // space kept free above the footer, mm
+  int PrnDv = 1;                 // text columns, 1 or 2
+  int PrLNo = 0;                 // every PrLNo-th row is numbered; 0 none
+  QString PrEPg = QStringLiteral("E");   // last page to print, "E" the end
+  int PrPDf = 1;                 // a new sheet after every page (1) or every second (2)
+  int PrBth = 0;                 // duplex: 0 one-sided, 1 about the width, 2 about the height
+  int PrDrc = 1;                 // 1 portrait, 2 landscape
+  int PrClM = 2;                 // 1 black and white, 2 colour
+  int PrPcP = 1;                 // picture position: 0 left, 1 middle, 2 right
+  // Header (U) and footer (D) fields left, centre, right: 0 none, 1 file
+  // name, 2 page number, 3 date.
+  int PrPUL = 2, PrPUC = 1, PrPUR = 3, PrPDL = 0, PrPDC = 2, PrPDR = 0;
+  // Height and width of the user-defined and of the custom paper size, mm.
   double PrSUH = 200, PrSUW = 100, PrSCH = 300, PrSCW = 150;
 
   // Path macros %0 ... %9, cursor records, application list, recent files

@@ -65,7 +65,7 @@ void runNative(benchmark::State& state, const QString& program) {
 void BM_ShortNumbers(benchmark::State& state) { runProgram(state, shortNumbers(1000000)); }
 BENCHMARK(BM_ShortNumbers)->Unit(benchmark::kMillisecond);
 
-// Ten million turns of the classic counting loop: two commands a turn.
+// Ten million turns of the counting loop: two commands a turn.
 void BM_CountingLoop(benchmark::State& state) {
   runProgram(state, QStringLiteral("0n1 10000000 :L1 LN1I_ G1 _"));
 }

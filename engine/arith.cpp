@@ -12,7 +12,7 @@ namespace zepta {
 
 namespace {
 
-// The constants as the language has always written them.
+// pi and e as the language defines them: 15 digits and a correction.
 constexpr double kPi = 3.14159265358979 + 3.2E-15;
 constexpr double kHalfPi = kPi / 2;
 constexpr double kE = 2.71828182845904 + 5.2E-15;
@@ -20,8 +20,8 @@ constexpr double kE = 2.71828182845904 + 5.2E-15;
 double toRadians(double x) { return x * kPi / 180; }
 double toDegrees(double x) { return x * 180 / kPi; }
 
-// A result that is not a finite double is the fault the old arithmetic raised:
-// an invalid argument (not a number) or an overflow.
+// A result that is not a finite double is a fault of the run: an invalid
+// argument (not a number) or an overflow.
 double finite(double v) {
   if (std::isnan(v)) throw Fault{kFaultBadCall};
   if (std::isinf(v)) throw Fault{kFaultOverflow};

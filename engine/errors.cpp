@@ -4,6 +4,7 @@
 #include "base/fault.h"
 #include "base/numtext.h"
 #include "engine/engine.h"
+#include "native/nkv_abi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,7 @@ void Engine::ErrEXE(ErrKind kind) {
   int position;
   if (run.DLLSt == EngineInUse::None) position = 0;
   else if (run.DLLSt == EngineInUse::Native && run.VBDLLTr == EngineTag::Dll)
-    position = regs.EngStat[152] + 1 + (run.GrfTr == 1 ? run.GrfStDll : 0);
+    position = regs.EngStat[nkv::kStatPosition] + 1 + (run.GrfTr == 1 ? run.GrfStDll : 0);
   else position = run.PgPt;
   if (kind != ErrKind::OnEr && kind != ErrKind::ErMsgNPg)
     report += QStringLiteral("ErPt=") + QString::number(position) + QStringLiteral("  [EXE]");

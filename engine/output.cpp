@@ -5,6 +5,7 @@
 #include "base/codepage.h"
 #include "base/numtext.h"
 #include "engine/engine.h"
+#include "native/nkv_abi.h"
 
 #include <chrono>
 #include <cmath>
@@ -80,22 +81,22 @@ void Engine::DataAppendX() {
 // "@" commands
 
 QString Engine::SplitText() const {
-  QString m = NumText(regs.IReg[2]);
+  QString m = NumText(regs.IReg[nkv::kIRegSplitLead]);
   QChar sign = QLatin1Char(' ');
   if (!m.isEmpty() && !m[0].isDigit()) {
     if (m[0] == QLatin1Char('-')) sign = QLatin1Char('-');
     m.remove(0, 1);
   }
   if (m.size() < 9) m += QString(9 - m.size(), QLatin1Char('0'));
-  QString r = NumText(regs.IReg[3]);
+  QString r = NumText(regs.IReg[nkv::kIRegSplitNext]);
   if (!r.isEmpty() && !r[0].isDigit()) r.remove(0, 1);
   r = r.rightJustified(9, QLatin1Char('0'));
   m = m.left(1) + QLatin1Char('.') + m.mid(1);
-  return QString(sign) + m + r + QLatin1Char('E') + NumText(regs.IReg[4]);
+  return QString(sign) + m + r + QLatin1Char('E') + NumText(regs.IReg[nkv::kIRegSplitExponent]);
 }
 
 void Engine::VBTr1() {
-  regs.EngStat[150] = 1;
+  regs.EngStat[nkv::kStatEntryMode] = nkv::kModeResumeClear;
   run.PgPt += 1;
   const char16_t c = ch(run.PgPt);
   double& x = regs.X();
@@ -133,8 +134,8 @@ void Engine::VBTr1() {
     case u'D':
       if (run.DLLSt == EngineInUse::Native && run.VBDLLTr == EngineTag::Dll) {
         PrntC();
-        picture_.print(QStringLiteral("NKV.DLL_Version ") + NumText(regs.EngStat[172] / 10000.0) +
-                       QStringLiteral("[") + NumText(regs.EngStat[173]) + QStringLiteral("]"));
+        picture_.print(QStringLiteral("NKV.DLL_Version ") + NumText(regs.EngStat[nkv::kStatVersion1] / 10000.0) +
+                       QStringLiteral("[") + NumText(regs.EngStat[nkv::kStatVersion2]) + QStringLiteral("]"));
       }
       return;
     case u'A': case u'U': case u'b': case u'd': case u't': case u'h':

@@ -5,6 +5,7 @@
 #include "base/fault.h"
 #include "base/numtext.h"
 #include "engine/engine.h"
+#include "native/nkv_abi.h"
 
 #include <QCoreApplication>
 
@@ -122,9 +123,9 @@ void Engine::PgStTr1() {
   run.DtFlSw = 0;
   native.PgBytes.assign(static_cast<size_t>(run.PgLen) + 100, 0);
   native.GrfBytes.assign(static_cast<size_t>(run.PgLen) + 100, 0);
-  regs.IReg[9] = 0;
-  regs.Reg[10] = 0;
-  regs.EngStat[101] = 0;
+  regs.IReg[nkv::kIRegStepCount] = 0;
+  regs.Reg[nkv::kRegStepTotal] = 0;
+  regs.EngStat[nkv::kStatProgramStart] = 0;
   std::fill(native.EReg.begin(), native.EReg.end(), 0);
   if (run.DLLSt == EngineInUse::Native) DllTxtRc();
   run.YieldCnt = 0;
@@ -146,7 +147,7 @@ void Engine::PgStINI() {
   run.PgON = ProgramOn::Idle;
   run.PgOFF = false;
   run.PgSt = run.PgEnd = 0;
-  regs.EngStat[190] = 0;
+  regs.EngStat[nkv::kStatHaltCode] = 0;
   run.HltKey = 0;
   run.EEnd = 0;
   run.HaltReason = Halt::None;
@@ -158,7 +159,7 @@ void Engine::PgStINI() {
   run.TmrErr = 0;
   run.LblTrSw = 0;
   run.DllStVBTr = 0;
-  native.EngErr[3] = native.EngErr[4] = '0';
+  native.EngErr[nkv::kErrCommand] = native.EngErr[nkv::kErrBadChar] = '0';
   run.PrntPtX = 4;
   regs.GReg[0] = settings_.PFClr;
   regs.GReg[10] = settings_.PLClr;
@@ -354,7 +355,7 @@ void Engine::dispatchRare(char16_t c) {
       else VBTr1();
       return;
     case u',':
-      regs.EngStat[190] = 82;
+      regs.EngStat[nkv::kStatHaltCode] = nkv::kHaltHostComma;
       run.HaltReason = Halt::VBCode;
       return;
     case u'E':
@@ -486,7 +487,7 @@ void Engine::LblTr() {
 // End, halt, resume and stops
 
 QString Engine::statistics() const {
-  return NumText(run.DfTmNkv) + QStringLiteral("s  DLL") + NumText(regs.IReg[9] + regs.Reg[10]) +
+  return NumText(run.DfTmNkv) + QStringLiteral("s  DLL") + NumText(regs.IReg[nkv::kIRegStepCount] + regs.Reg[nkv::kRegStepTotal]) +
          QStringLiteral("  VB") + NumText(run.StepCnt + run.StepSum);
 }
 
@@ -534,7 +535,7 @@ void Engine::PgEndTr() {
     }
     if (!clipboardFailed && !run.NkvDt.isEmpty() && run.DtFlSw == 1 && run.DfTmNkv >= 100) DtFlRcTr();
   }
-  regs.EngStat[190] = 0;
+  regs.EngStat[nkv::kStatHaltCode] = 0;
   run.PgON = run.PgON == ProgramOn::RunningWithTimers ? ProgramOn::TimersAfterRun : ProgramOn::Idle;
 }
 
@@ -563,7 +564,7 @@ void Engine::HltTr() {
   } else {
     // Kept so that the resume's X = HaltX does not bring back an older value.
     run.HaltX = regs.X();
-    run.HltLC = regs.EngStat[152] + 1 + (run.GrfTr == 1 ? run.GrfStDll : 0);
+    run.HltLC = regs.EngStat[nkv::kStatPosition] + 1 + (run.GrfTr == 1 ? run.GrfStDll : 0);
   }
   run.HltLX = regs.XInt();
   run.HltDX = regs.X();
@@ -589,7 +590,7 @@ void Engine::HltTr() {
 
 void Engine::HltOfTr() {
   run.DfTmHlt = double(nowMs() - run.THltSt) / 1000;
-  regs.EngStat[190] = 0;
+  regs.EngStat[nkv::kStatHaltCode] = 0;
   run.HltOff = run.HaltReason;
   if ((run.HaltReason == Halt::VBCode || run.HaltReason == Halt::DllCode) && run.TFXChng == 1 && run.GrfTr == 0) {
     readProgramText();
@@ -609,7 +610,7 @@ void Engine::HltOfTr() {
   }
   run.HaltReason = Halt::None;
   run.LblTrSw = 0;
-  regs.EngStat[150] = 9;
+  regs.EngStat[nkv::kStatEntryMode] = nkv::kModeResumeHalt;
   regs.X() = run.HaltX;
   labels.set(Lbl2, QString());
   view_.setPointer(Pointer::Hourglass);

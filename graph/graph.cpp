@@ -135,7 +135,8 @@ void Graphs::SpacePoint() {
   const auto& g = e_.regs.GReg;
   const GraphState& s = state;
   const double x = g[1], y = g[2], z = g[3];
-  // Each step is kept in single precision, as the drawing always has been.
+  // Each step is kept in single precision; the pixel a point lands on
+  // depends on it.
   const float a = static_cast<float>(x * s.GrfCz - y * s.GrfSz);
   const float b = static_cast<float>(y * s.GrfCz + x * s.GrfSz);
   const float c = static_cast<float>(z * s.GrfCy - double(a) * s.GrfSy);

@@ -68,7 +68,7 @@ Outcome Engine::reciprocal() {
 }
 
 // The falling product of n = nearest(X) factors X(X-1)...: n! for whole
-// numbers, and for other X the product the language has always given.
+// numbers, and for other X the falling product itself.
 Outcome Engine::factorial() {
   const long double v = x();
   if (v == 0) {
