@@ -57,9 +57,9 @@ int formatGeneral(double v, char* buf) {
     }
     buf[n++] = 'E';
     buf[n++] = exp10 < 0 ? '-' : '+';
-    int e = exp10 < 0 ? -exp10 : exp10;
-    if (e < 10) buf[n++] = '0';
-    n += static_cast<int>(std::to_chars(buf + n, buf + n + 4, e).ptr - (buf + n));
+    const int magnitude = exp10 < 0 ? -exp10 : exp10;
+    if (magnitude < 10) buf[n++] = '0';
+    n += static_cast<int>(std::to_chars(buf + n, buf + n + 4, magnitude).ptr - (buf + n));
   }
   return n;
 }
