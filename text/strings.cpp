@@ -1,6 +1,7 @@
 #include "text/strings.h"
 
 #include "base/codepage.h"
+#include "base/convert.h"
 #include "base/fault.h"
 #include "base/numtext.h"
 
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zepta {
@@ -49,16 +51,26 @@ double leadingValue(const QString& text) {
   return r.ec == std::errc() ? v : 0;
 }
 
-QString underscores(int place) { return QString(place, QLatin1Char('_')); }
+// The message of an operand that does not start with a digit: the command
+// and one "_" for each place, "J" "S" "__" for the second operand of "JS".
+QString placeText(const QString& head, int place) { return head + QString(place, QLatin1Char('_')); }
+
+// The occurrences of part in text found from the left, none overlapping
+// another (QString::count counts overlapping ones).
+qsizetype countApart(const QString& text, const QString& part, Qt::CaseSensitivity cs) {
+  qsizetype n = 0;
+  for (qsizetype at = text.indexOf(part, 0, cs); at >= 0; at = text.indexOf(part, at + part.size(), cs)) ++n;
+  return n;
+}
 
 bool isHex(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')); }
 
 QString hex(int v, int width) { return QStringLiteral("%1").arg(v, width, 16, QLatin1Char('0')).toUpper(); }
 
-int int32Rounded(double v) {
-  const double r = std::nearbyint(v);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw Fault{kFaultOverflow};
-  return static_cast<int>(r);
+int32_t int32Rounded(double v) {
+  const std::optional<int32_t> r = ToInt<int32_t>(std::nearbyint(v));
+  if (!r) throw Fault{kFaultOverflow};
+  return *r;
 }
 
 QString transliterate(const QString& text, const char* id) {
@@ -105,7 +117,7 @@ bool StringCommands::checkJ(const char* proc, const char* name, double v, int* i
   return checkRange(proc, name, v, Memories::kJLast, ErrKind::JEr, index);
 }
 
-bool StringCommands::operand(const char* proc, const QString& head, int place, char16_t terminator, double* value,
+bool StringCommands::operand(const char* proc, const QString& fault, char16_t terminator, double* value,
                              bool digitCheck, char16_t terminator2) {
   const char* lineRule = terminator == u' ' ? "Sr" : "Er";
   const bool read = terminator2 ? e_.ChrTr2(1, false, terminator, terminator2, "Sr", "ED")
@@ -120,7 +132,7 @@ bool StringCommands::operand(const char* proc, const QString& head, int place, c
     return true;
   }
   if (digitCheck && !t[0].isDigit()) {
-    e_.Fail(proc, head + underscores(place));
+    e_.Fail(proc, fault);
     return false;
   }
   *value = leadingValue(t);
@@ -193,28 +205,28 @@ void StringCommands::JShwTr() {
   int iy = 0, iz = 0, iw = 0;
   switch (s) {
     case u'F': case u'f': case u'P': case u'p': case u'E': case u'e':
-      if (!operand("JShwTr", head, 1, u' ', &y) || !checkJ("JShwTr", "J", y, &iy)) return;
+      if (!operand("JShwTr", placeText(head, 1), u' ', &y) || !checkJ("JShwTr", "J", y, &iy)) return;
       break;
     case u'M':
-      if (!operand("JShwTr", head, 1, u' ', &y) || !checkRange("JShwTr", "J", y, Memories::kMLast, ErrKind::MEr, &iy)) return;
+      if (!operand("JShwTr", placeText(head, 1), u' ', &y) || !checkRange("JShwTr", "J", y, Memories::kMLast, ErrKind::MEr, &iy)) return;
       break;
     case u'N':
-      if (!operand("JShwTr", head, 1, u' ', &y) || !checkRange("JShwTr", "J", y, Memories::kNLast, ErrKind::NEr, &iy)) return;
+      if (!operand("JShwTr", placeText(head, 1), u' ', &y) || !checkRange("JShwTr", "J", y, Memories::kNLast, ErrKind::NEr, &iy)) return;
       break;
     case u'#': case u'&':
-      if (!operand("JShwTr", head, 1, u' ', &y)) return;
+      if (!operand("JShwTr", placeText(head, 1), u' ', &y)) return;
       if (!(y >= 1 && y <= 3)) return e.Fail("JShwTr", head + QLatin1Char('_'));
       iy = static_cast<int>(std::nearbyint(y));
       break;
     case u'R': case u'r':
-      if (!operand("JShwTr", head, 1, u',', &y) || !checkJ("JShwTr", "J", y, &iy)) return;
-      if (!operand("JShwTr", head, 2, u',', &z) || !checkJ("JShwTr", "J", z, &iz)) return;
-      if (!operand("JShwTr", head, 3, u' ', &w) || !checkJ("JShwTr", "J", w, &iw)) return;
+      if (!operand("JShwTr", placeText(head, 1), u',', &y) || !checkJ("JShwTr", "J", y, &iy)) return;
+      if (!operand("JShwTr", placeText(head, 2), u',', &z) || !checkJ("JShwTr", "J", z, &iz)) return;
+      if (!operand("JShwTr", placeText(head, 3), u' ', &w) || !checkJ("JShwTr", "J", w, &iw)) return;
       break;
     case u'S':
-      if (!operand("JShwTr", head, 1, u',', &y) || !checkJ("JShwTr", "J", y, &iy)) return;
-      if (!operand("JShwTr", head, 2, u' ', &z, true, u',')) return;
-      if (e.TokenEnd == u',' && !operand("JShwTr", head, 3, u' ', &w)) return;
+      if (!operand("JShwTr", placeText(head, 1), u',', &y) || !checkJ("JShwTr", "J", y, &iy)) return;
+      if (!operand("JShwTr", placeText(head, 2), u' ', &z, true, u',')) return;
+      if (e.TokenEnd == u',' && !operand("JShwTr", placeText(head, 3), u' ', &w)) return;
       break;
     default:
       break;
@@ -291,7 +303,7 @@ void StringCommands::JShwTr() {
       e.PushX(QString::compare(jx, J[static_cast<size_t>(iy)], cs) == 0 ? 0 : 1);
       return;
     case u'F': case u'f':
-      e.PushX(static_cast<double>(jx.count(J[static_cast<size_t>(iy)], cs)));
+      e.PushX(static_cast<double>(countApart(jx, J[static_cast<size_t>(iy)], cs)));
       return;
     case u'P': case u'p':
       e.PushX(static_cast<double>(jx.indexOf(J[static_cast<size_t>(iy)], 0, cs) + 1));
@@ -301,10 +313,14 @@ void StringCommands::JShwTr() {
       return;
     case u'S': {
       const QString& src = J[static_cast<size_t>(iy)];
-      const qsizetype from = std::max<qsizetype>(1, static_cast<qsizetype>(std::nearbyint(std::max(z, -1e9))));
-      if (from > src.size()) return e.Fail("JShwTr", QStringLiteral("JS   Start Position Incorrect"));
+      // Compared as doubles first: a start of 1E19 is past the end, not a
+      // number to cast.
+      const double start = std::max(1.0, std::nearbyint(z));
+      if (!(start <= static_cast<double>(src.size())))
+        return e.Fail("JShwTr", QStringLiteral("JS   Start Position Incorrect"));
+      const qsizetype from = static_cast<qsizetype>(start);
       const double length = std::nearbyint(w);
-      J[static_cast<size_t>(x)] = length < 1 ? src.mid(from - 1) : src.mid(from - 1, static_cast<qsizetype>(std::min(length, 1e9)));
+      J[static_cast<size_t>(x)] = length >= 1 ? src.mid(from - 1, SaturatedInt<qsizetype>(length)) : src.mid(from - 1);
       return;
     }
     case u'M': case u'N': {
@@ -377,8 +393,8 @@ void StringCommands::splitToJ(int x) {
   const QString head = QStringLiteral("JJ") + QChar(k);
   double n1, n2, n3;
   int first, last;
-  if (!operand("JJRc", head, 1, u',', &n1) || !operand("JJRc", head, 2, u',', &n2) ||
-      !operand("JJRc", head, 3, u' ', &n3))
+  if (!operand("JJRc", placeText(head, 1), u',', &n1) || !operand("JJRc", placeText(head, 2), u',', &n2) ||
+      !operand("JJRc", placeText(head, 3), u' ', &n3))
     return;
   if (!checkRange("JJRc", "JJ", n2, Memories::kJLast, ErrKind::JEr, &first) ||
       !checkRange("JJRc", "JJ", n3, Memories::kJLast, ErrKind::JEr, &last))
@@ -398,9 +414,11 @@ void StringCommands::splitFields(int x, char16_t kind, double keepFrom, int firs
   const double oldX = e.regs.X();
   e.PushX(0);
   Fields fields(e.mem.JMem[static_cast<size_t>(x)], kind);
-  const int keep = static_cast<int>(std::nearbyint(keepFrom));
+  // Fields before the first kept one are dropped; one beyond any count
+  // keeps none.
+  const int64_t keep = SaturatedInt<int64_t>(std::nearbyint(keepFrom));
   int target = first;
-  for (int number = 1;; ++number) {
+  for (int64_t number = 1;; ++number) {
     const QString field = fields.next();
     if (number >= keep) {
       store(target, field);
@@ -425,10 +443,10 @@ void StringCommands::splitToNumbers(int x) {
   e.run.PgPt += 2;
   const QString head = QStringLiteral("Ju") + QChar(k);
   double n1, n2, n3;
-  if (!operand("JURc", head, 1, u',', &n1) || !operand("JURc", head, 2, u',', &n2)) return;
+  if (!operand("JURc", placeText(head, 1), u',', &n1) || !operand("JURc", placeText(head, 2), u',', &n2)) return;
   if (t != u'M' && t != u'N')
     return e.Fail("JURc", QStringLiteral("J") + QChar(k) + QStringLiteral("_  (") + QChar(t) + QLatin1Char(')'));
-  if (!operand("JURc", head, 3, u' ', &n3)) return;
+  if (!operand("JURc", placeText(head, 3), u' ', &n3)) return;
   if (k != u'S' && k != u'C') return e.Fail("JURc", QStringLiteral("JU_  (") + QChar(k) + QLatin1Char(')'));
   const int lastCell = t == u'M' ? Memories::kMLast : Memories::kNLast;
   const ErrKind kind = t == u'M' ? ErrKind::MEr : ErrKind::NEr;
@@ -518,11 +536,11 @@ void StringCommands::jRcTr() {
     case u'+': {
       double y, z, w = 0, v = 0;
       int iy, iz, iw = -1, iv = -1;
-      if (!operand("jRcTr", QStringLiteral("j+"), 1, u',', &y) || !checkJ("jRcTr", "j", y, &iy)) return;
-      if (!operand("jRcTr", QStringLiteral("j+"), 2, u' ', &z, true, u',') || !checkJ("jRcTr", "j", z, &iz)) return;
+      if (!operand("jRcTr", placeText(QStringLiteral("j+"), 1) + QLatin1Char(' '), u',', &y) || !checkJ("jRcTr", "j", y, &iy)) return;
+      if (!operand("jRcTr", placeText(QStringLiteral("j+"), 2) + QLatin1Char(' '), u' ', &z, true, u',') || !checkJ("jRcTr", "j", z, &iz)) return;
       if (e.TokenEnd == u',') {
-        if (!operand("jRcTr", QStringLiteral("j+"), 3, u' ', &w, true, u',') || !checkJ("jRcTr", "j", w, &iw)) return;
-        if (e.TokenEnd == u',' && (!operand("jRcTr", QStringLiteral("j+"), 4, u' ', &v) || !checkJ("jRcTr", "j", v, &iv)))
+        if (!operand("jRcTr", placeText(QStringLiteral("j+"), 3) + QLatin1Char(' '), u' ', &w, true, u',') || !checkJ("jRcTr", "j", w, &iw)) return;
+        if (e.TokenEnd == u',' && (!operand("jRcTr", placeText(QStringLiteral("j+"), 4) + QLatin1Char(' '), u' ', &v) || !checkJ("jRcTr", "j", v, &iv)))
           return;
       }
       QString text = J[static_cast<size_t>(iy)] + J[static_cast<size_t>(iz)];
@@ -537,8 +555,8 @@ void StringCommands::jRcTr() {
 
   // One operand Y, ended by a blank.
   double y;
-  if (!operand("jRcTr", QStringLiteral("j") + QChar(s), 1, u' ', &y, false)) return;
-  int iy = static_cast<int>(std::nearbyint(std::clamp(y, -1e9, 1e9)));
+  if (!operand("jRcTr", QString(), u' ', &y, false)) return;
+  int iy = SaturatedInt<int>(std::nearbyint(y));
   switch (s) {
     case u'=': case u'A': case u'a': case u'b': case u'd': case u'H': case u'h': case u'J': case u'j':
     case u'K': case u't': case u'U': case u'u': case u'1': case u'2':

@@ -26,9 +26,9 @@ class StringCommands {
 
  private:
   // Reads one numeric operand after PgPt: "N" k means the content of N(k).
-  // place is 1, 2 or 3 for the messages; the text ends at terminator (or at
-  // either of two terminators).
-  bool operand(const char* proc, const QString& head, int place, char16_t terminator, double* value,
+  // fault is the message when a digit check fails; the text ends at
+  // terminator (or at either of two terminators).
+  bool operand(const char* proc, const QString& fault, char16_t terminator, double* value,
                bool digitCheck = true, char16_t terminator2 = 0);
   bool checkJ(const char* proc, const char* name, double v, int* index);
   bool checkRange(const char* proc, const char* name, double v, int last, ErrKind kind, int* index);
