@@ -466,6 +466,8 @@ bool Engine::setText(const QString& name) {
       {"CmHOf", &Settings::CmHOf}, {"ATMCM", &Settings::ATMCM}, {"ATMDM", &Settings::ATMDM},
       {"MDtRc", &Settings::MDtRc}, {"DBSet", &Settings::DBSet}, {"CmcBT", &Settings::CmcBT},
   };
+  // The dump format is checked when it is set, not at the next dump.
+  if (name == QLatin1String("MDtRc") && !MDtRcTr(value)) return true;
   for (const auto& [key, field] : kTexts) {
     if (name != QLatin1String(key)) continue;
     set(s.*field, key);

@@ -97,6 +97,17 @@ bool parseFormat(const QString& text, DumpFormat* f, int* field, bool* missing) 
   return true;
 }
 
+// Parses the format, or reports the field that is missing or invalid.
+bool readFormat(Engine& e, const QString& format, DumpFormat* f) {
+  int field = 0;
+  bool missing = false;
+  if (parseFormat(format, f, &field, &missing)) return true;
+  e.Fail("MDtRcTr",
+         (missing ? QStringLiteral("MDtRc  None ,") : QStringLiteral("MDtRc Set   Incorrect ")) + QString::number(field),
+         ErrKind::ErMsgNPg);
+  return false;
+}
+
 struct Kind {
   char16_t letter;
   int highest;       // -1: the program length, -2: the program length + 100
@@ -145,26 +156,50 @@ QString Engine::dataFilePath() const {
   return QDir(folder).filePath(QStringLiteral("MmDtTmp.TXT"));
 }
 
+bool Engine::MDtRcTr(const QString& format) {
+  DumpFormat f;
+  return readFormat(*this, format, &f);
+}
+
+// Breaks text into lines of width characters (after a first line of head
+// characters when head is not 0) while at least width + 3 characters remain;
+// the rest is the last line. Works by index, in one pass, and yields every
+// line as long runs do; false when the run ended meanwhile.
+bool Engine::wrapLines(QString& text, qsizetype head, int width) {
+  QString out;
+  out.reserve(text.size() + (text.size() / width + 2) * kCrLf.size());
+  qsizetype at = 0;
+  if (head != 0) {
+    at = std::min(head, text.size());
+    out += QStringView(text).left(at);
+    out += kCrLf;
+  }
+  for (; text.size() - at >= width + 3; at += width) {
+    out += QStringView(text).mid(at, width);
+    out += kCrLf;
+    yield();
+    if (run.PgON == 0 || run.PgON == 3) return false;
+  }
+  out += QStringView(text).mid(at);
+  out += kCrLf;
+  text = std::move(out);
+  return true;
+}
+
 void Engine::PrntMDt(double count, char16_t kindChar) {
   DumpFormat f;
-  int field = 0;
-  bool missing = false;
-  if (!parseFormat(settings_.MDtRc, &f, &field, &missing)) {
-    return Fail("MDtRcTr",
-                (missing ? QStringLiteral("MDtRc  None ,") : QStringLiteral("MDtRc Set   Incorrect ")) +
-                    QString::number(field),
-                ErrKind::ErMsgNPg);
-  }
+  if (!readFormat(*this, settings_.MDtRc, &f)) return;
   const Kind* kind = findKind(kindChar);
   const double x = regs.X();
   const QString kindText = kindChar ? QString(QChar(kindChar)) : QString();
   if (kindChar == u'S') {
     if (!(x >= 1 && count >= 1)) return Fail("PrntMDt", QStringLiteral("_P*S  Extent Over"));
     if (count > run.PgLen) return Fail("PrntMDt", QStringLiteral("P_*S  Extent Over"));
-    const qsizetype from = static_cast<qsizetype>(std::nearbyint(x)) - 1;
+    // A start past the text prints an empty line.
+    const int from = static_cast<int>(std::min(std::nearbyint(x), double(run.PgLen) + 1)) - 1;
+    const int length = std::min(static_cast<int>(std::nearbyint(count)), run.PgLen - from);
     PrntC();
-    picture_.print(QString(reinterpret_cast<const QChar*>(run.PgTxt.data()), run.PgLen)
-                       .mid(from, static_cast<qsizetype>(std::nearbyint(count))));
+    picture_.print(QString(reinterpret_cast<const QChar*>(run.PgTxt.data()) + from, std::max(length, 0)));
     return;
   }
   if (!kind) return Fail("PrntMDt", QStringLiteral("P_ _ _"));
@@ -219,7 +254,7 @@ void Engine::PrntMDt(double count, char16_t kindChar) {
       case u'X': text = extendedHex(native.EXMem, static_cast<int>(i)); break;
       case u'F': text = extendedHex(native.EReg, static_cast<int>(i)); break;
       case u'J': text = mem.JMem[k]; break;
-      case u'A': break;   // the application list is empty until it is loaded
+      case u'A': text = settings_.ExctF[k]; break;
       case u'L': value = native.EngLblTbl[k] ? native.EngLblTbl[k] + 1 : 0; break;
       case u'l': value = run.LblTbl[k]; break;
       case u'C': value = native.EngCallStk[k]; break;
@@ -314,18 +349,8 @@ void Engine::PrntMDt(double count, char16_t kindChar) {
       else wrap = true;
     }
     if (wrap) {
-      QString head, rest = dt, out;
-      if (st == QLatin1String("#L") && f.split != 0) {
-        head = dt.left(f.split);
-        rest = dt.mid(f.split);
-        out = head + kCrLf;
-      }
-      const int w = f.lineWidth;
-      while (rest.size() >= w + 3) {
-        out += rest.left(w) + kCrLf;
-        rest = rest.mid(w);
-      }
-      dt = out + rest + kCrLf;
+      const qsizetype head = st == QLatin1String("#L") ? f.split : 0;
+      if (!wrapLines(dt, head, f.lineWidth)) return;
     }
   }
   dt += NumText(run.DfTmNkv) + QStringLiteral("[Sec]") + kCrLf;

@@ -187,6 +187,9 @@ class Engine {
 
   // --- memory dump and collected data -------------------------------------
   void PrntMDt(double count, char16_t kind);
+  // Checks a dump format setting; false after reporting its first missing
+  // or invalid field.
+  bool MDtRcTr(const QString& format);
   void DtFlRcTr();
   // The Program menu's data items.
   void DtFlRc_Click();
@@ -253,6 +256,7 @@ class Engine {
   int handedCommandAt(char16_t c, char16_t next) const;
   QString nativeErrorMessage() const;
 
+  bool wrapLines(QString& text, qsizetype head, int width);
   bool dataMenuPrologue();
   bool setNumeric(const QString& name, double x);
   bool setText(const QString& name);
