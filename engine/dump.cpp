@@ -295,11 +295,12 @@ bool checkRange(Engine& e, const Kind& kind, double x, double count, double s, d
   const int highest = kind.highest == kProgramLength       ? e.run.PgLen
                       : kind.highest == kProgramLengthPlus ? e.run.PgLen + 100
                                                            : kind.highest;
+  // Written so that NaN fails each check: the loop casts s and s + n.
   QString check;
-  if (x < 0) check = QStringLiteral("X P*") + kindText + QStringLiteral("  0 <= X");
-  else if (count < 1) check = QStringLiteral("PX*") + kindText + QStringLiteral("  1 <= X");
-  else if (s > highest) check = QStringLiteral("_P *");
-  else if (n > highest + kind.offset || s + n > highest + 1) check = QStringLiteral("P_*");
+  if (!(x >= 0)) check = QStringLiteral("X P*") + kindText + QStringLiteral("  0 <= X");
+  else if (!(count >= 1)) check = QStringLiteral("PX*") + kindText + QStringLiteral("  1 <= X");
+  else if (!(s <= highest)) check = QStringLiteral("_P *");
+  else if (!(n <= highest + kind.offset && s + n <= highest + 1)) check = QStringLiteral("P_*");
   if (check.isEmpty()) return true;
   switch (kind.letter) {
     case u'L': case u'l': e.Fail("PrntMDt", check, ErrKind::LEr); break;

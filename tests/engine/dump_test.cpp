@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zepta;
 using zepta::test::Session;
 
@@ -153,6 +155,17 @@ TEST(Dump, Errors) {
     s.f11();
     EXPECT_EQ(s.printed, c.lines) << c.program << " " << c.format;
   }
+}
+
+TEST(Dump, NotANumberIsOutOfRange) {
+  Session s;
+  s.e.regs.X() = std::numeric_limits<double>::quiet_NaN();
+  s.e.PrntMDt(1, u'M');
+  EXPECT_EQ(s.printed.value(0), " X P*M  0 <= XM  Extent Over");
+  s.printed.clear();
+  s.e.regs.X() = 0;
+  s.e.PrntMDt(std::numeric_limits<double>::quiet_NaN(), u'M');
+  EXPECT_EQ(s.printed.value(0), " PX*M  1 <= XM  Extent Over");
 }
 
 TEST(Dump, Destinations) {
