@@ -254,6 +254,8 @@ class Engine {
     int64_t cell;
   };
   bool exitBy(int exitAt, bool stay, const char* proc, const CommandChars& command);
+  // The reader behind ChrTr1 and ChrTr2: count terminators; proc names the
+  // reader in its reports.
   bool readToken(int offset, bool skipBlanks, const char16_t* terminators, int count, LineRule lineRule,
                  EndRule endRule, const char* proc);
   bool readCellRef(const char* proc, CommandChars* command, CellRef* ref);
