@@ -111,6 +111,85 @@ QString FromAnsi(const QByteArray& bytes) {
 
 namespace zepta {
 
+namespace {
+
+bool isHexDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); }
+
+QString hexDigits(unsigned v, int width) { return QStringLiteral("%1").arg(v, width, 16, QLatin1Char('0')).toUpper(); }
+
+// The value of count hexadecimal digits at text[at]; -1 when they are not
+// all there or not all upper-case hexadecimal digits.
+int hexValue(const QString& text, qsizetype at, int count) {
+  if (at + count > text.size()) return -1;
+  int v = 0;
+  for (qsizetype i = at; i < at + count; ++i) {
+    if (!isHexDigit(text[i])) return -1;
+    const char16_t c = text[i].unicode();
+    v = v * 16 + (c <= u'9' ? c - u'0' : c - u'A' + 10);
+  }
+  return v;
+}
+
+// First bytes of the code page's double-byte characters.
+bool isLeadByte(int b) { return (b >= 0x80 && b <= 0x9F) || b >= 0xE0; }
+
+constexpr char kQuestionMark = '?';
+const QByteArray kFullWidthQuestionMark("\x81\x48");
+constexpr int kPair = 2;
+constexpr int kGroup = 4;
+
+}  // namespace
+
+QString AnsiHex(const QString& text) {
+  QString out;
+  for (QChar c : text) {
+    int code = AnsiCode(c.unicode());
+    if (code < 0) code = kQuestionMark;
+    out += hexDigits(static_cast<unsigned>(code), code > 0xFF ? kGroup : kPair);
+  }
+  return out;
+}
+
+QString FromAnsiHex(const QString& hex) {
+  QByteArray bytes;
+  qsizetype i = 0;
+  while (i < hex.size()) {
+    const int lead = hexValue(hex, i, kPair);
+    if (lead < 0) {
+      bytes += kQuestionMark;
+      i += kPair;
+    } else if (!isLeadByte(lead)) {
+      bytes += static_cast<char>(lead);
+      i += kPair;
+    } else if (i + kPair >= hex.size()) {
+      break;
+    } else if (const int trail = hexValue(hex, i + kPair, kPair); trail < 0) {
+      bytes += kFullWidthQuestionMark;
+      i += kPair;
+    } else {
+      bytes += static_cast<char>(lead);
+      bytes += static_cast<char>(trail);
+      i += 2 * kPair;
+    }
+  }
+  return FromAnsi(bytes);
+}
+
+QString Utf16Hex(const QString& text) {
+  QString out;
+  for (QChar c : text) out += hexDigits(c.unicode(), kGroup);
+  return out;
+}
+
+QString FromUtf16Hex(const QString& hex) {
+  QString out;
+  for (qsizetype i = 0; i < hex.size(); i += kGroup) {
+    const int unit = hexValue(hex, i, kGroup);
+    out += QChar(unit < 0 ? u'?' : static_cast<char16_t>(unit));
+  }
+  return out;
+}
+
 QString DecodeTextFile(const QByteArray& bytes) {
   QByteArrayView view(bytes);
   if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);

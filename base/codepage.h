@@ -17,6 +17,24 @@ QByteArray ToAnsi(const QString& text);
 // Code-page bytes to text; a byte sequence that is not valid becomes U+FFFD.
 QString FromAnsi(const QByteArray& bytes);
 
+// Each character as upper-case hexadecimal digits of its code-page code: two
+// for a one-byte character, four for a double-byte one; "3F" without a code.
+QString AnsiHex(const QString& text);
+
+// Pairs of hexadecimal digits read as code-page bytes. A pair that is not two
+// upper-case hexadecimal digits stands for "?". A lead byte is read with the
+// next pair: with nothing after it, it is dropped and reading stops; with an
+// invalid pair after it, it stands for the full-width "？" and the next pair
+// is read anew.
+QString FromAnsiHex(const QString& hex);
+
+// Each UTF-16 unit as four upper-case hexadecimal digits.
+QString Utf16Hex(const QString& text);
+
+// Groups of four hexadecimal digits read as UTF-16 units; a group that is not
+// four upper-case hexadecimal digits (a short last one too) stands for "?".
+QString FromUtf16Hex(const QString& hex);
+
 }  // namespace zepta
 
 namespace zepta {

@@ -108,6 +108,16 @@ BENCHMARK(BM_PointLoopNative)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// A dump of n M cells of 1000 characters each, joined and wrapped into lines
+// of 1000: the time per cell stays flat as n grows.
+void BM_WrappedDump(benchmark::State& state) {
+  runProgram(state, QStringLiteral("#MDtRc[0,0,1000,1000,LZ,+L,0,Z] 1 P%1*M").arg(state.range(0)));
+  state.counters["per_cell"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WrappedDump)->Arg(3000)->Arg(24000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The cost of one yield of the host loop: what a step block pays besides
 // the engine's own work.
 void BM_Yield(benchmark::State& state) {

@@ -304,14 +304,14 @@ void Engine::powerOp() {
   const char16_t c = ch(run.PgPt + 1);
   double exponent;
   if (c == u'+' || c == u'-' || (c >= u'0' && c <= u'9')) {
-    if (!NmbrTr(1, 2)) {
+    if (!NmbrTr(1, NumberSyntax::Signed)) {
       if (run.StopCode == 0) Fail("FX", QStringLiteral("^_   E [45]"));
       return;
     }
     exponent = NumVal;
   } else if (c == u'X' || c == u'N' || c == u'M') {
     run.PgPt += 1;
-    if (!NmbrTr(1, 2)) {
+    if (!NmbrTr(1, NumberSyntax::Signed)) {
       if (run.StopCode == 0) Fail("FX", QStringLiteral("^_   E [45]"));
       return;
     }

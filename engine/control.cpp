@@ -57,7 +57,7 @@ bool writeFile(const QString& path, const QString& text) {
 // "%"
 
 void Engine::CntrlTr() {
-  if (!ChrTr2(1, false, u' ', u',', "Sr", "ED")) return;
+  if (!ChrTr2(1, false, u' ', u',', LineRule::EndsToken, EndRule::Required)) return;
   // The terminator is read again by the main loop.
   run.PgPt -= 1;
   CntrlWord(TokenText);
@@ -593,13 +593,13 @@ bool Engine::setText(const QString& name) {
   const char16_t form = ch(p);
   run.PgPt = p;
   if (form == u';') {
-    if (!ChrTrL(1, false, "E")) return true;
+    if (!ChrTrL(1, false, EndRule::NotedEmpty)) return true;
     value = TokenText;
   } else if (form == u'[') {
-    if (!ChrTr1(1, false, u']', "N", "E")) return true;
+    if (!ChrTr1(1, false, u']', LineRule::InToken, EndRule::NotedEmpty)) return true;
     value = TokenText;
   } else if (form == u'J') {
-    if (!NmbrTr(1, 2)) return true;
+    if (!NmbrTr(1, NumberSyntax::Signed)) return true;
     const double n = NumVal;
     if (!(n >= 0 && n <= Memories::kJLast)) {
       Fail("SetTmpCh", QStringLiteral("#"), ErrKind::JEr);
@@ -628,6 +628,8 @@ bool Engine::setText(const QString& name) {
       {"CmHOf", &Settings::CmHOf}, {"ATMCM", &Settings::ATMCM}, {"ATMDM", &Settings::ATMDM},
       {"MDtRc", &Settings::MDtRc}, {"DBSet", &Settings::DBSet}, {"CmcBT", &Settings::CmcBT},
   };
+  // The dump format is checked when it is set, not at the next dump.
+  if (name == QLatin1String("MDtRc") && !MDtRcTr(value)) return true;
   for (const auto& [key, field] : kTexts) {
     if (name != QLatin1String(key)) continue;
     set(s.*field, key);

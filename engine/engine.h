@@ -18,6 +18,26 @@
 
 namespace zepta {
 
+// What a carriage return met inside a token does (token readers).
+enum class LineRule {
+  EndsToken,   // "Sr": the CR ends the token
+  Error,       // "Er": the CR is the error "None"
+  InToken,     // "N": the CR belongs to the token
+};
+
+// What the end of the text and an empty token do (token readers).
+enum class EndRule {
+  Required,    // "ED": the end of the text and an empty token are errors
+  NotedEmpty,  // "E": the end of the text is an error; an empty token is a note in Lbl4
+  Open,        // "N": the end of the text ends the token; an empty token is a note in Lbl4
+};
+
+// The syntax the decimal reader accepts.
+enum class NumberSyntax {
+  Signed,   // a sign, digits, points and an exponent (mode 2)
+  Index,    // digits only, ended by a point: memory cell numbers (mode 3)
+};
+
 class Engine {
  public:
   Engine(HostView& view, Canvas& picture, DataTextPort& data, Settings& working, const Settings& initial);
@@ -103,8 +123,9 @@ class Engine {
   bool RoundSigChecked(double& v, int n);
 
   // --- number readers -----------------------------------------------------
-  // Decimal reader; false when it stopped the run or met the end mark.
-  bool NmbrTr(int ps, int mode);
+  // Decimal reader from PgPt (ps 1: from PgPt + 1); false when it stopped
+  // the run or met the end mark.
+  bool NmbrTr(int ps, NumberSyntax syntax);
   // NmbrTr(1, 2) for an operand that starts with a digit, with a short way
   // for the plain integers that label and cell numbers nearly always are.
   bool readOperand();
@@ -119,18 +140,20 @@ class Engine {
 
   // --- token readers -------------------------------------------------------
   // Read a word of the program text into TokenText, leaving PgPt on the
-  // character that ended it (TokenEnd; 0 at the end of the text). Line
-  // rules: "Sr" a CR ends the token, "Er" a CR is an error, anything else
-  // keeps it. End rules "ED" and "E" make the end of the text an error; "N"
-  // and "E" let an empty token pass with a note in Lbl4. False after an error.
-  bool ChrTr1(int offset, bool skipBlanks, char16_t terminator, const char* lineRule, const char* endRule);
-  bool ChrTr2(int offset, bool skipBlanks, char16_t terminator1, char16_t terminator2, const char* lineRule,
-              const char* endRule);
-  bool ChrTrL(int offset, bool skipBlanks, const char* endRule);
+  // character that ended it (TokenEnd; 0 at the end of the text), after
+  // moving PgPt by offset and, with skipBlanks, over blanks. False after an
+  // error.
+  // ChrTr1: the token ends at terminator.
+  bool ChrTr1(int offset, bool skipBlanks, char16_t terminator, LineRule lineRule, EndRule endRule);
+  // ChrTr2: the token ends at either terminator.
+  bool ChrTr2(int offset, bool skipBlanks, char16_t terminator1, char16_t terminator2, LineRule lineRule,
+              EndRule endRule);
+  // ChrTrL: the token ends at a CR followed by LF.
+  bool ChrTrL(int offset, bool skipBlanks, EndRule endRule);
   QString TokenText;         // the word the last token reader read
   char16_t TokenEnd = 0;     // the character that ended it
 
-  // Y = X, X = v, XInt = v rounded when in range, EngStat[150] = 2.
+  // Y = X, X = v, XInt = v rounded when in range; the native engine loads the new X.
   void PushX(double v);
   HostView& view() { return view_; }   // the windows around the engine
 
@@ -173,6 +196,9 @@ class Engine {
 
   // --- memory dump and collected data -------------------------------------
   void PrntMDt(double count, char16_t kind);   // "P*": dumps count cells of a kind
+  // Checks a dump format setting; false after reporting its first missing
+  // or invalid field.
+  bool MDtRcTr(const QString& format);
   void DtFlRcTr();       // writes the collected data to the data file
   // The Program menu's data items.
   void DtFlRc_Click();
@@ -220,8 +246,10 @@ class Engine {
     int64_t cell;
   };
   bool exitBy(int exitAt, bool stay, const char* proc, const CommandChars& command);
-  bool readToken(int offset, bool skipBlanks, const char16_t* terminators, int count, const char* lineRule,
-                 const char* endRule, const char* proc);
+  // The reader behind ChrTr1 and ChrTr2: count terminators; proc names the
+  // reader in its reports.
+  bool readToken(int offset, bool skipBlanks, const char16_t* terminators, int count, LineRule lineRule,
+                 EndRule endRule, const char* proc);
   bool readCellRef(const char* proc, CommandChars* command, CellRef* ref);
   double cellValue(char16_t memory, int64_t cell) const;
   void powerOp();

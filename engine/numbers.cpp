@@ -21,7 +21,7 @@ void setXIntUnsigned(int32_t& xint, double v) {
 
 }  // namespace
 
-bool Engine::NmbrTr(int ps, int mode) {
+bool Engine::NmbrTr(int ps, NumberSyntax syntax) {
   endMarkAt_ = 0;
   if (ps == 1) run.PgPt += 1;
   while (ch(run.PgPt) == u' ') run.PgPt += 1;
@@ -33,7 +33,7 @@ bool Engine::NmbrTr(int ps, int mode) {
     ErrEXE(kind);
     return false;
   };
-  if (mode == 2) {
+  if (syntax == NumberSyntax::Signed) {
     if (!isDigit(first) && first != u'+' && first != u'-' && first != u'.') {
       if (first == u'E') {
         run.EEnd = 1;
@@ -70,7 +70,7 @@ bool Engine::NmbrTr(int ps, int mode) {
       ++p;
       continue;
     }
-    if (c == u'.' && mode == 2) {
+    if (c == u'.' && syntax == NumberSyntax::Signed) {
       ++points;
       ++p;
       continue;
@@ -176,7 +176,7 @@ bool Engine::readOperand() {
   int digits = 0;
   for (char16_t c = ch(p); isDigit(c) && digits < 15; c = ch(++p), ++digits) v = v * 10 + (c - u'0');
   const char16_t after = ch(p);
-  if (digits == 0 || after == u'.' || after == u'E' || isDigit(after)) return NmbrTr(1, 2);
+  if (digits == 0 || after == u'.' || after == u'E' || isDigit(after)) return NmbrTr(1, NumberSyntax::Signed);
   endMarkAt_ = 0;
   run.PgPt = p - 1;
   NextCh = after;

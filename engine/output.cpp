@@ -197,13 +197,13 @@ void Engine::PrntTr() {
   const char16_t c = ch(run.PgPt + 1);
   double row;
   if (c >= u'0' && c <= u'9') {
-    if (!NmbrTr(1, 2)) return;
+    if (!NmbrTr(1, NumberSyntax::Signed)) return;
     row = NumVal;
   } else if (c == u'M' || c == u'N') {
     const char16_t d = ch(run.PgPt + 2);
     if (d < u'0' || d > u'9') return Fail("PrntTr", QStringLiteral("P_ _"));
     run.PgPt += 1;
-    if (!NmbrTr(1, 2)) return;
+    if (!NmbrTr(1, NumberSyntax::Signed)) return;
     const double k = std::nearbyint(NumVal);
     if (c == u'M') {
       if (k < 0 || k > Memories::kMLast) return Fail("PrntTr", QStringLiteral("P"), ErrKind::MEr);
@@ -248,7 +248,7 @@ void Engine::PrntChShw(double row) {
       return;
     }
   } else {   // "J" n
-    if (!NmbrTr(1, 2)) return;
+    if (!NmbrTr(1, NumberSyntax::Signed)) return;
     const double n = std::nearbyint(NumVal);
     if (!(n >= 0 && n <= Memories::kJLast)) return Fail("PrntChShw", QStringLiteral("P"), ErrKind::JEr);
     text = mem.JMem[static_cast<size_t>(n)];

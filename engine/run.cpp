@@ -222,7 +222,7 @@ void Engine::FXPG() {
           regs.Y() = regs.X();
           if (ch(run.PgPt + 1) >= u'0' && ch(run.PgPt + 1) <= u'9') {
             double x = regs.X();
-            if (NmbrTr(0, 2)) {
+            if (NmbrTr(0, NumberSyntax::Signed)) {
               regs.X() = x + NumVal;
               setXIntFrom(NumVal);
             }
@@ -388,7 +388,7 @@ void Engine::dispatchRare(char16_t c) {
 
 void Engine::numberEntry() {
   regs.Y() = regs.X();
-  if (!NmbrTr(0, 2)) return;
+  if (!NmbrTr(0, NumberSyntax::Signed)) return;
   regs.X() = NumVal;
   setXIntFrom(NumVal);
   if (endMarkAt_ > 0) {

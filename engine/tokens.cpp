@@ -1,9 +1,9 @@
 // Token readers: words, literals and operands read out of the program text.
 
 #include "engine/engine.h"
+#include "native/nkv_abi.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace zepta {
 
@@ -20,12 +20,13 @@ QString terminatorName(char16_t t) {
   }
 }
 
-bool is(const char* rule, const char* name) { return std::strcmp(rule, name) == 0; }
+bool endIsError(EndRule rule) { return rule != EndRule::Open; }
+bool emptyIsNote(EndRule rule) { return rule != EndRule::Required; }
 
 }  // namespace
 
-bool Engine::readToken(int offset, bool skipBlanks, const char16_t* terminators, int count, const char* lineRule,
-                       const char* endRule, const char* proc) {
+bool Engine::readToken(int offset, bool skipBlanks, const char16_t* terminators, int count, LineRule lineRule,
+                       EndRule endRule, const char* proc) {
   if (run.StopCode != 0) return false;
   run.PgPt += offset;
   if (skipBlanks)
@@ -36,7 +37,7 @@ bool Engine::readToken(int offset, bool skipBlanks, const char16_t* terminators,
   int p = start;
   for (;;) {
     if (p > run.PgLen) {
-      if (is(endRule, "ED") || is(endRule, "E")) {
+      if (endIsError(endRule)) {
         Fail(proc, names + QStringLiteral("None"));
         return false;
       }
@@ -49,11 +50,11 @@ bool Engine::readToken(int offset, bool skipBlanks, const char16_t* terminators,
       break;
     }
     if (c == u'\r') {
-      if (is(lineRule, "Sr")) {
+      if (lineRule == LineRule::EndsToken) {
         TokenEnd = c;
         break;
       }
-      if (is(lineRule, "Er")) {
+      if (lineRule == LineRule::Error) {
         Fail(proc, names + QStringLiteral("None"));
         return false;
       }
@@ -64,7 +65,7 @@ bool Engine::readToken(int offset, bool skipBlanks, const char16_t* terminators,
   run.PgPt = p;
   if (TokenText.isEmpty()) {
     const QString message = names + (count == 2 ? QStringLiteral("None Character") : QStringLiteral(" None Character"));
-    if (is(endRule, "N") || is(endRule, "E")) {
+    if (emptyIsNote(endRule)) {
       labels.set(Lbl4, message);
       return true;
     }
@@ -74,17 +75,17 @@ bool Engine::readToken(int offset, bool skipBlanks, const char16_t* terminators,
   return true;
 }
 
-bool Engine::ChrTr1(int offset, bool skipBlanks, char16_t terminator, const char* lineRule, const char* endRule) {
+bool Engine::ChrTr1(int offset, bool skipBlanks, char16_t terminator, LineRule lineRule, EndRule endRule) {
   return readToken(offset, skipBlanks, &terminator, 1, lineRule, endRule, "ChrTr1");
 }
 
-bool Engine::ChrTr2(int offset, bool skipBlanks, char16_t terminator1, char16_t terminator2, const char* lineRule,
-                    const char* endRule) {
+bool Engine::ChrTr2(int offset, bool skipBlanks, char16_t terminator1, char16_t terminator2, LineRule lineRule,
+                    EndRule endRule) {
   const char16_t t[2] = {terminator1, terminator2};
   return readToken(offset, skipBlanks, t, 2, lineRule, endRule, "ChrTr2");
 }
 
-bool Engine::ChrTrL(int offset, bool skipBlanks, const char* endRule) {
+bool Engine::ChrTrL(int offset, bool skipBlanks, EndRule endRule) {
   if (run.StopCode != 0) return false;
   run.PgPt += offset;
   if (skipBlanks)
@@ -92,7 +93,7 @@ bool Engine::ChrTrL(int offset, bool skipBlanks, const char* endRule) {
   const int start = run.PgPt;
   int p = start;
   while (p <= run.PgLen && !(ch(p) == u'\r' && ch(p + 1) == u'\n')) ++p;
-  if (p > run.PgLen && (is(endRule, "ED") || is(endRule, "E"))) {
+  if (p > run.PgLen && endIsError(endRule)) {
     Fail("ChrTrL", QStringLiteral("None CRLF"));
     return false;
   }
@@ -101,7 +102,7 @@ bool Engine::ChrTrL(int offset, bool skipBlanks, const char* endRule) {
   run.PgPt = p;
   if (TokenText.isEmpty()) {
     const QString message = QStringLiteral("CRLF Before   None Character");
-    if (is(endRule, "N") || is(endRule, "E")) {
+    if (emptyIsNote(endRule)) {
       labels.set(Lbl4, message);
       return true;
     }
@@ -115,7 +116,7 @@ void Engine::PushX(double v) {
   regs.Y() = regs.X();
   regs.X() = v;
   if (v >= -2147483648.0 && v <= 2147483647.0) regs.XInt() = static_cast<int32_t>(std::nearbyint(v));
-  regs.EngStat[150] = 2;
+  regs.EngStat[nkv::kStatEntryMode] = nkv::kModeNewX;
 }
 
 }  // namespace zepta

@@ -1,6 +1,7 @@
 #include "text/strings.h"
 
 #include "base/codepage.h"
+#include "base/convert.h"
 #include "base/fault.h"
 #include "base/numtext.h"
 
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zepta {
@@ -17,6 +19,7 @@ namespace zepta {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kTextMemoryLast = 3;   // text memories 0 to 3
 
 // The leading number of a text as the platform reads it: blanks anywhere are
 // passed over, the first character that does not fit ends it, no number is 0.
@@ -49,16 +52,22 @@ double leadingValue(const QString& text) {
   return r.ec == std::errc() ? v : 0;
 }
 
-QString underscores(int place) { return QString(place, QLatin1Char('_')); }
+// The message of an operand that does not start with a digit: the command
+// and one "_" for each place, "J" "S" "__" for the second operand of "JS".
+QString placeText(const QString& head, int place) { return head + QString(place, QLatin1Char('_')); }
 
-bool isHex(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')); }
+// The occurrences of part in text found from the left, none overlapping
+// another (QString::count counts overlapping ones).
+qsizetype countApart(const QString& text, const QString& part, Qt::CaseSensitivity cs) {
+  qsizetype n = 0;
+  for (qsizetype at = text.indexOf(part, 0, cs); at >= 0; at = text.indexOf(part, at + part.size(), cs)) ++n;
+  return n;
+}
 
-QString hex(int v, int width) { return QStringLiteral("%1").arg(v, width, 16, QLatin1Char('0')).toUpper(); }
-
-int int32Rounded(double v) {
-  const double r = std::nearbyint(v);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw Fault{kFaultOverflow};
-  return static_cast<int>(r);
+int32_t int32Rounded(double v) {
+  const std::optional<int32_t> r = ToInt<int32_t>(std::nearbyint(v));
+  if (!r) throw Fault{kFaultOverflow};
+  return *r;
 }
 
 QString transliterate(const QString& text, const char* id) {
@@ -105,11 +114,12 @@ bool StringCommands::checkJ(const char* proc, const char* name, double v, int* i
   return checkRange(proc, name, v, Memories::kJLast, ErrKind::JEr, index);
 }
 
-bool StringCommands::operand(const char* proc, const QString& head, int place, char16_t terminator, double* value,
+bool StringCommands::operand(const char* proc, const QString& fault, char16_t terminator, double* value,
                              bool digitCheck, char16_t terminator2) {
-  const char* lineRule = terminator == u' ' ? "Sr" : "Er";
-  const bool read = terminator2 ? e_.ChrTr2(1, false, terminator, terminator2, "Sr", "ED")
-                                : e_.ChrTr1(1, false, terminator, lineRule, "ED");
+  // A last operand may end at a line break; one before a "," may not.
+  const LineRule lineRule = terminator == u' ' ? LineRule::EndsToken : LineRule::Error;
+  const bool read = terminator2 ? e_.ChrTr2(1, false, terminator, terminator2, LineRule::EndsToken, EndRule::Required)
+                                : e_.ChrTr1(1, false, terminator, lineRule, EndRule::Required);
   if (!read) return false;
   const QString& t = e_.TokenText;
   if (t.startsWith(QLatin1Char('N'))) {
@@ -120,7 +130,7 @@ bool StringCommands::operand(const char* proc, const QString& head, int place, c
     return true;
   }
   if (digitCheck && !t[0].isDigit()) {
-    e_.Fail(proc, head + underscores(place));
+    e_.Fail(proc, fault);
     return false;
   }
   *value = leadingValue(t);
@@ -187,153 +197,178 @@ void StringCommands::JShwTr() {
   if (!checkJ("JShwTr", "J", e.regs.X(), &x)) return;
   e.run.PgPt += 1;
   const char16_t s = e.ch(e.run.PgPt);
+  UseOperands ops;
+  if (!readUseOperands(s, &ops) || !holdsData(s, x, ops)) return;
+  if (showMemory(s, x) || measureMemory(s, x, ops) || storeMemory(s, x, ops)) return;
+  switch (s) {
+    case u'J': return splitToJ(x);
+    case u'u': return splitToNumbers(x);
+    default: return e.Fail("JShwTr", QStringLiteral("J_ "));
+  }
+}
+
+bool StringCommands::readUseOperands(char16_t s, UseOperands* ops) {
   const QString head = QStringLiteral("J") + QChar(s);
-  auto& J = e.mem.JMem;
-  double y = 0, z = 0, w = 0;
-  int iy = 0, iz = 0, iw = 0;
+  auto read = [&](int place, char16_t terminator, double* v, char16_t terminator2 = 0) {
+    return operand("JShwTr", placeText(head, place), terminator, v, true, terminator2);
+  };
+  auto j = [&](double v, int* index) { return checkJ("JShwTr", "J", v, index); };
   switch (s) {
     case u'F': case u'f': case u'P': case u'p': case u'E': case u'e':
-      if (!operand("JShwTr", head, 1, u' ', &y) || !checkJ("JShwTr", "J", y, &iy)) return;
-      break;
+      return read(1, u' ', &ops->y) && j(ops->y, &ops->iy);
     case u'M':
-      if (!operand("JShwTr", head, 1, u' ', &y) || !checkRange("JShwTr", "J", y, Memories::kMLast, ErrKind::MEr, &iy)) return;
-      break;
+      return read(1, u' ', &ops->y) && checkRange("JShwTr", "J", ops->y, Memories::kMLast, ErrKind::MEr, &ops->iy);
     case u'N':
-      if (!operand("JShwTr", head, 1, u' ', &y) || !checkRange("JShwTr", "J", y, Memories::kNLast, ErrKind::NEr, &iy)) return;
-      break;
+      return read(1, u' ', &ops->y) && checkRange("JShwTr", "J", ops->y, Memories::kNLast, ErrKind::NEr, &ops->iy);
     case u'#': case u'&':
-      if (!operand("JShwTr", head, 1, u' ', &y)) return;
-      if (!(y >= 1 && y <= 3)) return e.Fail("JShwTr", head + QLatin1Char('_'));
-      iy = static_cast<int>(std::nearbyint(y));
-      break;
+      if (!read(1, u' ', &ops->y)) return false;
+      if (!(ops->y >= 1 && ops->y <= kTextMemoryLast)) {
+        e_.Fail("JShwTr", head + QLatin1Char('_'));
+        return false;
+      }
+      ops->iy = static_cast<int>(std::nearbyint(ops->y));
+      return true;
     case u'R': case u'r':
-      if (!operand("JShwTr", head, 1, u',', &y) || !checkJ("JShwTr", "J", y, &iy)) return;
-      if (!operand("JShwTr", head, 2, u',', &z) || !checkJ("JShwTr", "J", z, &iz)) return;
-      if (!operand("JShwTr", head, 3, u' ', &w) || !checkJ("JShwTr", "J", w, &iw)) return;
-      break;
+      return read(1, u',', &ops->y) && j(ops->y, &ops->iy) && read(2, u',', &ops->z) && j(ops->z, &ops->iz) &&
+             read(3, u' ', &ops->w) && j(ops->w, &ops->iw);
     case u'S':
-      if (!operand("JShwTr", head, 1, u',', &y) || !checkJ("JShwTr", "J", y, &iy)) return;
-      if (!operand("JShwTr", head, 2, u' ', &z, true, u',')) return;
-      if (e.TokenEnd == u',' && !operand("JShwTr", head, 3, u' ', &w)) return;
-      break;
+      // The length W is optional: a "," after the start announces it.
+      return read(1, u',', &ops->y) && j(ops->y, &ops->iy) && read(2, u' ', &ops->z, u',') &&
+             (e_.TokenEnd != u',' || read(3, u' ', &ops->w));
     default:
-      break;
+      return true;
   }
+}
 
-  // Memories that must hold data.
-  const QString& jx = J[static_cast<size_t>(x)];
+bool StringCommands::holdsData(char16_t s, int x, const UseOperands& ops) {
+  Engine& e = e_;
   auto mustHold = [&](int n) {
-    if (!J[static_cast<size_t>(n)].isEmpty()) return true;
+    if (!e.mem.JMem[static_cast<size_t>(n)].isEmpty()) return true;
     e.Fail("JShwTr", noData(n));
     return false;
   };
+  const bool empty = e.mem.JMem[static_cast<size_t>(x)].isEmpty();
   switch (s) {
     case u'F': case u'f': case u'P': case u'p':
-      if (!mustHold(x) || !mustHold(iy)) return;
-      break;
+      return mustHold(x) && mustHold(ops.iy);
     case u'S':
-      if (!mustHold(iy)) return;
-      break;
+      return mustHold(ops.iy);
     case u'R': case u'r':
-      if (!mustHold(iy) || !mustHold(iz)) return;
-      break;
+      return mustHold(ops.iy) && mustHold(ops.iz);
     case u'A': case u'J': case u'M': case u'N': case u'U': case u'u':
-      if (jx.isEmpty()) return e.Fail("JShwTr", QStringLiteral("J") + QString::number(x) + QStringLiteral("  Data"));
-      break;
+      if (!empty) return true;
+      e.Fail("JShwTr", QStringLiteral("J") + QString::number(x) + QStringLiteral("  Data"));
+      return false;
     case u'B': case u'C': case u'D': case u'E': case u'e': case u'L': case u'#': case u'&':
-      if (jx.isEmpty()) e.labels.set(Lbl2, noData(x));
-      break;
+      // Only a note: these go on with the empty text.
+      if (empty) e.labels.set(Lbl2, noData(x));
+      return true;
     default:
-      break;
+      return true;
   }
+}
 
-  const Qt::CaseSensitivity cs = (s == u'F' || s == u'P' || s == u'R' || s == u'E') ? Qt::CaseInsensitive : Qt::CaseSensitive;
+bool StringCommands::showMemory(char16_t s, int x) {
+  Engine& e = e_;
+  const QString& jx = e.mem.JMem[static_cast<size_t>(x)];
   switch (s) {
     case u'\'':
       e.run.PrntPtX = 4;
       e.PrntC();
       e.picture().print(jx);
-      return;
+      return true;
     case u'"':
       data_.setDataText(data_.wholeText() + jx);
-      return;
+      return true;
     case u'`':
       e.labels.set(Lbl2, jx);
       e.yield();
-      return;
-    case u'A': {
-      int code = AnsiCode(jx[0].unicode());
-      e.PushX(code < 0 ? '?' : code);
-      return;
-    }
-    case u'U':
-      e.PushX(jx[0].unicode());
-      return;
-    case u'B':
-      e.PushX(static_cast<double>(ToAnsi(jx).size()));
-      return;
+      return true;
     case u'C':
-      if (e.ch(e.run.PgPt + 1) == u'b') {
-        e.run.PgPt += 1;
-        e.view().setClipboardText(jx);
-        return;
-      }
-      e.PushX(static_cast<double>(jx.size()));
-      return;
+      if (e.ch(e.run.PgPt + 1) != u'b') return false;
+      e.run.PgPt += 1;
+      e.view().setClipboardText(jx);
+      return true;
     case u'D':
       data_.setDataText(jx);
       data_.setFileName(QStringLiteral("J%1.TXT").arg(x));
-      return;
-    case u'L':
-      e.PushX(static_cast<double>(jx.count(kCrLf)));
-      return;
-    case u'E': case u'e':
-      e.PushX(QString::compare(jx, J[static_cast<size_t>(iy)], cs) == 0 ? 0 : 1);
-      return;
-    case u'F': case u'f':
-      e.PushX(static_cast<double>(jx.count(J[static_cast<size_t>(iy)], cs)));
-      return;
-    case u'P': case u'p':
-      e.PushX(static_cast<double>(jx.indexOf(J[static_cast<size_t>(iy)], 0, cs) + 1));
-      return;
-    case u'R': case u'r':
-      J[static_cast<size_t>(x)] = QString(J[static_cast<size_t>(iy)]).replace(J[static_cast<size_t>(iz)], J[static_cast<size_t>(iw)], cs);
-      return;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool StringCommands::measureMemory(char16_t s, int x, const UseOperands& ops) {
+  Engine& e = e_;
+  const QString& jx = e.mem.JMem[static_cast<size_t>(x)];
+  const QString& jy = e.mem.JMem[static_cast<size_t>(ops.iy)];
+  // The upper-case letters compare without regard to case.
+  const Qt::CaseSensitivity cs = (s == u'F' || s == u'P' || s == u'E') ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  switch (s) {
+    case u'A': {
+      const int code = AnsiCode(jx[0].unicode());
+      e.PushX(code < 0 ? '?' : code);
+      return true;
+    }
+    case u'U': e.PushX(jx[0].unicode()); return true;
+    case u'B': e.PushX(static_cast<double>(ToAnsi(jx).size())); return true;
+    case u'C': e.PushX(static_cast<double>(jx.size())); return true;
+    case u'L': e.PushX(static_cast<double>(jx.count(kCrLf))); return true;
+    case u'E': case u'e': e.PushX(QString::compare(jx, jy, cs) == 0 ? 0 : 1); return true;
+    case u'F': case u'f': e.PushX(static_cast<double>(countApart(jx, jy, cs))); return true;
+    case u'P': case u'p': e.PushX(static_cast<double>(jx.indexOf(jy, 0, cs) + 1)); return true;
+    default: return false;
+  }
+}
+
+bool StringCommands::storeMemory(char16_t s, int x, const UseOperands& ops) {
+  Engine& e = e_;
+  auto& J = e.mem.JMem;
+  const QString& jx = J[static_cast<size_t>(x)];
+  switch (s) {
+    case u'R': case u'r': {
+      const Qt::CaseSensitivity cs = s == u'R' ? Qt::CaseInsensitive : Qt::CaseSensitive;
+      J[static_cast<size_t>(x)] =
+          QString(J[static_cast<size_t>(ops.iy)]).replace(J[static_cast<size_t>(ops.iz)], J[static_cast<size_t>(ops.iw)], cs);
+      return true;
+    }
     case u'S': {
-      const QString& src = J[static_cast<size_t>(iy)];
-      const qsizetype from = std::max<qsizetype>(1, static_cast<qsizetype>(std::nearbyint(std::max(z, -1e9))));
-      if (from > src.size()) return e.Fail("JShwTr", QStringLiteral("JS   Start Position Incorrect"));
-      const double length = std::nearbyint(w);
-      J[static_cast<size_t>(x)] = length < 1 ? src.mid(from - 1) : src.mid(from - 1, static_cast<qsizetype>(std::min(length, 1e9)));
-      return;
+      const QString& src = J[static_cast<size_t>(ops.iy)];
+      // Compared as doubles first: a start of 1E19 is past the end, not a
+      // number to cast.
+      const double start = std::max(1.0, std::nearbyint(ops.z));
+      if (!(start <= static_cast<double>(src.size()))) {
+        e.Fail("JShwTr", QStringLiteral("JS   Start Position Incorrect"));
+        return true;
+      }
+      const qsizetype from = static_cast<qsizetype>(start);
+      const double length = std::nearbyint(ops.w);
+      J[static_cast<size_t>(x)] = length >= 1 ? src.mid(from - 1, SaturatedInt<qsizetype>(length)) : src.mid(from - 1);
+      return true;
     }
     case u'M': case u'N': {
       double v;
-      if (!CmNTr(jx, &v)) return;
+      if (!CmNTr(jx, &v)) return true;
       if (s == u'N') {
-        e.mem.NMem[static_cast<size_t>(iy)] = v;
-        return;
+        e.mem.NMem[static_cast<size_t>(ops.iy)] = v;
+        return true;
       }
-      if (!(v >= -2147483648.0 && v <= 2147483647.0)) return e.Fail("JShwTr", QStringLiteral("J"), ErrKind::TmpMEr);
-      e.mem.MMem[static_cast<size_t>(iy)] = static_cast<int32_t>(std::nearbyint(v));
-      return;
+      if (!(v >= -2147483648.0 && v <= 2147483647.0)) {
+        e.Fail("JShwTr", QStringLiteral("J"), ErrKind::TmpMEr);
+        return true;
+      }
+      e.mem.MMem[static_cast<size_t>(ops.iy)] = static_cast<int32_t>(std::nearbyint(v));
+      return true;
     }
     case u'#':
-      e.mem.TxtMText[static_cast<size_t>(iy)] = jx;
-      e.mem.TxtMName[static_cast<size_t>(iy)] = QStringLiteral("M%1MJ.TXT").arg(iy);
-      return;
+      e.mem.TxtMText[static_cast<size_t>(ops.iy)] = jx;
+      e.mem.TxtMName[static_cast<size_t>(ops.iy)] = QStringLiteral("M%1MJ.TXT").arg(ops.iy);
+      return true;
     case u'&':
-      e.mem.TxtMText[static_cast<size_t>(iy)] += jx;
-      return;
-    case u'J':
-      splitToJ(x);
-      return;
-    case u'u':
-      splitToNumbers(x);
-      return;
+      e.mem.TxtMText[static_cast<size_t>(ops.iy)] += jx;
+      return true;
     default:
-      e.Fail("JShwTr", QStringLiteral("J_ "));
-      return;
+      return false;
   }
 }
 
@@ -377,8 +412,8 @@ void StringCommands::splitToJ(int x) {
   const QString head = QStringLiteral("JJ") + QChar(k);
   double n1, n2, n3;
   int first, last;
-  if (!operand("JJRc", head, 1, u',', &n1) || !operand("JJRc", head, 2, u',', &n2) ||
-      !operand("JJRc", head, 3, u' ', &n3))
+  if (!operand("JJRc", placeText(head, 1), u',', &n1) || !operand("JJRc", placeText(head, 2), u',', &n2) ||
+      !operand("JJRc", placeText(head, 3), u' ', &n3))
     return;
   if (!checkRange("JJRc", "JJ", n2, Memories::kJLast, ErrKind::JEr, &first) ||
       !checkRange("JJRc", "JJ", n3, Memories::kJLast, ErrKind::JEr, &last))
@@ -398,9 +433,11 @@ void StringCommands::splitFields(int x, char16_t kind, double keepFrom, int firs
   const double oldX = e.regs.X();
   e.PushX(0);
   Fields fields(e.mem.JMem[static_cast<size_t>(x)], kind);
-  const int keep = static_cast<int>(std::nearbyint(keepFrom));
+  // Fields before the first kept one are dropped; one beyond any count
+  // keeps none.
+  const int64_t keep = SaturatedInt<int64_t>(std::nearbyint(keepFrom));
   int target = first;
-  for (int number = 1;; ++number) {
+  for (int64_t number = 1;; ++number) {
     const QString field = fields.next();
     if (number >= keep) {
       store(target, field);
@@ -425,10 +462,10 @@ void StringCommands::splitToNumbers(int x) {
   e.run.PgPt += 2;
   const QString head = QStringLiteral("Ju") + QChar(k);
   double n1, n2, n3;
-  if (!operand("JURc", head, 1, u',', &n1) || !operand("JURc", head, 2, u',', &n2)) return;
+  if (!operand("JURc", placeText(head, 1), u',', &n1) || !operand("JURc", placeText(head, 2), u',', &n2)) return;
   if (t != u'M' && t != u'N')
     return e.Fail("JURc", QStringLiteral("J") + QChar(k) + QStringLiteral("_  (") + QChar(t) + QLatin1Char(')'));
-  if (!operand("JURc", head, 3, u' ', &n3)) return;
+  if (!operand("JURc", placeText(head, 3), u' ', &n3)) return;
   if (k != u'S' && k != u'C') return e.Fail("JURc", QStringLiteral("JU_  (") + QChar(k) + QLatin1Char(')'));
   const int lastCell = t == u'M' ? Memories::kMLast : Memories::kNLast;
   const ErrKind kind = t == u'M' ? ErrKind::MEr : ErrKind::NEr;
@@ -451,202 +488,163 @@ void StringCommands::jRcTr() {
   if (!checkJ("jRcTr", "j", e.regs.X(), &x)) return;
   e.run.PgPt += 1;
   const char16_t s = e.ch(e.run.PgPt);
-  auto& J = e.mem.JMem;
-  auto takePlus = [&e] {
-    if (e.ch(e.run.PgPt + 1) != u'+') return false;
+  if (recordLiteral(x, s)) return;
+  if (s == u'+') return joinMemories(x);
+  recordConverted(x, s);
+}
+
+bool StringCommands::takePlus() {
+  if (e_.ch(e_.run.PgPt + 1) != u'+') return false;
+  e_.run.PgPt += 1;
+  return true;
+}
+
+void StringCommands::storeJ(int x, const QString& text, bool append) {
+  QString& target = e_.mem.JMem[static_cast<size_t>(x)];
+  target = append ? target + text : text;
+}
+
+bool StringCommands::recordLiteral(int x, char16_t s) {
+  Engine& e = e_;
+  // A one-character sub-command and the one after it give one text: "RL", "SJ", "Sc".
+  auto followedBy = [&e](char16_t c) {
+    if (e.ch(e.run.PgPt + 1) != c) return false;
     e.run.PgPt += 1;
     return true;
   };
-  auto store = [&](const QString& text, bool append) {
-    QString& target = J[static_cast<size_t>(x)];
-    target = append ? target + text : text;
-  };
-
   switch (s) {
     case u';':
-      if (!e.ChrTrL(1, false, "E")) return;
-      store(e.TokenText, false);
-      return;
+      if (e.ChrTrL(1, false, EndRule::NotedEmpty)) storeJ(x, e.TokenText, false);
+      return true;
     case u'[':
-      if (!e.ChrTr1(1, false, u']', "N", "E")) return;
-      store(e.TokenText, takePlus());
-      return;
-    case u']':
-      store(QStringLiteral("]"), takePlus());
-      return;
-    case u'L':
-      store(QStringLiteral("\n"), takePlus());
-      return;
-    case u'R':
-      if (e.ch(e.run.PgPt + 1) == u'L') {
-        e.run.PgPt += 1;
-        store(kCrLf, takePlus());
-      } else {
-        store(QStringLiteral("\r"), takePlus());
-      }
-      return;
-    case u'T':
-      store(QStringLiteral("\t"), takePlus());
-      return;
+      if (e.ChrTr1(1, false, u']', LineRule::InToken, EndRule::NotedEmpty)) storeJ(x, e.TokenText, takePlus());
+      return true;
+    case u']': storeJ(x, QStringLiteral("]"), takePlus()); return true;
+    case u'L': storeJ(x, QStringLiteral("\n"), takePlus()); return true;
+    case u'R': {
+      const QString text = followedBy(u'L') ? kCrLf : QStringLiteral("\r");
+      storeJ(x, text, takePlus());
+      return true;
+    }
+    case u'T': storeJ(x, QStringLiteral("\t"), takePlus()); return true;
     case u'S': {
-      QString text = QStringLiteral(" ");
-      if (e.ch(e.run.PgPt + 1) == u'J') {
-        e.run.PgPt += 1;
-        text = QStringLiteral("  ");
-      } else if (e.ch(e.run.PgPt + 1) == u'c') {
-        e.run.PgPt += 1;
-        text = QStringLiteral(";");
-      }
-      store(text, takePlus());
-      return;
+      const QString text = followedBy(u'J') ? QStringLiteral("  ") : followedBy(u'c') ? QStringLiteral(";") : QStringLiteral(" ");
+      storeJ(x, text, takePlus());
+      return true;
     }
     case u'D': {
       const bool append = takePlus();
-      store(cut((append ? J[static_cast<size_t>(x)] : QString()) + data_.wholeText(), x), false);
-      return;
+      storeJ(x, cut((append ? e.mem.JMem[static_cast<size_t>(x)] : QString()) + data_.wholeText(), x), false);
+      return true;
     }
     case u'C': {
-      if (e.ch(e.run.PgPt + 1) != u'b') return e.Fail("jRcTr", QStringLiteral("jC_ "));
-      e.run.PgPt += 1;
-      const bool append = takePlus();
-      store(cut((append ? J[static_cast<size_t>(x)] : QString()) + e.view().clipboardText(), x), false);
-      return;
-    }
-    case u'Z':
-      store(QString(), false);
-      return;
-    case u'+': {
-      double y, z, w = 0, v = 0;
-      int iy, iz, iw = -1, iv = -1;
-      if (!operand("jRcTr", QStringLiteral("j+"), 1, u',', &y) || !checkJ("jRcTr", "j", y, &iy)) return;
-      if (!operand("jRcTr", QStringLiteral("j+"), 2, u' ', &z, true, u',') || !checkJ("jRcTr", "j", z, &iz)) return;
-      if (e.TokenEnd == u',') {
-        if (!operand("jRcTr", QStringLiteral("j+"), 3, u' ', &w, true, u',') || !checkJ("jRcTr", "j", w, &iw)) return;
-        if (e.TokenEnd == u',' && (!operand("jRcTr", QStringLiteral("j+"), 4, u' ', &v) || !checkJ("jRcTr", "j", v, &iv)))
-          return;
+      if (!followedBy(u'b')) {
+        e.Fail("jRcTr", QStringLiteral("jC_ "));
+        return true;
       }
-      QString text = J[static_cast<size_t>(iy)] + J[static_cast<size_t>(iz)];
-      if (iw >= 0) text += J[static_cast<size_t>(iw)];
-      if (iv >= 0) text += J[static_cast<size_t>(iv)];
-      store(cut(text, x), false);
-      return;
+      const bool append = takePlus();
+      storeJ(x, cut((append ? e.mem.JMem[static_cast<size_t>(x)] : QString()) + e.view().clipboardText(), x), false);
+      return true;
     }
-    default:
-      break;
+    case u'Z': storeJ(x, QString(), false); return true;
+    default: return false;
   }
+}
 
-  // One operand Y, ended by a blank.
-  double y;
-  if (!operand("jRcTr", QStringLiteral("j") + QChar(s), 1, u' ', &y, false)) return;
-  int iy = static_cast<int>(std::nearbyint(std::clamp(y, -1e9, 1e9)));
+void StringCommands::joinMemories(int x) {
+  Engine& e = e_;
+  const QString head = QStringLiteral("j+");
+  auto fault = [&head](int place) { return placeText(head, place) + QLatin1Char(' '); };
+  // Y ends at ","; Z and W at a blank or at a "," that announces one more.
+  int parts[4];
+  int count = 0;
+  double v;
+  if (!operand("jRcTr", fault(1), u',', &v) || !checkJ("jRcTr", "j", v, &parts[count++])) return;
+  for (int place = 2; place <= 4; ++place) {
+    const bool more = place < 4;
+    if (!operand("jRcTr", fault(place), u' ', &v, true, more ? u',' : char16_t(0)) ||
+        !checkJ("jRcTr", "j", v, &parts[count++]))
+      return;
+    if (!more || e.TokenEnd != u',') break;
+  }
+  QString text;
+  for (int i = 0; i < count; ++i) text += e.mem.JMem[static_cast<size_t>(parts[i])];
+  storeJ(x, cut(text, x), false);
+}
+
+bool StringCommands::checkConvertedOperand(char16_t s, double y, int* iy) {
   switch (s) {
     case u'=': case u'A': case u'a': case u'b': case u'd': case u'H': case u'h': case u'J': case u'j':
     case u'K': case u't': case u'U': case u'u': case u'1': case u'2':
-      if (!checkJ("jRcTr", "j", y, &iy)) return;
-      break;
+      return checkJ("jRcTr", "j", y, iy);
     case u'N':
-      if (!checkRange("jRcTr", "j", y, Memories::kNLast, ErrKind::NEr, &iy)) return;
-      break;
+      return checkRange("jRcTr", "j", y, Memories::kNLast, ErrKind::NEr, iy);
     case u'M':
-      if (!checkRange("jRcTr", "j", y, Memories::kMLast, ErrKind::MEr, &iy)) return;
-      break;
+      return checkRange("jRcTr", "j", y, Memories::kMLast, ErrKind::MEr, iy);
     case u'#': case u'&':
-      if (!(y >= 0 && y <= 3)) return e.Fail("jRcTr", QStringLiteral("j") + QChar(s) + QLatin1Char('_'));
-      break;
+      if (y >= 0 && y <= kTextMemoryLast) return true;
+      e_.Fail("jRcTr", QStringLiteral("j") + QChar(s) + QLatin1Char('_'));
+      return false;
     default:
-      break;
+      return true;
   }
+}
+
+void StringCommands::recordConverted(int x, char16_t s) {
+  Engine& e = e_;
+  // One operand Y, ended by a blank.
+  double y;
+  if (!operand("jRcTr", QString(), u' ', &y, false)) return;
+  // Commands without a range check of their own meet an unchecked index as
+  // a subscript fault below.
+  int iy = SaturatedInt<int>(std::nearbyint(y));
+  if (!checkConvertedOperand(s, y, &iy)) return;
   auto jText = [&](int n) -> const QString& {
     if (n < 0 || n > Memories::kJLast) throw Fault{kFaultSubscript};
-    return J[static_cast<size_t>(n)];
+    return e.mem.JMem[static_cast<size_t>(n)];
   };
   auto nValue = [&](int n) {
     if (n < 0 || n > Memories::kNLast) throw Fault{kFaultSubscript};
     return e.mem.NMem[static_cast<size_t>(n)];
   };
   switch (s) {
-    case u'M': store(QString::number(e.mem.MMem[static_cast<size_t>(iy)]), false); return;
-    case u'N': store(NumText(e.mem.NMem[static_cast<size_t>(iy)]), false); return;
-    case u'=': store(cut(jText(iy), x), false); return;
-    case u'A': case u'a': case u'U': case u'u': {
-      const QString& src = jText(iy);
-      if (src.isEmpty()) {
-        e.labels.set(Lbl2, noData(iy));
-        return;
-      }
-      QString out;
-      if (s == u'A') {
-        for (QChar c : src) {
-          int code = AnsiCode(c.unicode());
-          if (code < 0) code = '?';
-          out += hex(code, code > 0xFF ? 4 : 2);
-        }
-      } else if (s == u'U') {
-        for (QChar c : src) out += hex(c.unicode(), 4);
-      } else if (s == u'a') {
-        QByteArray bytes;
-        qsizetype i = 0;
-        while (i + 1 < src.size() || (i < src.size() && false)) {
-          const QString pair = src.mid(i, 2);
-          if (pair.size() < 2 || !isHex(pair[0]) || !isHex(pair[1])) {
-            bytes += '?';
-            i += 2;
-            continue;
-          }
-          const int lead = pair.toInt(nullptr, 16);
-          if ((lead >= 0x80 && lead <= 0x9F) || lead >= 0xE0) {
-            if (i + 2 >= src.size()) break;   // a lead byte with nothing after it is dropped
-            const QString trail = src.mid(i + 2, 2);
-            if (trail.size() < 2 || !isHex(trail[0]) || !isHex(trail[1])) {
-              bytes += "\x81\x48";
-              i += 2;
-              continue;
-            }
-            bytes += static_cast<char>(lead);
-            bytes += static_cast<char>(trail.toInt(nullptr, 16));
-            i += 4;
-            continue;
-          }
-          bytes += static_cast<char>(lead);
-          i += 2;
-        }
-        if (i < src.size() && src.size() % 2 == 1 && i == src.size() - 1) bytes += '?';
-        out = FromAnsi(bytes);
-      } else {
-        for (qsizetype i = 0; i < src.size(); i += 4) {
-          const QString group = src.mid(i, 4);
-          const bool ok = group.size() == 4 && std::all_of(group.begin(), group.end(), isHex);
-          out += QChar(ok ? static_cast<char16_t>(group.toUInt(nullptr, 16)) : u'?');
-        }
-      }
-      store(out, false);
-      return;
-    }
+    case u'M': return storeJ(x, QString::number(e.mem.MMem[static_cast<size_t>(iy)]), false);
+    case u'N': return storeJ(x, NumText(e.mem.NMem[static_cast<size_t>(iy)]), false);
+    case u'=': return storeJ(x, cut(jText(iy), x), false);
+    case u'A': case u'a': case u'U': case u'u': return recordHex(x, s, iy);
     case u'b': {
       const double v = nValue(iy);
       if (!(v >= -2147483648.0 && v <= 2147483647.0)) return e.Fail("ABinTr", QStringLiteral("X @b"), ErrKind::TmpMEr);
-      store(BinaryText(static_cast<int32_t>(std::trunc(v))), false);
-      return;
+      return storeJ(x, BinaryText(static_cast<int32_t>(std::trunc(v))), false);
     }
-    case u'd': store(DegreeText(nValue(iy)), false); return;
-    case u't': store(TimeText(nValue(iy)), false); return;
-    case u'h': store(HexText(int32Rounded(nValue(iy))), false); return;
-    case u'B': store(ToHalfWidth(jText(iy)), false); return;
-    case u'W': store(ToFullWidth(jText(iy)), false); return;
-    case u'K': store(ToKatakana(jText(iy)), false); return;
-    case u'H': store(ToHiragana(jText(iy)), false); return;
-    case u'J': store(jText(iy).toUpper(), false); return;
-    case u'j': store(jText(iy).toLower(), false); return;
-    case u'O': store(ToWordCapitals(jText(iy)), false); return;
+    case u'd': return storeJ(x, DegreeText(nValue(iy)), false);
+    case u't': return storeJ(x, TimeText(nValue(iy)), false);
+    case u'h': return storeJ(x, HexText(int32Rounded(nValue(iy))), false);
+    case u'B': return storeJ(x, ToHalfWidth(jText(iy)), false);
+    case u'W': return storeJ(x, ToFullWidth(jText(iy)), false);
+    case u'K': return storeJ(x, ToKatakana(jText(iy)), false);
+    case u'H': return storeJ(x, ToHiragana(jText(iy)), false);
+    case u'J': return storeJ(x, jText(iy).toUpper(), false);
+    case u'j': return storeJ(x, jText(iy).toLower(), false);
+    case u'O': return storeJ(x, ToWordCapitals(jText(iy)), false);
     case u'#': case u'&': {
       const QString& memory = e.mem.TxtMText[static_cast<size_t>(iy)];
       if (memory.isEmpty()) e.labels.set(Lbl2, QStringLiteral("TxtM%1 None Data").arg(iy));
-      store(cut(s == u'&' ? J[static_cast<size_t>(x)] + memory : memory, x), false);
-      return;
+      return storeJ(x, cut(s == u'&' ? e.mem.JMem[static_cast<size_t>(x)] + memory : memory, x), false);
     }
     default:
-      e.Fail("jRcTr", QStringLiteral("j_ "));
-      return;
+      return e.Fail("jRcTr", QStringLiteral("j_ "));
+  }
+}
+
+void StringCommands::recordHex(int x, char16_t s, int y) {
+  const QString& src = e_.mem.JMem[static_cast<size_t>(y)];
+  if (src.isEmpty()) return e_.labels.set(Lbl2, noData(y));
+  switch (s) {
+    case u'A': return storeJ(x, AnsiHex(src), false);
+    case u'a': return storeJ(x, FromAnsiHex(src), false);
+    case u'U': return storeJ(x, Utf16Hex(src), false);
+    default: return storeJ(x, FromUtf16Hex(src), false);   // "u"
   }
 }
 
@@ -659,12 +657,12 @@ void StringCommands::URc() {
   if (!checkRange("URc", "U", e.regs.X(), 10000, ErrKind::LEr, &label)) return;
   const int at = e.run.LblTbl[static_cast<size_t>(label)];
   if (!(at > 1 && at < e.run.PgLen)) return e.Fail("URc", QStringLiteral("U  Lbl"));
-  if (!e.NmbrTr(1, 2)) return;
+  if (!e.NmbrTr(1, NumberSyntax::Signed)) return;
   const double a = e.NumVal;
   e.run.PgPt += 1;
   const char16_t t = e.ch(e.run.PgPt);
   if (t != u'M' && t != u'N' && t != u'X' && t != u'm' && t != u'n' && t != u'x') return e.Fail("URc", QStringLiteral("U__"));
-  if (!e.NmbrTr(1, 2)) return;
+  if (!e.NmbrTr(1, NumberSyntax::Signed)) return;
   const double b = e.NumVal;
   const int end = e.run.PgPt;
   const char16_t memory = t >= u'a' ? static_cast<char16_t>(t - 32) : t;

@@ -28,11 +28,34 @@ class StringCommands : public StringSeam {
 
  private:
   // Reads one numeric operand after PgPt: "N" k means the content of N(k).
-  // place is 1, 2 or 3 for the messages; the text ends at terminator (or at
-  // either of two terminators).
-  bool operand(const char* proc, const QString& head, int place, char16_t terminator, double* value,
+  // fault is the message when a digit check fails; the text ends at
+  // terminator (or at either of two terminators).
+  bool operand(const char* proc, const QString& fault, char16_t terminator, double* value,
                bool digitCheck = true, char16_t terminator2 = 0);
   bool checkJ(const char* proc, const char* name, double v, int* index);
+
+  // "J": the operands Y, Z, W as read and as memory numbers.
+  struct UseOperands {
+    double y = 0, z = 0, w = 0;
+    int iy = 0, iz = 0, iw = 0;
+  };
+  bool readUseOperands(char16_t s, UseOperands* ops);
+  // The memories sub-command s needs hold data; false after a report.
+  bool holdsData(char16_t s, int x, const UseOperands& ops);
+  // The steps of "J" by what they do; each is true when s was its own.
+  bool showMemory(char16_t s, int x);                              // ' " ` Cb D
+  bool measureMemory(char16_t s, int x, const UseOperands& ops);   // A U B C L E F P: a number into X
+  bool storeMemory(char16_t s, int x, const UseOperands& ops);     // R S M N # &
+
+  // "j": the steps by the kind of text recorded into J(x).
+  bool recordLiteral(int x, char16_t s);        // texts of the program; true when s was one
+  void joinMemories(int x);                     // "j+"
+  void recordConverted(int x, char16_t s);      // one operand Y, converted
+  bool checkConvertedOperand(char16_t s, double y, int* iy);
+  void recordHex(int x, char16_t s, int y);     // "jA", "ja", "jU", "ju"
+  // A "+" after the sub-command: append instead of replacing.
+  bool takePlus();
+  void storeJ(int x, const QString& text, bool append);
   bool checkRange(const char* proc, const char* name, double v, int last, ErrKind kind, int* index);
   QString noData(int n) const { return QStringLiteral("J") + QString::number(n) + QStringLiteral(" None Data"); }
   QString cut(const QString& text, int target) const;

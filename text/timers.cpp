@@ -56,10 +56,10 @@ bool Timers::fail(const QString& text) {
 
 // "hh:mm": the hour up to ":", the minute right after it.
 bool Timers::readHourMinute(int* hour, int* minute) {
-  if (!e_.ChrTr1(1, true, u':', "Er", "ED")) return false;
+  if (!e_.ChrTr1(1, true, u':', LineRule::Error, EndRule::Required)) return false;
   const double h = e_.TokenText.trimmed().toDouble();
   if (!(h >= 0 && h <= 23)) return fail(QStringLiteral("hour  0 ~ 23"));
-  if (!e_.NmbrTr(1, 2)) return false;
+  if (!e_.NmbrTr(1, NumberSyntax::Signed)) return false;
   const double m = e_.NumVal;
   if (!(m >= 0 && m <= 59)) return fail(QStringLiteral("minute  0 ~ 59"));
   *hour = static_cast<int>(h);
@@ -90,10 +90,10 @@ void Timers::TimerTr() {
   } else if (date) {
     TdChN = position;
     Tmrd0 = kind == u'D';
-    if (!e.ChrTr1(1, true, u'/', "Er", "ED")) return;
+    if (!e.ChrTr1(1, true, u'/', LineRule::Error, EndRule::Required)) return;
     const double month = e.TokenText.trimmed().toDouble();
     if (!(month >= 1 && month <= 12)) return (void)fail(QStringLiteral("month 1 ~ 12"));
-    if (!e.NmbrTr(1, 2)) return;
+    if (!e.NmbrTr(1, NumberSyntax::Signed)) return;
     const double day = e.NumVal;
     if (!(day >= 1 && day <= 31)) return (void)fail(QStringLiteral("day 1 ~ 31"));
     TdMonth = static_cast<int>(month);
@@ -115,7 +115,7 @@ void Timers::TimerTr() {
   }
   if (target != u'%') return (void)fail(weekday || date ? QStringLiteral("Td(w)_ _  %_") : QStringLiteral("T_"));
 
-  if (!e.ChrTr2(1, false, u' ', u',', "Sr", "ED")) return;
+  if (!e.ChrTr2(1, false, u' ', u',', LineRule::EndsToken, EndRule::Required)) return;
   const QString word = e.TokenText;
   e.run.PgPt -= 1;   // the terminator is read by the main loop
   const QString action = QStringLiteral("%") + word;

@@ -31,3 +31,23 @@ TEST(CodePage, TextFilesAreUtf8OrWindows31J) {
 TEST(CodePage, LineEndsBecomeCrLf) {
   EXPECT_EQ(WithCrLf(QStringLiteral("a\nb\r\nc\rd")), QStringLiteral("a\r\nb\r\nc\rd"));
 }
+
+TEST(CodePage, HexadecimalCodes) {
+  EXPECT_EQ(AnsiHex(QStringLiteral("Aあ\u00E9")), "4182A03F");
+  EXPECT_EQ(Utf16Hex(QStringLiteral("Aあ")), "00413042");
+  const struct {
+    const char* hex;
+    const char* text;
+  } pairs[] = {
+      {"4142", "AB"},
+      {"4G", "?"},
+      {"41A", "A?"},        // a short last pair
+      {"82A0", "あ"},
+      {"82A082", "あ"},     // a lead byte at the end is dropped
+      {"82G141", "？?A"},   // a lead byte before an invalid pair; that pair is read anew
+      {"4142a0", "AB?"},    // lower-case digits are not hexadecimal digits
+  };
+  for (const auto& p : pairs) EXPECT_EQ(FromAnsiHex(QString::fromLatin1(p.hex)), QString::fromUtf8(p.text)) << p.hex;
+  EXPECT_EQ(FromUtf16Hex(QStringLiteral("8A9E0041")), QStringLiteral("\u8A9EA"));
+  EXPECT_EQ(FromUtf16Hex(QStringLiteral("00410G41004")), QStringLiteral("A??"));
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zepta;
 using zepta::test::Session;
 
@@ -92,6 +94,35 @@ TEST(Dump, KindsOfCells) {
   EXPECT_EQ(extended.s.printed, QStringList{" 00000000000000000000"});
 }
 
+TEST(Dump, ApplicationList) {
+  // Entries set by "#ExctF" and those of the settings file are one list.
+  Dump d(QStringLiteral("5#ExctF[notepad] 4P2*A E"), QStringLiteral("MN,0,80,D,RS,L,0,Z"));
+  EXPECT_EQ(d.s.printed, (QStringList{" A4 ", " A5 notepad"}));
+  Session file(QStringLiteral("3P1*A E"));
+  file.bench.working.ExctF[3] = QStringLiteral("editor");
+  file.f11();
+  EXPECT_EQ(file.printed, QStringList{" A3 editor"});
+}
+
+TEST(Dump, FormatCheckedWhenSet) {
+  const struct {
+    const char* program;
+    QStringList lines;
+  } cases[] = {
+      {"#MDtRc[MN,0,80] 7", {" MDtRc  None ,3", ""}},
+      {"#MDtRc[MN,0,80,D,RS,L,0,Q] 7", {" MDtRc Set   Incorrect 8", ""}},
+  };
+  for (const auto& c : cases) {
+    Session s(QString::fromLatin1(c.program));
+    s.f11();
+    EXPECT_EQ(s.printed, c.lines) << c.program;
+    EXPECT_EQ(s.end(), "Error") << c.program;
+    EXPECT_NE(s.X(), 7) << c.program;
+    // The working format stays the one that works.
+    EXPECT_EQ(s.bench.working.MDtRc, "MN,0,80,D,RS,L,0,Z") << c.program;
+  }
+}
+
 TEST(Dump, Errors) {
   const struct {
     const char* program;
@@ -124,6 +155,17 @@ TEST(Dump, Errors) {
     s.f11();
     EXPECT_EQ(s.printed, c.lines) << c.program << " " << c.format;
   }
+}
+
+TEST(Dump, NotANumberIsOutOfRange) {
+  Session s;
+  s.e.regs.X() = std::numeric_limits<double>::quiet_NaN();
+  s.e.PrntMDt(1, u'M');
+  EXPECT_EQ(s.printed.value(0), " X P*M  0 <= XM  Extent Over");
+  s.printed.clear();
+  s.e.regs.X() = 0;
+  s.e.PrntMDt(std::numeric_limits<double>::quiet_NaN(), u'M');
+  EXPECT_EQ(s.printed.value(0), " PX*M  1 <= XM  Extent Over");
 }
 
 TEST(Dump, Destinations) {
@@ -202,6 +244,20 @@ TEST(Dump, ProgramMenuDataItems) {
   s.e.DtFlRc_Click();
   EXPECT_TRUE(QFile::exists(dir.filePath("MmDtTmp.TXT")));
   EXPECT_EQ(s.e.run.StartBusy, 0);
+}
+
+TEST(Dump, WrappingYieldsEveryLine) {
+  // 100 records of 10 zeros wrapped into lines of 10: 99 lines and the rest.
+  Dump d(QStringLiteral("0P100*M E"), QStringLiteral("0,0,10,10,LZ,+L,0,Z"));
+  EXPECT_EQ(d.collected(), QString(99, 'x').replace(QStringLiteral("x"), QStringLiteral("0000000000\r\n")) +
+                               QStringLiteral("0000000000\r\n"));
+  EXPECT_GE(d.s.e.yieldCount(), 100u + 99u);
+}
+
+TEST(Dump, PartOfTheProgramPastItsEnd) {
+  Dump d(QStringLiteral("1E20 P1*S E"), QStringLiteral("N,0,80,D,RS,L,0,Z"));
+  EXPECT_EQ(d.s.printed, QStringList{""});
+  EXPECT_EQ(d.s.end(), "E");
 }
 
 TEST(Dump, LargeDumpFinishes) {

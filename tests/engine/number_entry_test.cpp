@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <ios>
 
 using zepta::test::Session;
 
@@ -17,6 +20,13 @@ struct Case {
   int xint;
   const char* end;
 };
+
+// The same bits: a value one ulp off is a failure (a tolerance would let
+// the rounding cases below pass with a wrong last bit).
+testing::AssertionResult SameBits(double actual, double expected) {
+  if (std::bit_cast<uint64_t>(actual) == std::bit_cast<uint64_t>(expected)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << std::hexfloat << actual << " is not " << expected;
+}
 
 }  // namespace
 
@@ -60,8 +70,8 @@ TEST(NumberEntry, Table) {
   for (const Case& c : cases) {
     Session s(QString::fromUtf8(c.program));
     s.f11();
-    EXPECT_DOUBLE_EQ(s.X(), c.x) << c.program;
-    EXPECT_DOUBLE_EQ(s.Y(), c.y) << c.program;
+    EXPECT_TRUE(SameBits(s.X(), c.x)) << c.program;
+    EXPECT_TRUE(SameBits(s.Y(), c.y)) << c.program;
     EXPECT_EQ(s.XInt(), c.xint) << c.program;
     EXPECT_EQ(s.end(), QString::fromLatin1(c.end)) << c.program;
   }

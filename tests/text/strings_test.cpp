@@ -77,6 +77,8 @@ TEST(Strings, UseTheMemoryOfX) {
       {"1j[aあ] 1JB", 3},         {"1j[aあ] 1JC", 2},           {"1j[a\r\nb\r\n] 1JL", 2},
       {"1j[ab] 2j[AB] 1JE2 ", 0}, {"1j[ab] 2j[AB] 1Je2 ", 1},   {"1j[abAB] 2j[ab] 1JF2 ", 2},
       {"1j[abAB] 2j[ab] 1Jf2 ", 1}, {"1j[xxab] 2j[AB] 1JP2 ", 3}, {"1j[xxab] 2j[AB] 1Jp2 ", 0},
+      // Occurrences are counted from the left without overlapping.
+      {"1j[aaaa] 2j[aa] 1Jf2 ", 2}, {"1j[aaa] 2j[aa] 1Jf2 ", 1},     {"1j[aAaA] 2j[aa] 1JF2 ", 2},
   };
   for (const auto& c : cases) {
     auto s = run(QString::fromUtf8(c.program));
@@ -114,6 +116,13 @@ TEST(Strings, Splitting) {
   EXPECT_EQ(two->e.mem.JMem[11], "b");
   EXPECT_EQ(two->X(), 11);
   EXPECT_EQ(two->Y(), 0);
+  // A first field beyond any count keeps none, like one beyond the text.
+  for (const char* program : {"1j[a,b,c] 1JJc5,10,12 ", "1j[a,b,c] 1JJc3000000000,10,12 "}) {
+    auto none = run(QString::fromLatin1(program));
+    EXPECT_EQ(none->end(), "PgEnd") << program;
+    EXPECT_TRUE(none->e.mem.JMem[10].isEmpty()) << program;
+    EXPECT_EQ(none->X(), 9) << program;
+  }
   auto lines = run(QStringLiteral("1j[x\r\ny\r\nz] 1JJL2,20,29 "));
   EXPECT_EQ(lines->e.mem.JMem[20], "y");
   EXPECT_EQ(lines->e.mem.JMem[21], "z");
@@ -155,6 +164,7 @@ TEST(Strings, Errors) {
       {"1j[a] 1JF2 ", " J2 None Data"},
       {"1j[a] 1JF22001 ", " J  Extent Over   JX  0 <= X <= 22000"},
       {"1j[abc] 5JS1,9 ", " JS   Start Position Incorrect"},
+      {"1j[abcdef] 2JS1,1E19 2J'", " JS   Start Position Incorrect"},
       {"1j[x1] 1JN3 ", " NumberChrctrでない [x]"},
       {"1j[1E+] 1JN3 ", " E+_,  E-_"},
       {"1j[+] 1JN3 ", " + - ."},
@@ -165,7 +175,9 @@ TEST(Strings, Errors) {
       {"1j[1] 1JuSQ1,10,12 ", " JS_  (Q)"},
       {"1j[1] 1JuQN1,10,12 ", " JU_  (Q)"},
       {"1j[1] 1JuSN1,10,2051 ", " JU  Extent Over   NX  0 <= X <= 2050"},
-      {"5j+x,1 ", " j+_"},
+      {"5j+x,1 ", " j+_ "},
+      {"1j[a] 5j+1,x ", " j+__ "},
+      {"1j[a] 5j+1,1,x ", " j+___ "},
       {"7U3Q5 E\r\n:L7 1", " U__"},
       {"7U3N5 E\r\n:L7 1", " U  Text MostRear  Over"},
       {"8U3N5", " U  Lbl"},
