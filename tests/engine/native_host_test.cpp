@@ -500,6 +500,7 @@ TEST(BothEngines, FunctionsAgreeToOneUlp) {
       {"atd", -8, 8, Check::Digit15, nullptr},
       {"as", -0.98, 0.98, Check::Digit15, nullptr},
       {"ac", -0.98, 0.98, Check::Digit15, nullptr},
+      {"acd", -0.98, 0.98, Check::Digit15, nullptr},
       {"la", 0.01, 1000, Check::Digit15, nullptr},
       {"le", 0.01, 1000, Check::Digit15, nullptr},
       {"lb", 0.01, 1000, Check::Digit15, nullptr},
