@@ -305,6 +305,7 @@ TEST(NativeHost, GraphsAreTheSameUnderBothEngines) {
       "2gLx 1gLy 255gc gSL 0n1 :L2 100 LN1I_ N1/50= gx N1*N1/10000= gy gP G2 _ gE",
       "1gLx 1gLy 1gLz 30gRx 20gRy 10gRz 65280gc gsL 0n1 :L2 100 LN1I_ N1/100= gx N1*N1/10000= gy N1/200= gz gp G2 _ gE",
       "3gLC 1gLx 1gLy gSL 1gx 1gy 5gC gP gE",
+      "2gLx 1gLy gSL 1gx 1gy gP 3gLx gsL 2gx gP gE 1gx gP",
   };
   for (const char* program : programs) {
     Session host(QString::fromLatin1(program));
@@ -333,11 +334,18 @@ TEST(NativeHost, GraphSegments) {
       {"1 gS 2", {"Error    None gE", "ErPt=3  [DLL]"}, {}},
       {"gS 1 J gE", {" gS[gs]~gE  Between    Non Code", "ErPt=6  [EXE]"}, {nkv::kRcSegment}},
       {"gS 1 k gE", {"Error    k [6B]   Non Code", "ErPt=6  [DLL]"}, {nkv::kRcSegment}},
+      // A second frame inside a segment starts a new segment from where it stands.
+      {"gS gS gE 7", {" 7 "}, {nkv::kRcSegment, nkv::kRcSegment, nkv::kRcSegmentEnd}},
+      {"gS 1 gsL 2 gE 3", {" 3 "}, {nkv::kRcSegment, nkv::kRcSegment3DLabel, nkv::kRcSegmentEnd}},
+      {"gS 1 gS 2 k gE", {"Error    k [6B]   Non Code", "ErPt=11  [DLL]"}, {nkv::kRcSegment, nkv::kRcSegment}},
   };
   for (const auto& c : cases) {
     Session s(QString::fromUtf8(c.program));
     std::vector<int32_t> codes;
-    s.e.ext.nativeGraph = [&](int32_t code) { codes.push_back(code); };
+    s.e.ext.nativeGraph = [&](int32_t code) {
+      codes.push_back(code);
+      if (codes.size() > 10) s.e.run.StopCode = 1;   // a segment that never ends
+    };
     f12(s);
     EXPECT_EQ(s.printed, c.printed) << c.program;
     EXPECT_EQ(codes, c.codes) << c.program;
