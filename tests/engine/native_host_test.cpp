@@ -321,6 +321,36 @@ TEST(NativeHost, GraphsAreTheSameUnderBothEngines) {
   EXPECT_EQ(bad.printed.value(0), "Error    16Color(0~15) ");
 }
 
+// Graph registers hold any double: colours are held to the 24-bit range and
+// points far outside the picture, or at infinity, draw nothing.
+TEST(NativeHost, GraphsOfAnyRegisterValue) {
+  const struct {
+    const char* colour;
+    QColor drawn;
+  } colours[] = {{"-1", Qt::black}, {"9007199254740993", Qt::white}, {"1E300", Qt::white}, {"255.4", Qt::red}};
+  for (const auto& c : colours) {
+    Session s(QStringLiteral("1gLx 1gLy gS 0gx 0gy %1gc gP gE").arg(QLatin1String(c.colour)));
+    f12(s);
+    const QImage& image = s.bench.picture.image();
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), c.drawn) << c.colour;
+  }
+  const char* const far[] = {
+      "3#PGrSz 1E30gy gS gp gE",
+      "3#PGrSz 1E51gLx 1E51gLy 1E51gLz gsL -1.79E308 gx gp 1.79E308 gy gp gE",
+      "1E308gLx 1E308gLy gSL 1gx gP gE",
+      "1E308gLx 1E308gLy 1E308gLz gsL 1gz gp gE",
+  };
+  for (const char* program : far) {
+    Session host(QString::fromLatin1(program));
+    host.f11();
+    Session native(QString::fromLatin1(program));
+    f12(native);
+    EXPECT_EQ(host.end(), "PgEnd") << program;
+    EXPECT_EQ(native.end(), "PgEnd") << program;
+    EXPECT_TRUE(host.bench.picture.image() == native.bench.picture.image()) << program;
+  }
+}
+
 TEST(NativeHost, GraphSegments) {
   const struct {
     const char* program;
