@@ -33,7 +33,7 @@ unsigned sidesOf(QPointF p, const QRectF& r) {
 
 // Moves p along the line towards q onto the side it lies beyond. Worked in
 // halves, so that no difference of two finite coordinates overflows; the
-// coordinate along the side is exact for level and upright lines.
+// coordinate along the side is exact for horizontal and vertical lines.
 QPointF ontoSide(QPointF p, QPointF q, unsigned sides, const QRectF& r) {
   const auto towards = [](double from, double to, double bound, double otherFrom, double otherTo) {
     const double t = (bound / 2 - from / 2) / (to / 2 - from / 2);
@@ -54,7 +54,8 @@ QPointF ontoSide(QPointF p, QPointF q, unsigned sides, const QRectF& r) {
 // precision than that.
 bool clipToRect(QPointF& a, QPointF& b, const QRectF& r) {
   if (!isFinite(a) || !isFinite(b)) return false;
-  // Each pass puts one end onto one more side; four sides per end at most.
+  // Each pass moves one end onto one side; a line that crosses the image
+  // needs at most two per end, and the bound keeps rounding from looping.
   for (int pass = 0; pass < 8; ++pass) {
     const unsigned sa = sidesOf(a, r), sb = sidesOf(b, r);
     if ((sa | sb) == kInside) return true;
