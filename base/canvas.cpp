@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zepta {
@@ -11,6 +12,61 @@ namespace {
 // Beyond this many remembered lines the oldest half is forgotten; the image
 // itself keeps everything.
 constexpr size_t kMaxLines = 20000;
+
+// Drawing is handed to the painter, and converted to integer pixels, only
+// near the image: a graph's user units can put a point anywhere up to the
+// largest double, or at infinity, and neither an int nor the painter's own
+// fixed-point coordinates reach that far.
+constexpr double kFarPixels = 1 << 20;
+
+bool isFinite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+bool isNear(QPointF p) { return isFinite(p) && std::fabs(p.x()) < kFarPixels && std::fabs(p.y()) < kFarPixels; }
+
+// Which sides of r the point lies beyond.
+enum Side : unsigned { kInside = 0, kLeft = 1, kRight = 2, kAbove = 4, kBelow = 8 };
+
+unsigned sidesOf(QPointF p, const QRectF& r) {
+  return (p.x() < r.left() ? kLeft : p.x() > r.right() ? kRight : kInside) |
+         (p.y() < r.top() ? kAbove : p.y() > r.bottom() ? kBelow : kInside);
+}
+
+// Moves p along the line towards q onto the side it lies beyond. Worked in
+// halves, so that no difference of two finite coordinates overflows; the
+// coordinate along the side is exact for horizontal and vertical lines.
+QPointF ontoSide(QPointF p, QPointF q, unsigned sides, const QRectF& r) {
+  const auto towards = [](double from, double to, double bound, double otherFrom, double otherTo) {
+    const double t = (bound / 2 - from / 2) / (to / 2 - from / 2);
+    const double step = (otherTo / 2 - otherFrom / 2) * t;
+    return otherFrom + step + step;
+  };
+  if (sides & (kLeft | kRight)) {
+    const double x = sides & kLeft ? r.left() : r.right();
+    return QPointF(x, towards(p.x(), q.x(), x, p.y(), q.y()));
+  }
+  const double y = sides & kAbove ? r.top() : r.bottom();
+  return QPointF(towards(p.y(), q.y(), y, p.x(), q.x()), y);
+}
+
+// Cuts the segment a-b to the rectangle (Cohen-Sutherland); false when
+// nothing of it is inside. A line whose ends both lie beyond 2^52 times the
+// image's size can be placed a few pixels off: its ends carry no more
+// precision than that.
+bool clipToRect(QPointF& a, QPointF& b, const QRectF& r) {
+  if (!isFinite(a) || !isFinite(b)) return false;
+  // Each pass moves one end onto one side; a line that crosses the image
+  // needs at most two per end, and the bound keeps rounding from looping.
+  for (int pass = 0; pass < 8; ++pass) {
+    const unsigned sa = sidesOf(a, r), sb = sidesOf(b, r);
+    if ((sa | sb) == kInside) return true;
+    if (sa & sb) return false;
+    if (sa != kInside) a = ontoSide(a, b, sa, r);
+    else b = ontoSide(b, a, sb, r);
+    if (!isFinite(a) || !isFinite(b)) return false;
+  }
+  return sidesOf(a, r) == kInside && sidesOf(b, r) == kInside;
+}
+
 }  // namespace
 
 QColor ColorFromRef(uint32_t c) {
@@ -69,8 +125,21 @@ void Canvas::clear() {
   ++changes_;
 }
 
+namespace {
+
+// One coordinate in pixels. Near the largest doubles the plain product
+// overflows where the pixel position itself is still a double; halved and
+// divided first it stays finite.
+double toPixel(double v, double origin, double span, int pixels) {
+  const double p = (v - origin) * pixels / span;
+  if (std::isfinite(p) || !std::isfinite(v)) return p;
+  return (v / 2 - origin / 2) / span * pixels * 2;
+}
+
+}  // namespace
+
 QPointF Canvas::toPixels(double x, double y) const {
-  return QPointF((x - left_) * image_.width() / width_, (y - top_) * image_.height() / height_);
+  return QPointF(toPixel(x, left_, width_, image_.width()), toPixel(y, top_, height_, image_.height()));
 }
 
 double Canvas::pixelsToUserY(double px) const { return px * height_ / image_.height(); }
@@ -93,7 +162,7 @@ void Canvas::printOneLine(const QString& text) {
     p.setPen(ColorFromRef(fore_));
     QFontMetricsF fm(font_, &image_);
     QPointF at = toPixels(currentX, currentY);
-    p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
+    if (isNear(at)) p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
   }
   if (lines_.size() >= kMaxLines) lines_.erase(lines_.begin(), lines_.begin() + kMaxLines / 2);
   lines_.push_back({text, currentX, currentY, fore_});
@@ -114,24 +183,36 @@ void Canvas::print(const QString& text) {
   printOneLine(text.mid(from));
 }
 
+QRectF Canvas::reach() const {
+  const double margin = lineWidth_ + 1;
+  return QRectF(image_.rect()).adjusted(-margin, -margin, margin, margin);
+}
+
 void Canvas::line(double x1, double y1, double x2, double y2, uint32_t colorref) {
-  QPainter p(&image_);
-  p.setPen(QPen(ColorFromRef(colorref), lineWidth_, Qt::SolidLine, Qt::SquareCap));
-  p.drawLine(toPixels(x1, y1), toPixels(x2, y2));
+  // Only the part that can show is drawn; the margin keeps the cut ends and
+  // their caps outside the image.
+  QPointF from = toPixels(x1, y1), to = toPixels(x2, y2);
+  if (clipToRect(from, to, reach())) {
+    QPainter p(&image_);
+    p.setPen(QPen(ColorFromRef(colorref), lineWidth_, Qt::SolidLine, Qt::SquareCap));
+    p.drawLine(from, to);
+  }
   currentX = x2;
   currentY = y2;
   ++changes_;
 }
 
 void Canvas::point(double x, double y, uint32_t colorref) {
-  QPointF at = toPixels(x, y);
-  const int px = static_cast<int>(std::floor(at.x())), py = static_cast<int>(std::floor(at.y()));
-  if (lineWidth_ == 1) {
-    if (image_.rect().contains(px, py)) image_.setPixel(px, py, ColorFromRef(colorref).rgb());
-  } else {
-    QPainter p(&image_);
-    const int half = lineWidth_ / 2;
-    p.fillRect(px - half, py - half, lineWidth_, lineWidth_, ColorFromRef(colorref));
+  const QPointF at = toPixels(x, y);
+  if (isFinite(at) && reach().contains(at)) {
+    const int px = static_cast<int>(std::floor(at.x())), py = static_cast<int>(std::floor(at.y()));
+    if (lineWidth_ == 1) {
+      if (image_.rect().contains(px, py)) image_.setPixel(px, py, ColorFromRef(colorref).rgb());
+    } else {
+      QPainter p(&image_);
+      const int half = lineWidth_ / 2;
+      p.fillRect(px - half, py - half, lineWidth_, lineWidth_, ColorFromRef(colorref));
+    }
   }
   currentX = x;
   currentY = y;
@@ -141,9 +222,11 @@ void Canvas::point(double x, double y, uint32_t colorref) {
 void Canvas::circle(double x, double y, double radius, uint32_t colorref) {
   const QPointF at = toPixels(x, y);
   const double r = std::fabs(radius * image_.width() / width_);
-  QPainter p(&image_);
-  p.setPen(QPen(ColorFromRef(colorref), lineWidth_));
-  p.drawEllipse(at, r, r);
+  if (isNear(at) && r < kFarPixels) {
+    QPainter p(&image_);
+    p.setPen(QPen(ColorFromRef(colorref), lineWidth_));
+    p.drawEllipse(at, r, r);
+  }
   currentX = x;
   currentY = y;
   ++changes_;

@@ -80,6 +80,8 @@ class Canvas {
 
  private:
   QPointF toPixels(double x, double y) const;
+  // The image and a margin of a line width around it, in pixels.
+  QRectF reach() const;
   double pixelsToUserY(double px) const;
   void printOneLine(const QString& text);
 

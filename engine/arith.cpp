@@ -207,8 +207,13 @@ void Engine::FX(char16_t c) {
         x = std::atan(x);
       } else if (next == u's') {
         x = (x == 1 || x == -1) ? kHalfPi * x : finite(std::atan(x / std::sqrt(finite(1 - x * x))));
+      } else if (x == 0) {
+        x = kHalfPi;
       } else {
-        double v = x == 0 ? kHalfPi : std::atan(std::sqrt(finite(1 / (x * x) - 1)));
+        // A square that underflows to 0 is a division by zero in 1/X^2.
+        const double square = x * x;
+        if (square == 0) throw Fault{kFaultDivZero};
+        const double v = std::atan(std::sqrt(finite(1 / square - 1)));
         x = finite(x < 0 ? kPi - v : v);
       }
       if (take(u'd')) x = toDegrees(x);

@@ -302,6 +302,9 @@ void Engine::FailDLL(const QString& text) {
 
 bool Engine::DllTxtRcGrf() {
   int32_t* stat = regs.EngStat.data();
+  // A frame command inside a segment counts from the segment's start; the new
+  // segment is cut from the whole program, so its position is made whole first.
+  if (run.GrfTr == 1) stat[nkv::kStatPosition] += run.GrfStDll;
   run.GrfTr = 1;
   stat[nkv::kStatProgramStart] = 0;
   stat[nkv::kStatEntryMode] = nkv::kModeSegmentStart;

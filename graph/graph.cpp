@@ -1,7 +1,9 @@
 #include "graph/graph.h"
 
+#include "base/convert.h"
 #include "base/numtext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zepta {
@@ -9,6 +11,14 @@ namespace zepta {
 namespace {
 
 constexpr double kPi = 3.14159265358979;   // the frames' rotation uses this value
+constexpr int64_t kLastColour = 0xFFFFFF;
+constexpr double kLastPaletteIndex = 15;
+
+// A colour register as a colour word: rounded and held to the 24-bit colours.
+// The native "gc" stores X there as it is, so any double must convert.
+uint32_t colourWord(double v) {
+  return static_cast<uint32_t>(std::clamp<int64_t>(SaturatedInt<int64_t>(std::nearbyint(v)), 0, kLastColour));
+}
 
 }  // namespace
 
@@ -57,7 +67,7 @@ void Graphs::GEx(bool axes) {
   state.GrfExNY = std::fabs(b.scaleTop()) * 0.98;
   const auto& g = e_.regs.GReg;
   if (axes) {
-    const uint32_t axis = static_cast<uint32_t>(g[10]);
+    const uint32_t axis = colourWord(g[10]);
     b.setLineWidth(settings_.PXYSz);
     b.line(state.GrfExNX, 0, -state.GrfExNX, 0, axis);
     b.line(0, -state.GrfExNY, 0, state.GrfExNY, axis);
@@ -67,7 +77,7 @@ void Graphs::GEx(bool axes) {
     for (int k = 1; k <= 4; ++k)
       for (double x : {k * lx, -k * lx}) b.line(x, -halfHeight, x, halfHeight, axis);
     b.setLineWidth(settings_.PGrSz);
-    b.setForeColor(static_cast<uint32_t>(g[0]));
+    b.setForeColor(colourWord(g[0]));
     b.currentX = lx;
     b.currentY = 0;
     b.print(PictureNumText(lx));
@@ -77,7 +87,7 @@ void Graphs::GEx(bool axes) {
   } else {
     b.setLineWidth(settings_.PGrSz);
   }
-  b.setForeColor(static_cast<uint32_t>(g[0]));
+  b.setForeColor(colourWord(g[0]));
 }
 
 void Graphs::GExZ(bool axes) {
@@ -96,7 +106,7 @@ void Graphs::GExZ(bool axes) {
   state.GrfCz = static_cast<float>(cz);
   Canvas& b = box();
   if (!axes) {
-    b.setForeColor(static_cast<uint32_t>(g[0]));
+    b.setForeColor(colourWord(g[0]));
     return;
   }
   const double lx = g[4], ly = g[5], lz = g[6];
@@ -109,10 +119,10 @@ void Graphs::GExZ(bool axes) {
       {ly * (cz * cx - sz * sy * sx), -ly * (sz * sy * cx + cz * sx), ly, "Y"},
       {-lz * cy * sx, -lz * cy * cx, lz, "Z"},
   };
-  const uint32_t axis = static_cast<uint32_t>(g[10]);
+  const uint32_t axis = colourWord(g[10]);
   b.setLineWidth(settings_.PXYSz);
   for (const auto& end : ends) b.line(0, 0, 2 * end.x, 2 * end.y, axis);
-  b.setForeColor(static_cast<uint32_t>(g[0]));
+  b.setForeColor(colourWord(g[0]));
   for (const auto& end : ends) {
     b.currentX = end.x;
     b.currentY = end.y;
@@ -128,7 +138,7 @@ void Graphs::PlanePoint() {
   const auto& g = e_.regs.GReg;
   const float x = static_cast<float>(g[1]), y = static_cast<float>(g[2]);
   if (std::fabs(x) <= static_cast<float>(state.GrfExNX) && std::fabs(y) <= static_cast<float>(state.GrfExNY))
-    box().point(g[1], -g[2], static_cast<uint32_t>(std::nearbyint(g[0])));
+    box().point(g[1], -g[2], colourWord(g[0]));
 }
 
 void Graphs::SpacePoint() {
@@ -142,7 +152,7 @@ void Graphs::SpacePoint() {
   const float c = static_cast<float>(z * s.GrfCy - double(a) * s.GrfSy);
   const float h = static_cast<float>(double(b) * s.GrfCx - double(c) * s.GrfSx);
   const float v = static_cast<float>(double(c) * s.GrfCx + double(b) * s.GrfSx);
-  box().point(h, -double(v), static_cast<uint32_t>(std::nearbyint(g[0])));
+  box().point(h, -double(v), colourWord(g[0]));
 }
 
 void Graphs::PrintJ() {
@@ -153,7 +163,7 @@ void Graphs::PrintJ() {
   b.currentX = g[1];
   b.currentY = -g[2];
   const uint32_t fore = b.foreColor();
-  b.setForeColor(static_cast<uint32_t>(g[0]));
+  b.setForeColor(colourWord(g[0]));
   b.print(e_.mem.JMem[static_cast<size_t>(n)]);
   b.setForeColor(fore);
 }
@@ -173,14 +183,14 @@ void Graphs::fail(const QString& text) {
 
 bool Graphs::setColour(double v, bool palette, int cell) {
   if (palette) {
-    if (v > 15) {
+    if (!(v <= kLastPaletteIndex)) {
       fail(QStringLiteral("16Color(0~15) "));
       return false;
     }
     e_.regs.GReg[static_cast<size_t>(cell)] = PaletteColor(static_cast<int>(v));
     return true;
   }
-  if (v > 0xFFFFFF) {
+  if (!(v <= kLastColour)) {
     fail(QStringLiteral("16MColor(0~FFFF) "));
     return false;
   }

@@ -185,7 +185,7 @@ void PositionDisplay::PctrLnSzSrt(const QString& text) {
 }
 
 void PositionDisplay::PntrMvDf(double value) {
-  if (value < 1 || value > 200) {
+  if (!(value >= 1 && value <= 200)) {
     e_.labels.set(Lbl2, QStringLiteral("1 ~ 200 [Pixel]"));
     return;
   }

@@ -35,13 +35,11 @@ long double arcSine(long double v) {
   return std::atan(v * std::sqrt(1 / w));
 }
 
-// arccos as the arc tangent of sqrt(1/X^2 - 1), folded for X < 0. Beyond
-// |X| = 1 the radicand changes sign: there is no arc cosine to give.
+// "ac" is the arc tangent of sqrt|1 - 1/X^2|, folded for X < 0. The
+// magnitude keeps it defined beyond |X| = 1, where the radicand changes sign.
 long double arcCosine(long double v) {
   if (v == 0) return kPi / 2;
-  const long double w = 1 - 1 / (v * v);
-  if (w > 0) return notANumber();
-  const long double angle = std::atan(std::sqrt(-w));
+  const long double angle = std::atan(std::sqrt(std::fabs(1 - 1 / (v * v))));
   return v < 0 ? kPi - angle : angle;
 }
 

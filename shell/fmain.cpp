@@ -598,7 +598,18 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     act([&] { e.SetPgStP(bench_->working.PgStP == 1 ? 0 : 1); });
     return true;
   }
+  if (altTypesNothing(watched, key, mods)) return true;
   return QMainWindow::eventFilter(watched, event);
+}
+
+// An Alt combination this window has no action for must not reach a text
+// box, which would type its letter. Menu titles take their Alt+letter as a
+// shortcut before any key press is delivered, so they are not affected;
+// menus and other windows, which are windows of their own, keep their keys.
+bool FMain::altTypesNothing(QObject* watched, const QKeyEvent* key, Qt::KeyboardModifiers mods) const {
+  if (!(mods & Qt::AltModifier) || key->text().isEmpty()) return false;
+  const auto* widget = qobject_cast<const QWidget*>(watched);
+  return widget && widget->window() == this;
 }
 
 void FMain::closeEvent(QCloseEvent* event) {

@@ -110,6 +110,7 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   void syncGraphWidgets();
   bool pictureMouse(QEvent* event);
   bool graphKey(QKeyEvent* key, Qt::KeyboardModifiers mods);
+  bool altTypesNothing(QObject* watched, const QKeyEvent* key, Qt::KeyboardModifiers mods) const;
   void openLineWidths();
   void openPointerStep();
   void showCoordinateBoxes(int count);

@@ -104,6 +104,35 @@ bool SetRc(Workbench& bench) {
   return ok;
 }
 
+namespace {
+
+// The settings display on the picture box (picture-box units): five columns
+// across a box 4000 wide.
+constexpr double kDisplayWidth = 4000;
+constexpr double kDisplayHeight = 2000;
+constexpr double kColumnX[] = {0, 800, 1350, 1850, 2300};
+constexpr int kColumnCount = 5;
+constexpr int kMainColumn = 3;   // [Main] runs on into the last column
+
+double columnRoom(const Canvas& box, int column) {
+  const double end = column + 1 < kColumnCount ? kColumnX[column + 1] : kDisplayWidth;
+  return end - kColumnX[column] - box.textWidth(QStringLiteral(" "));
+}
+
+// A line too wide for its column keeps its key and the end of its value,
+// which for a path names the file: "TxFDr=…/zepta/NKV.INI".
+QString fitColumn(const Canvas& box, const QString& line, double room) {
+  if (box.textWidth(line) <= room) return line;
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
+  const QString head = line.left(eq + 1) + QChar(0x2026);
+  QString value = line.mid(eq + 1);
+  while (!value.isEmpty() && box.textWidth(head + value) > room)
+    value.remove(0, value.size() > 1 && value.at(0).isHighSurrogate() ? 2 : 1);
+  return head + value;
+}
+
+}  // namespace
+
 void SetShw(Workbench& bench, bool pictureBox) {
   const QString sections = SettingsSections(bench.working);
   if (!pictureBox) {
@@ -112,31 +141,30 @@ void SetShw(Workbench& bench, bool pictureBox) {
     return;
   }
   // Five columns: [Window], [Printer], the cursor records, then [Main] over two.
-  QStringList groups[5];
+  QStringList groups[kColumnCount - 1];
   int column = -1;
   for (const QString& line : sections.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
     if (line == QLatin1String("[Window]")) column = 0;
     else if (line == QLatin1String("[Printer]")) column = 1;
     else if (line == QLatin1String("[CrPtJ]")) column = 2;
-    else if (line == QLatin1String("[Main]")) column = 3;
+    else if (line == QLatin1String("[Main]")) column = kMainColumn;
     else if (line == QLatin1String("[ExctF]")) column = -1;
     if (column >= 0) groups[column] << line;
   }
   Canvas& box = bench.picture;
   box.clear();
-  box.setScale(0, 0, 4000, 2000);
-  const double x[5] = {0, 800, 1350, 1850, 2300};
+  box.setScale(0, 0, kDisplayWidth, kDisplayHeight);
   const double h = box.textHeight(QStringLiteral("A"));
-  for (int g = 0; g < 4; ++g) {
+  for (int g = 0; g < kColumnCount - 1; ++g) {
     int col = g;
     box.currentY = 0;
     for (const QString& line : groups[g]) {
-      if (box.currentY > 2000 - h && col == 3) {
-        col = 4;
+      if (box.currentY > kDisplayHeight - h && col == kMainColumn) {
+        col = kMainColumn + 1;
         box.currentY = 0;
       }
-      box.currentX = x[col];
-      box.print(line);
+      box.currentX = kColumnX[col];
+      box.print(fitColumn(box, line, columnRoom(box, col)));
     }
   }
   box.currentX = box.currentY = 0;

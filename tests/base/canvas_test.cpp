@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zepta;
 
 TEST(Canvas, PrintsLinesDownwardAndKeepsThemUntilCleared) {
@@ -40,4 +42,50 @@ TEST(Canvas, DrawsTextInTheForeColour) {
   for (int y = 0; y < 30 && !red; ++y)
     for (int x = 0; x < 60 && !red; ++x) red = c.image().pixelColor(x, y).red() > 200 && c.image().pixelColor(x, y).green() < 80;
   EXPECT_TRUE(red);
+}
+
+// Graphs hand the canvas any double: far points, infinities and NaN draw
+// nothing, and a line reaching far outside is drawn where it crosses.
+TEST(Canvas, FarAndUndefinedPositionsDrawNothing) {
+  const double far[] = {1e30, -1e30, 0x1p31, -0x1p31, 1.79e308, INFINITY, -INFINITY, NAN};
+  for (int width : {1, 3}) {
+    Canvas c(QSize(200, 100));
+    c.setBackColor(0xFFFFFF);
+    c.setScale(0, 0, 200, 100);
+    c.setLineWidth(width);
+    const QImage blank = c.image();
+    for (double v : far) {
+      c.point(v, 50, 0);
+      c.point(50, v, 0);
+      c.line(v, 50, v, 60, 0);
+      c.line(50, v, 50, NAN, 0);
+      c.circle(v, 50, 5, 0);
+      c.currentX = v;
+      c.print(QStringLiteral("MMMM"));
+    }
+    EXPECT_TRUE(c.image() == blank) << "line width " << width;
+  }
+}
+
+TEST(Canvas, LinesFromFarOutsideAreDrawnWhereTheyCross) {
+  const struct {
+    double x1, y1, x2, y2;
+    QPoint on;
+  } cases[] = {
+      {-1e300, 50, 1e300, 50, {100, 50}},
+      {-1.79e308, 50, 100, 50, {3, 50}},
+      {30, -0x1p40, 30, 0x1p40, {30, 90}},
+      {-1e12, -1e12, 1e12, 1e12, {40, 40}},
+      {-1.79e308, 99, 1.79e308, 99, {150, 99}},
+  };
+  for (int width : {1, 3}) {
+    for (const auto& l : cases) {
+      Canvas c(QSize(200, 100));
+      c.setBackColor(0xFFFFFF);
+      c.setScale(0, 0, 200, 100);
+      c.setLineWidth(width);
+      c.line(l.x1, l.y1, l.x2, l.y2, 0);
+      EXPECT_EQ(c.image().pixelColor(l.on), QColor(Qt::black)) << l.x1 << " " << l.y1 << " width " << width;
+    }
+  }
 }

@@ -120,6 +120,7 @@ TEST(Functions, Errors) {
       // Faults: results outside the doubles and arguments outside a function's domain.
       {"1E308D", "Overflow"}, {"1E308+ 1E308=", "Overflow"}, {"1E200*1E200=", "Overflow"},
       {"2as", "Invalid procedure call or argument"}, {"2ac", "Invalid procedure call or argument"},
+      {"1E-170ac", "Division by zero"}, {"1E-160ac", "Overflow"},
       {"0^-1", "Invalid procedure call or argument"}, {"-710hs", "Overflow"}, {"2.5E-308/1E10=d", "Overflow"},
   });
   Session five(QStringLiteral("5/0="));

@@ -305,6 +305,7 @@ TEST(NativeHost, GraphsAreTheSameUnderBothEngines) {
       "2gLx 1gLy 255gc gSL 0n1 :L2 100 LN1I_ N1/50= gx N1*N1/10000= gy gP G2 _ gE",
       "1gLx 1gLy 1gLz 30gRx 20gRy 10gRz 65280gc gsL 0n1 :L2 100 LN1I_ N1/100= gx N1*N1/10000= gy N1/200= gz gp G2 _ gE",
       "3gLC 1gLx 1gLy gSL 1gx 1gy 5gC gP gE",
+      "2gLx 1gLy gSL 1gx 1gy gP 3gLx gsL 2gx gP gE 1gx gP",
   };
   for (const char* program : programs) {
     Session host(QString::fromLatin1(program));
@@ -320,6 +321,36 @@ TEST(NativeHost, GraphsAreTheSameUnderBothEngines) {
   EXPECT_EQ(bad.printed.value(0), "Error    16Color(0~15) ");
 }
 
+// Graph registers hold any double: colours are held to the 24-bit range and
+// points far outside the picture, or at infinity, draw nothing.
+TEST(NativeHost, GraphsOfAnyRegisterValue) {
+  const struct {
+    const char* colour;
+    QColor drawn;
+  } colours[] = {{"-1", Qt::black}, {"9007199254740993", Qt::white}, {"1E300", Qt::white}, {"255.4", Qt::red}};
+  for (const auto& c : colours) {
+    Session s(QStringLiteral("1gLx 1gLy gS 0gx 0gy %1gc gP gE").arg(QLatin1String(c.colour)));
+    f12(s);
+    const QImage& image = s.bench.picture.image();
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), c.drawn) << c.colour;
+  }
+  const char* const far[] = {
+      "3#PGrSz 1E30gy gS gp gE",
+      "3#PGrSz 1E51gLx 1E51gLy 1E51gLz gsL -1.79E308 gx gp 1.79E308 gy gp gE",
+      "1E308gLx 1E308gLy gSL 1gx gP gE",
+      "1E308gLx 1E308gLy 1E308gLz gsL 1gz gp gE",
+  };
+  for (const char* program : far) {
+    Session host(QString::fromLatin1(program));
+    host.f11();
+    Session native(QString::fromLatin1(program));
+    f12(native);
+    EXPECT_EQ(host.end(), "PgEnd") << program;
+    EXPECT_EQ(native.end(), "PgEnd") << program;
+    EXPECT_TRUE(host.bench.picture.image() == native.bench.picture.image()) << program;
+  }
+}
+
 TEST(NativeHost, GraphSegments) {
   const struct {
     const char* program;
@@ -333,14 +364,24 @@ TEST(NativeHost, GraphSegments) {
       {"1 gS 2", {"Error    None gE", "ErPt=3  [DLL]"}, {}},
       {"gS 1 J gE", {" gS[gs]~gE  Between    Non Code", "ErPt=6  [EXE]"}, {nkv::kRcSegment}},
       {"gS 1 k gE", {"Error    k [6B]   Non Code", "ErPt=6  [DLL]"}, {nkv::kRcSegment}},
+      // A second frame inside a segment starts a new segment from where it stands.
+      {"gS gS gE 7", {" 7 "}, {nkv::kRcSegment, nkv::kRcSegment, nkv::kRcSegmentEnd}},
+      {"gS 1 gsL 2 gE 3", {" 3 "}, {nkv::kRcSegment, nkv::kRcSegment3DLabel, nkv::kRcSegmentEnd}},
+      {"gS 1 gS 2 k gE", {"Error    k [6B]   Non Code", "ErPt=11  [DLL]"}, {nkv::kRcSegment, nkv::kRcSegment}},
   };
   for (const auto& c : cases) {
     Session s(QString::fromUtf8(c.program));
+    // Records the codes; a segment that never ends stops the run.
     struct Recorder : GraphSeam {
+      Session& session;
       std::vector<int32_t> codes;
+      explicit Recorder(Session& r) : session(r) {}
       void GrphTr() override {}
-      void DllGrphTr(int32_t code) override { codes.push_back(code); }
-    } recorder;
+      void DllGrphTr(int32_t code) override {
+        codes.push_back(code);
+        if (codes.size() > 10) session.e.run.StopCode = 1;
+      }
+    } recorder(s);
     std::vector<int32_t>& codes = recorder.codes;
     s.e.seams.graph = &recorder;
     f12(s);
@@ -505,6 +546,7 @@ TEST(BothEngines, FunctionsAgreeToOneUlp) {
       {"atd", -8, 8, Check::Digit15, nullptr},
       {"as", -0.98, 0.98, Check::Digit15, nullptr},
       {"ac", -0.98, 0.98, Check::Digit15, nullptr},
+      {"acd", -0.98, 0.98, Check::Digit15, nullptr},
       {"la", 0.01, 1000, Check::Digit15, nullptr},
       {"le", 0.01, 1000, Check::Digit15, nullptr},
       {"lb", 0.01, 1000, Check::Digit15, nullptr},

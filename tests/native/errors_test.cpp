@@ -66,7 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ErrorCase{"ax", 1, 2, 'a', 'x', ""},
                       ErrorCase{"a", 1, 1, 'a', 0, ""},
                       ErrorCase{"2as", 102, 3, 'a', 0, ""},   // |X| > 1: not a number
-                      ErrorCase{"-2ac", 102, 4, 'a', 0, ""},
                       ErrorCase{"hax", 1, 3, 'h', 'x', ""},
                       ErrorCase{"11356hs", 50, 7, 'h', 0, ""},
                       ErrorCase{"11356.5hc", 50, 9, 'h', 0, ""},

@@ -64,7 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"-0.5acd", 120, 4},
         FunctionCase{"0ac", kPi / 2},
         FunctionCase{"1ac", 0},
-        FunctionCase{"-1ac", kPi}));
+        FunctionCase{"-1ac", kPi},
+        // Beyond |X| = 1 the radicand's magnitude is taken.
+        FunctionCase{"2ac", 0.713724378944765630818123705741566558L, 2},
+        FunctionCase{"-2ac", 2.42786827464502760764451967753793633L, 2},
+        FunctionCase{"2acd", 40.8933946491309056054825252598699178L, 4},
+        FunctionCase{"-2acd", 139.106605350869094394517474740130082L, 4},
+        FunctionCase{"1E10ac", 0.785398163397448309613160845819875721L, 2}));
 
 INSTANTIATE_TEST_SUITE_P(
     Hyperbolic, FunctionTest,

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QFile>
@@ -82,6 +85,34 @@ TEST(FMain, MenusAndKeys) {
 
   QTest::keyClick(&w, Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(shownLines(w), QStringList{"ZEPTA.EXE  ProcessStop"});
+}
+
+TEST(FMain, AltKeysWithoutAnActionTypeNothing) {
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  const Qt::Key letters[] = {Qt::Key_W, Qt::Key_Q, Qt::Key_Z, Qt::Key_N, Qt::Key_K, Qt::Key_A, Qt::Key_J,
+                             Qt::Key_L, Qt::Key_C, Qt::Key_B, Qt::Key_S, Qt::Key_M, Qt::Key_5};
+  const Qt::KeyboardModifiers combinations[] = {Qt::AltModifier, Qt::AltModifier | Qt::ShiftModifier,
+                                                Qt::AltModifier | Qt::ControlModifier};
+  for (QPlainTextEdit* box : {w.TFX(), w.BxTxD()}) {
+    box->setVisible(true);
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("12"));
+    for (Qt::KeyboardModifiers mods : combinations)
+      for (Qt::Key key : letters) QTest::keyClick(box, key, mods);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("12")) << box->objectName().toStdString();
+  }
+
+  // Alt with a menu title's letter still opens that menu.
+  w.TFX()->setFocus();
+  QMenu* file = w.menuBar()->actions().front()->menu();
+  QTest::keyClick(w.TFX(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_TRUE(file->isVisible());
+  file->close();
+  EXPECT_EQ(w.TFX()->toPlainText(), QStringLiteral("12"));
 }
 
 TEST(FMain, StaysResponsiveDuringALongRun) {

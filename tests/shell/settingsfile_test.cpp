@@ -5,6 +5,10 @@
 #include "shell/memoryview.h"
 #include "shell/settingsfile.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -54,6 +58,36 @@ TEST_F(SettingsFileTest, MissingFileSaysSoAndIsNotCreated) {
   EXPECT_EQ(bench.picture.lines().front().color, PaletteColor(14));
   EXPECT_FALSE(QFile::exists(path()));
   EXPECT_EQ(bench.working.OtCnt, 500);
+}
+
+TEST_F(SettingsFileTest, SettingsDisplayKeepsEveryLineInItsColumn) {
+  MemoryView view;
+  Workbench bench(view);
+  const QString folder = QStringLiteral("/home/someone/projects/calculations/2026/numbers/zepta");
+  bench.working.TxFDr = folder;
+  bench.working.TmpDr = folder + QStringLiteral("/tmp");
+  SetShw(bench, true);
+  const double edges[] = {0, 800, 1350, 1850, 2300, 4000};
+  const Canvas& box = bench.picture;
+  int cut = 0;
+  for (const Canvas::Line& line : box.lines()) {
+    const double* column = std::find(std::begin(edges), std::end(edges) - 1, line.x);
+    ASSERT_NE(column, std::end(edges) - 1) << line.text.toStdString();
+    EXPECT_LE(line.x + box.textWidth(line.text), column[1]) << line.text.toStdString();
+    // A cut value keeps its end, which names the folder or file.
+    for (const auto& [key, value] : {std::pair{QStringLiteral("TxFDr="), folder},
+                                     std::pair{QStringLiteral("TmpDr="), bench.working.TmpDr}}) {
+      if (!line.text.startsWith(key)) continue;
+      ++cut;
+      const QString kept = line.text.mid(key.size() + 1);
+      EXPECT_EQ(line.text.at(key.size()), QChar(0x2026)) << line.text.toStdString();
+      EXPECT_TRUE(!kept.isEmpty() && value.endsWith(kept)) << line.text.toStdString();
+    }
+  }
+  EXPECT_EQ(cut, 2);
+
+  SetShw(bench, false);
+  EXPECT_TRUE(bench.data.wholeText().contains(QStringLiteral("\r\nTxFDr=") + folder + QStringLiteral("\r\n")));
 }
 
 TEST_F(SettingsFileTest, ProblemsAreReportedAndKnownKeysStillApply) {
