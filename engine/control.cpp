@@ -2,6 +2,7 @@
 // time ("$").
 
 #include "base/codepage.h"
+#include "base/convert.h"
 #include "base/fault.h"
 #include "base/numtext.h"
 #include "engine/engine.h"
@@ -249,6 +250,8 @@ constexpr EngineWord kEngineWords[] = {
 }  // namespace
 
 void Engine::registerEngineWords() {
+  registerNumericSettings();
+  registerTextSettings();
   for (const EngineWord& w : kEngineWords)
     words.add(ControlWord{QString::fromLatin1(w.text), w.match, [this, h = w.handler](const QString& word) { h(*this, word); }});
   // The added picture box's own word, which the application word "A" must not take.
@@ -480,196 +483,217 @@ void Engine::CntrlJ(const QString& word) {
 void Engine::SetTmp() {
   const QString name = QString(reinterpret_cast<const QChar*>(run.PgTxt.data() + run.PgPt), 5);
   run.PgPt += 5;
-  if (setNumeric(name, regs.X())) return;
-  if (run.StopCode != 0) return;
-  setText(name);
+  if (const SettingNames::Numeric* set = settingNames.numeric(name)) return (*set)(regs.X());
+  SetTmpCh(name);
 }
 
-bool Engine::setNumeric(const QString& name, double x) {
-  Settings& s = settings_;
-  const double i = std::nearbyint(x);
-  auto status = [this](const QString& text) { labels.set(Lbl2, text); };
-  auto colour = [&](uint32_t& field, const char* key) {
-    const double v = std::fabs(i);
-    if (v > 0xFFFFFF) {
-      Fail("SetTmp", QStringLiteral("16MColor(0~FFFF) "));
-      return true;
-    }
-    field = static_cast<uint32_t>(v);
-    status(QLatin1String(key) + QStringLiteral(" = ") + QString::number(field, 16).toUpper());
-    appearanceChanged();
-    return true;
-  };
-  auto number = [&](auto& field, double value, const char* key) {
-    field = static_cast<std::remove_reference_t<decltype(field)>>(value);
-    status(QLatin1String(key) + QStringLiteral(" = ") + NumText(value));
-    return true;
-  };
-  if (name == QLatin1String("PgStP")) {
-    SetPgStP(i != 0 ? 1 : 0);
-    return true;
-  }
-  if (name == QLatin1String("OtCnt")) {
-    regs.IReg[nkv::kIRegStepBlock] = s.OtCnt = static_cast<int>(std::clamp(i, 1.0, 100000.0));
-    return number(s.OtCnt, s.OtCnt, "OtCnt");
-  }
-  if (name == QLatin1String("TxtEx")) {
-    number(s.TxtEx, std::clamp(i, 1000.0, 30000.0), "TxtEx");
-    data_.setDataText(data_.wholeText());
-    return true;
-  }
-  if (name == QLatin1String("ScrGX")) return number(s.ScrGX, std::clamp(x, 0.1, 10.0), "ScrGX");
-  if (name == QLatin1String("ScrGY")) return number(s.ScrGY, std::clamp(x, 0.1, 10.0), "ScrGY");
-  if (name == QLatin1String("TFClr")) return colour(s.TFClr, "TFClr");
-  if (name == QLatin1String("TBClr")) return colour(s.TBClr, "TBClr");
-  if (name == QLatin1String("PFClr")) {
-    colour(s.PFClr, "PFClr");
-    picture_.setForeColor(s.PFClr);
-    return true;
-  }
-  if (name == QLatin1String("PBClr")) return colour(s.PBClr, "PBClr");
-  if (name == QLatin1String("PLClr")) return colour(s.PLClr, "PLClr");
-  if (name == QLatin1String("TFnSz") || name == QLatin1String("PFnSz")) {
-    number(name[0] == QLatin1Char('T') ? s.TFnSz : s.PFnSz, x, name[0] == QLatin1Char('T') ? "TFnSz" : "PFnSz");
-    appearanceChanged();
-    return true;
-  }
-  if (name == QLatin1String("TFnOt") || name == QLatin1String("PFnOt")) {
-    const double code = std::fabs(i) < 1112 ? std::fabs(i) : 0;
-    number(name[0] == QLatin1Char('T') ? s.TFnOt : s.PFnOt, code, name[0] == QLatin1Char('T') ? "TFnOt" : "PFnOt");
-    appearanceChanged();
-    return true;
-  }
-  if (name == QLatin1String("PXYSz")) return number(s.PXYSz, std::clamp(i, 1.0, 1000.0), "PXYSz");
-  if (name == QLatin1String("PGrSz")) return number(s.PGrSz, std::clamp(i, 1.0, 1000.0), "PGrSz");
-  if (name == QLatin1String("TmDfT")) return number(s.TmDfT, std::clamp(std::fabs(i), 10.0, 65530.0), "TmDfT");
-  if (name == QLatin1String("TdDfT")) return number(s.TdDfT, std::clamp(std::fabs(i), 10.0, 65530.0), "TdDfT");
-  if (name == QLatin1String("TwDfT")) return number(s.TwDfT, std::clamp(std::fabs(i), 10.0, 65530.0), "TwDfT");
-  if (name == QLatin1String("XYPtM") || name == QLatin1String("XYPtC")) {
-    if (i > 15) {
-      Fail("SetTmp", name == QLatin1String("XYPtM") ? QStringLiteral("PositionDisplay  digit => 15")
-                                                     : QStringLiteral("PositionDisplay  15digit"));
-      return true;
-    }
-    return number(name == QLatin1String("XYPtM") ? s.XYPtM : s.XYPtC, std::max(i, 1.0), name == QLatin1String("XYPtM") ? "XYPtM" : "XYPtC");
-  }
-  if (name == QLatin1String("HltCr")) {
-    s.HltCr = i != 0 ? 1 : 0;
-    status(s.HltCr ? QStringLiteral("HltCr = HLTPosition") : QStringLiteral("HltCr = No Control"));
-    return true;
-  }
-  if (name == QLatin1String("EndCr")) {
-    s.EndCr = i == 0 ? 0 : i == 1 ? 1 : 2;
-    static const char* const kTexts[] = {"EndCr = No Control", "EndCr = StartPosition", "EndCr=EndPosition"};
-    status(QString::fromLatin1(kTexts[s.EndCr]));
-    return true;
-  }
-  if (name == QLatin1String("NkvRc")) {
-    s.NkvRc = i != 0 ? 1 : 0;
-    status(s.NkvRc ? QStringLiteral("NkvRc=1") : QStringLiteral("NkvRc=0"));
-    return true;
-  }
-  if (name == QLatin1String("PctrR")) {
-    s.PctrR = i != 0 ? 1 : 0;
-    status(s.PctrR ? QStringLiteral("PctrR=1") : QStringLiteral("PctrR=0"));
-    return true;
-  }
-  for (auto [prefix, list] : {std::pair{"CrsJ", &s.CrsJ}, std::pair{"CrsG", &s.CrsG}, std::pair{"CrsR", &s.CrsR}}) {
-    if (name.startsWith(QLatin1String(prefix)) && name[4].isDigit()) {
-      (*list)[static_cast<size_t>(name[4].digitValue())] = static_cast<int>(i);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool Engine::setText(const QString& name) {
-  Settings& s = settings_;
-  // The value: ";" and the rest of the line, "[" text "]", or "J" n.
+// A text setting: the value is ";" and the rest of the line, "[" text "]",
+// or "J" n, the text of a string memory.
+void Engine::SetTmpCh(const QString& name) {
   int p = run.PgPt + 1;
-  const bool keepBlanks = name == QLatin1String("SndKy");
   while (ch(p) == u' ') ++p;
   QString value;
   const char16_t form = ch(p);
   run.PgPt = p;
   if (form == u';') {
-    if (!ChrTrL(1, false, EndRule::NotedEmpty)) return true;
+    if (!ChrTrL(1, false, EndRule::NotedEmpty)) return;
     value = TokenText;
   } else if (form == u'[') {
-    if (!ChrTr1(1, false, u']', LineRule::InToken, EndRule::NotedEmpty)) return true;
+    if (!ChrTr1(1, false, u']', LineRule::InToken, EndRule::NotedEmpty)) return;
     value = TokenText;
   } else if (form == u'J') {
-    if (!NmbrTr(1, NumberSyntax::Signed)) return true;
+    if (!NmbrTr(1, NumberSyntax::Signed)) return;
     const double n = NumVal;
-    if (!(n >= 0 && n <= Memories::kJLast)) {
-      Fail("SetTmpCh", QStringLiteral("#"), ErrKind::JEr);
-      return true;
-    }
+    if (!(n >= 0 && n <= Memories::kJLast)) return Fail("SetTmpCh", QStringLiteral("#"), ErrKind::JEr);
     value = mem.JMem[static_cast<size_t>(std::nearbyint(n))];
-    if (value.isEmpty()) {
-      Fail("SetTmpCh", QStringLiteral("#   J%1 None Character").arg(std::nearbyint(n)));
-      return true;
-    }
+    if (value.isEmpty()) return Fail("SetTmpCh", QStringLiteral("#   J%1 None Character").arg(std::nearbyint(n)));
   } else {
-    Fail("SetTmpCh", QStringLiteral("#_"));
-    return true;
+    return Fail("SetTmpCh", QStringLiteral("#_"));
   }
-  if (!keepBlanks)
+  // Keystrokes may begin with blanks; every other value starts at its first character.
+  if (name != QLatin1String("SndKy"))
     while (value.startsWith(QLatin1Char(' '))) value.remove(0, 1);
-  auto set = [&](QString& field, const char* key) {
-    field = value;
-    labels.set(Lbl2, QLatin1String(key) + QStringLiteral(" = ") + value);
-    return true;
+  const SettingNames::Text* set = settingNames.text(name);
+  if (!set) {
+    run.PgPt = p - 1;
+    return Fail("SetTmpCh", QStringLiteral("#_"));
+  }
+  (*set)(value);
+}
+
+namespace {
+
+void showSetting(Engine& e, const char* key, const QString& value) {
+  e.labels.set(Lbl2, QLatin1String(key) + QStringLiteral(" = ") + value);
+}
+
+// I: X rounded to an integer.
+double rounded(double x) { return std::nearbyint(x); }
+
+// A colour: the magnitude of I, at most FFFFFF.
+bool setColour(Engine& e, uint32_t& field, const char* key, double x) {
+  const double v = std::fabs(rounded(x));
+  if (v > 0xFFFFFF) {
+    e.Fail("SetTmp", QStringLiteral("16MColor(0~FFFF) "));
+    return false;
+  }
+  field = static_cast<uint32_t>(v);
+  showSetting(e, key, QString::number(field, 16).toUpper());
+  e.AppearanceChanged();
+  return true;
+}
+
+template <typename Field>
+void setNumber(Engine& e, Field& field, const char* key, double value) {
+  field = static_cast<Field>(value);
+  showSetting(e, key, NumText(value));
+}
+
+// A timer period: the magnitude of I in 10..65530 ms.
+double timerPeriod(double x) { return std::clamp(std::fabs(rounded(x)), 10.0, 65530.0); }
+
+// A switch: I other than 0 is on.
+int onOff(double x) { return rounded(x) != 0 ? 1 : 0; }
+
+}  // namespace
+
+void Engine::registerNumericSettings() {
+  Settings& s = settings_;
+  auto add = [this](const char* name, std::function<void(double x)> set) {
+    settingNames.addNumeric(QString::fromLatin1(name), std::move(set));
   };
-  static const std::pair<const char*, QString Settings::*> kTexts[] = {
+  add("PgStP", [this](double x) { SetPgStP(onOff(x)); });
+  add("OtCnt", [this, &s](double x) {
+    s.OtCnt = static_cast<int>(std::clamp(rounded(x), 1.0, 100000.0));
+    regs.IReg[nkv::kIRegStepBlock] = s.OtCnt;
+    setNumber(*this, s.OtCnt, "OtCnt", s.OtCnt);
+  });
+  add("TxtEx", [this, &s](double x) {
+    setNumber(*this, s.TxtEx, "TxtEx", std::clamp(rounded(x), 1000.0, 30000.0));
+    data_.setDataText(data_.wholeText());   // the data text is cut again at the new size
+  });
+  add("ScrGX", [this, &s](double x) { setNumber(*this, s.ScrGX, "ScrGX", std::clamp(x, 0.1, 10.0)); });
+  add("ScrGY", [this, &s](double x) { setNumber(*this, s.ScrGY, "ScrGY", std::clamp(x, 0.1, 10.0)); });
+  add("TFClr", [this, &s](double x) { setColour(*this, s.TFClr, "TFClr", x); });
+  add("TBClr", [this, &s](double x) { setColour(*this, s.TBClr, "TBClr", x); });
+  add("PFClr", [this, &s](double x) {
+    if (setColour(*this, s.PFClr, "PFClr", x)) picture_.setForeColor(s.PFClr);
+  });
+  add("PBClr", [this, &s](double x) { setColour(*this, s.PBClr, "PBClr", x); });
+  add("PLClr", [this, &s](double x) { setColour(*this, s.PLClr, "PLClr", x); });
+  add("TFnSz", [this, &s](double x) {
+    setNumber(*this, s.TFnSz, "TFnSz", x);
+    AppearanceChanged();
+  });
+  add("PFnSz", [this, &s](double x) {
+    setNumber(*this, s.PFnSz, "PFnSz", x);
+    AppearanceChanged();
+  });
+  // Attribute digits above 1111 count as none.
+  auto attributes = [](double x) { return std::fabs(rounded(x)) < 1112 ? std::fabs(rounded(x)) : 0.0; };
+  add("TFnOt", [this, &s, attributes](double x) {
+    setNumber(*this, s.TFnOt, "TFnOt", attributes(x));
+    AppearanceChanged();
+  });
+  add("PFnOt", [this, &s, attributes](double x) {
+    setNumber(*this, s.PFnOt, "PFnOt", attributes(x));
+    AppearanceChanged();
+  });
+  add("PXYSz", [this, &s](double x) { setNumber(*this, s.PXYSz, "PXYSz", std::clamp(rounded(x), 1.0, 1000.0)); });
+  add("PGrSz", [this, &s](double x) { setNumber(*this, s.PGrSz, "PGrSz", std::clamp(rounded(x), 1.0, 1000.0)); });
+  add("TmDfT", [this, &s](double x) { setNumber(*this, s.TmDfT, "TmDfT", timerPeriod(x)); });
+  add("TdDfT", [this, &s](double x) { setNumber(*this, s.TdDfT, "TdDfT", timerPeriod(x)); });
+  add("TwDfT", [this, &s](double x) { setNumber(*this, s.TwDfT, "TwDfT", timerPeriod(x)); });
+  add("XYPtM", [this, &s](double x) {
+    if (rounded(x) > 15) return Fail("SetTmp", QStringLiteral("PositionDisplay  digit => 15"));
+    setNumber(*this, s.XYPtM, "XYPtM", std::max(rounded(x), 1.0));
+  });
+  add("XYPtC", [this, &s](double x) {
+    if (rounded(x) > 15) return Fail("SetTmp", QStringLiteral("PositionDisplay  15digit"));
+    setNumber(*this, s.XYPtC, "XYPtC", std::max(rounded(x), 1.0));
+  });
+  add("HltCr", [this, &s](double x) {
+    s.HltCr = onOff(x);
+    labels.set(Lbl2, s.HltCr ? QStringLiteral("HltCr = HLTPosition") : QStringLiteral("HltCr = No Control"));
+  });
+  add("EndCr", [this, &s](double x) {
+    const double i = rounded(x);
+    s.EndCr = i == 0 ? 0 : i == 1 ? 1 : 2;
+    static const char* const kTexts[] = {"EndCr = No Control", "EndCr = StartPosition", "EndCr=EndPosition"};
+    labels.set(Lbl2, QString::fromLatin1(kTexts[s.EndCr]));
+  });
+  add("NkvRc", [this, &s](double x) {
+    s.NkvRc = onOff(x);
+    labels.set(Lbl2, s.NkvRc ? QStringLiteral("NkvRc=1") : QStringLiteral("NkvRc=0"));
+  });
+  add("PctrR", [this, &s](double x) {
+    s.PctrR = onOff(x);
+    labels.set(Lbl2, s.PctrR ? QStringLiteral("PctrR=1") : QStringLiteral("PctrR=0"));
+  });
+  // The recorded cursor positions CrsJ0..CrsJ9, CrsG0.., CrsR0..
+  for (auto [prefix, list] : {std::pair{"CrsJ", &s.CrsJ}, std::pair{"CrsG", &s.CrsG}, std::pair{"CrsR", &s.CrsR}}) {
+    for (size_t d = 0; d < list->size(); ++d)
+      settingNames.addNumeric(QLatin1String(prefix) + QString::number(d),
+                              [list, d](double x) { (*list)[d] = SaturatedInt<int>(rounded(x)); });
+  }
+}
+
+void Engine::registerTextSettings() {
+  Settings& s = settings_;
+  auto add = [this](const char* name, std::function<void(const QString& value)> set) {
+    settingNames.addText(QString::fromLatin1(name), std::move(set));
+  };
+  static const std::pair<const char*, QString Settings::*> kPlainTexts[] = {
       {"TxFDr", &Settings::TxFDr}, {"PrgDr", &Settings::PrgDr}, {"DtFDr", &Settings::DtFDr},
-      {"DtBDr", &Settings::DtBDr}, {"SndKy", &Settings::SndKy}, {"TFnNm", &Settings::TFnNm},
-      {"PFnNm", &Settings::PFnNm}, {"CmSet", &Settings::CmSet}, {"CmCnt", &Settings::CmCnt},
-      {"CmHOf", &Settings::CmHOf}, {"ATMCM", &Settings::ATMCM}, {"ATMDM", &Settings::ATMDM},
-      {"MDtRc", &Settings::MDtRc}, {"DBSet", &Settings::DBSet}, {"CmcBT", &Settings::CmcBT},
+      {"DtBDr", &Settings::DtBDr}, {"SndKy", &Settings::SndKy}, {"CmSet", &Settings::CmSet},
+      {"CmCnt", &Settings::CmCnt}, {"CmHOf", &Settings::CmHOf}, {"ATMCM", &Settings::ATMCM},
+      {"ATMDM", &Settings::ATMDM}, {"DBSet", &Settings::DBSet}, {"CmcBT", &Settings::CmcBT},
   };
+  for (const auto& [key, field] : kPlainTexts)
+    add(key, [this, &s, key = key, field = field](const QString& value) {
+      s.*field = value;
+      showSetting(*this, key, value);
+    });
+  for (const auto& [key, field] : {std::pair{"TFnNm", &Settings::TFnNm}, std::pair{"PFnNm", &Settings::PFnNm}})
+    add(key, [this, &s, key = key, field = field](const QString& value) {
+      s.*field = value;
+      showSetting(*this, key, value);
+      AppearanceChanged();
+    });
   // The dump format is checked when it is set, not at the next dump.
-  if (name == QLatin1String("MDtRc") && !MDtRcTr(value)) return true;
-  for (const auto& [key, field] : kTexts) {
-    if (name != QLatin1String(key)) continue;
-    set(s.*field, key);
-    if (name.endsWith(QLatin1String("FnNm"))) appearanceChanged();
-    return true;
-  }
-  if (name == QLatin1String("CmTxE")) {
-    if (!value.isEmpty()) set(s.CmTxE, "CmTxE");
-    return true;
-  }
-  if (name == QLatin1String("TmpDr")) {
-    set(s.TmpDr, "TmpDr");
+  add("MDtRc", [this, &s](const QString& value) {
+    if (!MDtRcTr(value)) return;
+    s.MDtRc = value;
+    showSetting(*this, "MDtRc", value);
+  });
+  add("CmTxE", [this, &s](const QString& value) {
+    if (value.isEmpty()) return;
+    s.CmTxE = value;
+    showSetting(*this, "CmTxE", value);
+  });
+  add("TmpDr", [this, &s](const QString& value) {
+    s.TmpDr = value;
+    showSetting(*this, "TmpDr", value);
     // The folder is tried at once: an unusable one is a file fault of the run.
     QFile probe(QDir(s.TmpDr).filePath(QStringLiteral("Tmp.TXT")));
     if (!probe.open(QIODevice::WriteOnly)) throw Fault{kFaultPathNotFound};
     probe.write("Tmp");
     probe.close();
     probe.remove();
-    return true;
-  }
-  if (name == QLatin1String("CrsMv")) {
+  });
+  add("CrsMv", [this, &s](const QString& value) {
     s.CrsMv = value == QLatin1String("G") || value == QLatin1String("R") ? value : QStringLiteral("J");
     labels.set(Lbl2, s.CrsMv == QLatin1String("G")   ? QStringLiteral("CrsMv = RowNumber(Text MostFront  Critera)")
                      : s.CrsMv == QLatin1String("R") ? QStringLiteral("CrsMv = ColumnNumber(Row MostFront  Critera)")
                                                      : QStringLiteral("CrsMv = ChrctrNumber(Text MostFront  Critera)"));
-    return true;
-  }
-  if (name == QLatin1String("ExctF")) {
-    const double i = std::nearbyint(regs.X());
-    if (!(i >= 0 && i <= 1000)) {
-      Fail("SetTmpCh", QStringLiteral("#"), ErrKind::AEr);
-      return true;
-    }
+  });
+  // Entry I of the application list, I = X rounded.
+  add("ExctF", [this, &s](const QString& value) {
+    const double i = rounded(regs.X());
+    if (!(i >= 0 && i <= 1000)) return Fail("SetTmpCh", QStringLiteral("#"), ErrKind::AEr);
     s.ExctF[static_cast<size_t>(i)] = value;
     labels.set(Lbl2, QStringLiteral("ExctF%1=").arg(i) + value);
-    return true;
-  }
-  run.PgPt = p - 1;
-  Fail("SetTmpCh", QStringLiteral("#_"));
-  return true;
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 // The table of control words, the words a program writes after "%" and a
-// timer executes. Each row names a word, how the word matches it and its
+// timer executes, and the table of "#" settings. Each row names a word, how the word matches it and its
 // handler. The engine registers its own words; every subsystem registers
 // its words when the shell wires the workbench, so the engine never needs
 // to know the subsystems.
@@ -46,6 +46,29 @@ class ControlWords {
  private:
   QHash<QString, ControlWord> exact_;
   std::vector<ControlWord> prefixes_;   // longest text first
+};
+
+// The "#" settings by their five-letter names: a numeric setting takes X, a
+// text setting the text written after its name.
+class SettingNames {
+ public:
+  using Numeric = std::function<void(double x)>;
+  using Text = std::function<void(const QString& value)>;
+  // Adds a name, or replaces the handler of a name already there.
+  void addNumeric(const QString& name, Numeric set) { numeric_.insert(name, std::move(set)); }
+  void addText(const QString& name, Text set) { text_.insert(name, std::move(set)); }
+  // The handler of a name; null when the name is not a setting of that kind.
+  const Numeric* numeric(const QString& name) const { return find(numeric_, name); }
+  const Text* text(const QString& name) const { return find(text_, name); }
+
+ private:
+  template <typename Handler>
+  static const Handler* find(const QHash<QString, Handler>& table, const QString& name) {
+    auto it = table.constFind(name);
+    return it == table.constEnd() ? nullptr : &*it;
+  }
+  QHash<QString, Numeric> numeric_;
+  QHash<QString, Text> text_;
 };
 
 }  // namespace zepta

@@ -51,6 +51,9 @@ class Engine {
   StatusLabels labels;     // the captions of the status labels
   // The control words ("%"): the engine's own and those the subsystems register.
   ControlWords words;
+  // The "#" settings by name: the engine's own; a subsystem may add a name
+  // or replace a row to apply a change at once.
+  SettingNames settingNames;
   // The subsystems the run loop calls; the shell fills them in.
   Seams seams;
 
@@ -186,9 +189,14 @@ class Engine {
   // Runs a control word through the table; also the timers' control words.
   void CntrlWord(const QString& word);
   void CntrlJ(const QString& word);    // the file and folder words "J.."
-  void SetTmp();         // "#"
+  void SetTmp();         // "#": a numeric setting, else SetTmpCh
+  void SetTmpCh(const QString& name);   // a "#" text setting
   void DateTr();         // "$"
   void APLVTr(const QString& entry);   // starts an entry of the application list
+  // A "#" setting changed fonts or colours: the windows apply them.
+  void AppearanceChanged() {
+    if (seams.window) seams.window->appearanceChanged();
+  }
   // A word this system cannot carry out: X = 0 tells the program, Lbl2 the user.
   void NotSupported(const QString& word);
   // The local date and time; replaceable for tests.
@@ -221,10 +229,8 @@ class Engine {
 
  private:
   void registerEngineWords();
-  // A "#" setting changed fonts or colours.
-  void appearanceChanged() {
-    if (seams.window) seams.window->appearanceChanged();
-  }
+  void registerNumericSettings();
+  void registerTextSettings();
   void dispatchRare(char16_t c);
   void numberEntry();
   void hexEntry();
@@ -274,8 +280,6 @@ class Engine {
   QString nativeErrorMessage() const;
 
   bool dataMenuPrologue();
-  bool setNumeric(const QString& name, double x);
-  bool setText(const QString& name);
 
   HostView& view_;
   Canvas& picture_;

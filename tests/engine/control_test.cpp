@@ -78,6 +78,17 @@ TEST(Control, WordsComeFromTheTable) {
   // An exact row, the longest prefix row, a prefix row that is the whole word, the shorter prefix.
   EXPECT_EQ(ran, (QStringList{"ZZ=7", "ZQ5=8", "ZQ=8", "Z9=8"}));
 
+  // A subsystem's "#" settings come from the same kind of table.
+  Session set(QStringLiteral("42#ZzNum #ZzTxt[ value] "));
+  double number = 0;
+  QString text;
+  set.e.settingNames.addNumeric(QStringLiteral("ZzNum"), [&](double x) { number = x; });
+  set.e.settingNames.addText(QStringLiteral("ZzTxt"), [&](const QString& v) { text = v; });
+  set.f11();
+  EXPECT_EQ(set.end(), "PgEnd") << set.e.mem.TxtMText[0].toStdString();
+  EXPECT_EQ(number, 42);
+  EXPECT_EQ(text, "value");
+
   // A word that was never registered, and a reserved word, are unknown: the
   // report points at the word's last character.
   for (const char* program : {"1 %NoSuchWord 2", "1 %AC 2"}) {
