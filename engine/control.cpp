@@ -4,13 +4,13 @@
 #include "base/codepage.h"
 #include "base/fault.h"
 #include "base/numtext.h"
+#include "base/safefile.h"
 #include "engine/engine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -43,12 +43,7 @@ QString cleanName(QString name, int* windowCode = nullptr) {
   return name;
 }
 
-bool writeFile(const QString& path, const QString& text) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(text.toUtf8());
-  return file.commit();
-}
+bool writeFile(const QString& path, const QString& text) { return WriteFileSafely(path, text.toUtf8()); }
 
 }  // namespace
 
