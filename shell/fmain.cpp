@@ -99,6 +99,7 @@ FMain::FMain(const QString& settingsPath) {
   };
   text_->recentFilesChanged = [this] { rebuildRecentFiles(); };
   text_->prompt = [this](PromptMode mode, const QString& preset) { TInput_->open(std::move(mode), preset); };
+  text_->acted = [this] { refresh(); };
   wireControlWords();
 
   BxPctrF_ = new PictureBox(bench_->picture, central);
