@@ -23,8 +23,8 @@ namespace {
 
 // The largest program text the runner reads. The text box pages a text of
 // any length, but a run keeps the text several times over (the whole text,
-// the program text, per-character tables), so 32 MiB of text already asks
-// for about a gigabyte.
+// the program text, per-character tables): 30 MB of text take a run of
+// either engine about 230 MB.
 constexpr qint64 kMaxInputBytes = 32 * 1024 * 1024;
 constexpr qint64 kReadChunk = 1024 * 1024;
 // Long texts of the state block are escaped and written a piece at a time,
