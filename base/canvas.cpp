@@ -1,5 +1,8 @@
 #include "base/canvas.h"
 
+#include "base/safefile.h"
+
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -89,6 +92,13 @@ Canvas::Canvas(QSize pixels)
     : image_(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32),
       font_(QStringLiteral("Sans Serif"), 10) {
   image_.fill(ColorFromRef(back_));
+}
+
+// Encoded in memory first, so that the file is replaced whole or not at all.
+bool Canvas::save(const QString& pngPath) const {
+  QByteArray png;
+  QBuffer buffer(&png);
+  return buffer.open(QIODevice::WriteOnly) && image_.save(&buffer, "PNG") && WriteFileSafely(pngPath, png);
 }
 
 void Canvas::resize(QSize pixels) {

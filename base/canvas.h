@@ -76,7 +76,7 @@ class Canvas {
   // Bumped by every change of the image, so a view knows when to repaint.
   uint64_t changes() const { return changes_; }
 
-  bool save(const QString& pngPath) const { return image_.save(pngPath, "PNG"); }
+  bool save(const QString& pngPath) const;
 
  private:
   QPointF toPixels(double x, double y) const;

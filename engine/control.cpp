@@ -5,6 +5,7 @@
 #include "base/convert.h"
 #include "base/fault.h"
 #include "base/numtext.h"
+#include "base/safefile.h"
 #include "engine/engine.h"
 #include "native/nkv_abi.h"
 
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -45,12 +45,7 @@ QString cleanName(QString name, int* windowCode = nullptr) {
   return name;
 }
 
-bool writeFile(const QString& path, const QString& text) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(text.toUtf8());
-  return file.commit();
-}
+bool writeFile(const QString& path, const QString& text) { return WriteFileSafely(path, text.toUtf8()); }
 
 }  // namespace
 

@@ -2,12 +2,12 @@
 
 #include "base/fault.h"
 #include "base/numtext.h"
+#include "base/safefile.h"
 #include "engine/engine.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -570,13 +570,7 @@ void Engine::PrntMDt(double count, char16_t kindChar) {
 // not at all, so a failed write never leaves half a file behind.
 void Engine::DtFlRcTr() {
   const QString path = dataFilePath();
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) {
-    file.write(run.NkvDt.toUtf8());
-    ok = file.commit();
-  }
-  if (!ok) {
+  if (!WriteFileSafely(path, run.NkvDt.toUtf8())) {
     labels.set(Lbl2, QStringLiteral("None File"));
     return;
   }

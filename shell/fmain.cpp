@@ -98,6 +98,7 @@ FMain::FMain(const QString& settingsPath) {
   };
   text_->recentFilesChanged = [this] { rebuildRecentFiles(); };
   text_->prompt = [this](PromptMode mode, const QString& preset) { TInput_->open(std::move(mode), preset); };
+  text_->acted = [this] { refresh(); };
   bench_->attachWindow(*this);
   showAgain_.setSingleShot(true);
   connect(&showAgain_, &QTimer::timeout, this, [this] { show(); });

@@ -1,6 +1,7 @@
 #include "shell/headless.h"
 
 #include "base/codepage.h"
+#include "base/fault.h"
 #include "base/numtext.h"
 #include "shell/memoryview.h"
 #include "shell/settingsfile.h"
@@ -9,13 +10,26 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
 
 namespace zepta {
 
 namespace {
+
+// The largest program text the runner reads. The text box pages a text of
+// any length, but a run keeps the text several times over (the whole text,
+// the program text, per-character tables): 30 MB of text take a run of
+// either engine about 230 MB.
+constexpr qint64 kMaxInputBytes = 32 * 1024 * 1024;
+constexpr qint64 kReadChunk = 1024 * 1024;
+// Long texts of the state block are escaped and written a piece at a time,
+// never copied whole.
+constexpr qsizetype kWriteChunk = 64 * 1024;
 
 struct Options {
   QString file;
@@ -130,17 +144,24 @@ std::optional<Options> parse(const QStringList& args, QString* error) {
   return o;
 }
 
-// Texts in the state block: CR, LF and backslash written as escapes.
-QString escaped(const QString& s) {
-  QString out;
-  out.reserve(s.size());
-  for (QChar c : s) {
-    if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
-    else if (c == QLatin1Char('\r')) out += QStringLiteral("\\r");
-    else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
-    else out += c;
+// A state line with a text: CR, LF and backslash written as escapes.
+void writeText(const QString& name, QStringView text) {
+  std::fputs(qPrintable(name), stdout);
+  QString piece;
+  for (qsizetype at = 0, n = 0; at < text.size(); at += n) {
+    n = std::min(kWriteChunk, text.size() - at);
+    if (at + n < text.size() && text[at + n - 1].isHighSurrogate()) ++n;   // a pair stays whole
+    piece.clear();
+    for (QChar c : text.mid(at, n)) {
+      if (c == QLatin1Char('\\')) piece += QStringLiteral("\\\\");
+      else if (c == QLatin1Char('\r')) piece += QStringLiteral("\\r");
+      else if (c == QLatin1Char('\n')) piece += QStringLiteral("\\n");
+      else piece += c;
+    }
+    const QByteArray bytes = piece.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
   }
-  return out;
+  std::fputc('\n', stdout);
 }
 
 void printState(const Workbench& bench, const MemoryView& view) {
@@ -152,7 +173,7 @@ void printState(const Workbench& bench, const MemoryView& view) {
   writeOut(QStringLiteral("Yr=") + ShortestText(r.Reg[1]));
   writeOut(QStringLiteral("XInt=") + QString::number(r.IReg[0]));
   for (Label l : {Lbl1, Lbl2, Lbl3, Lbl4})
-    writeOut(QStringLiteral("Lbl%1=").arg(int(l) + 1) + escaped(e.labels[l]));
+    writeText(QStringLiteral("Lbl%1=").arg(int(l) + 1), e.labels[l]);
   writeOut(QStringLiteral("Cursor=") + QString::number(view.cursor));
   writeOut(QStringLiteral("End=") + EndKindName(e.run.lastEnd));
   const Memories& m = e.mem;
@@ -165,14 +186,14 @@ void printState(const Workbench& bench, const MemoryView& view) {
   for (size_t k = 0; k < r.IReg.size(); ++k)
     if (r.IReg[k] != 0) writeOut(QStringLiteral("IReg[%1]=%2").arg(k).arg(r.IReg[k]));
   for (int k = 0; k <= Memories::kJLast; ++k)
-    if (!m.JMem[k].isEmpty()) writeOut(QStringLiteral("J[%1]=").arg(k) + escaped(m.JMem[k]));
+    if (!m.JMem[k].isEmpty()) writeText(QStringLiteral("J[%1]=").arg(k), m.JMem[k]);
   for (int k = 0; k < 4; ++k) {
     if (m.TxtMText[k].isEmpty()) continue;
-    writeOut(QStringLiteral("TxtM[%1]=").arg(k) + escaped(m.TxtMText[k]));
-    writeOut(QStringLiteral("TxtMName[%1]=").arg(k) + escaped(m.TxtMName[k]));
+    writeText(QStringLiteral("TxtM[%1]=").arg(k), m.TxtMText[k]);
+    writeText(QStringLiteral("TxtMName[%1]=").arg(k), m.TxtMName[k]);
   }
-  writeOut(QStringLiteral("Data=") + escaped(bench.data.wholeText()));
-  writeOut(QStringLiteral("Collected=") + escaped(e.run.NkvDt));
+  writeText(QStringLiteral("Data="), bench.data.wholeText());
+  writeText(QStringLiteral("Collected="), e.run.NkvDt);
 }
 
 // Settings as the file and the --set lines give them; 0 or the exit status.
@@ -212,23 +233,52 @@ int ShowSettings(const QStringList& args) {
   return bench.engine.run.lastEnd == EndKind::Error ? 1 : 0;
 }
 
-int RunHeadless(const QStringList& args) {
+namespace {
+
+// The program text: a regular file, or standard input for "-", each at most
+// kMaxInputBytes. Empty and an error text when it cannot be read.
+std::optional<QByteArray> readProgram(const QString& name, QString* error) {
+  QFile in;
+  if (name == QLatin1String("-")) {
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+      *error = QStringLiteral("cannot read standard input");
+      return std::nullopt;
+    }
+  } else {
+    const QFileInfo info(name);
+    if (info.exists() && !info.isFile()) {
+      *error = name + QStringLiteral(" is not a regular file");
+      return std::nullopt;
+    }
+    in.setFileName(name);
+    if (!in.open(QIODevice::ReadOnly)) {
+      *error = QStringLiteral("cannot open %1: %2").arg(name, in.errorString());
+      return std::nullopt;
+    }
+  }
+  QByteArray bytes;
+  while (bytes.size() <= kMaxInputBytes) {
+    const QByteArray chunk = in.read(std::min(kReadChunk, kMaxInputBytes + 1 - bytes.size()));
+    if (chunk.isEmpty()) break;
+    bytes += chunk;
+  }
+  if (bytes.size() > kMaxInputBytes) {
+    const QString what = name == QLatin1String("-") ? QStringLiteral("standard input") : name;
+    *error = QStringLiteral("%1 is larger than %2 MiB").arg(what).arg(kMaxInputBytes / (1024 * 1024));
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+int runHeadless(const QStringList& args) {
   QString error;
   std::optional<Options> opt = parse(args, &error);
   if (!opt) return usage(error);
-  QByteArray bytes;
-  if (opt->file == QLatin1String("-")) {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) return fileError(QStringLiteral("cannot read standard input"));
-    bytes = in.readAll();
-  } else {
-    QFile in(opt->file);
-    if (!in.open(QIODevice::ReadOnly)) return fileError(QStringLiteral("cannot open %1: %2").arg(opt->file, in.errorString()));
-    bytes = in.readAll();
-  }
+  const std::optional<QByteArray> bytes = readProgram(opt->file, &error);
+  if (!bytes) return fileError(error);
 
   MemoryView view;
-  view.text = WithCrLf(DecodeTextFile(bytes));
+  view.text = WithCrLf(DecodeTextFile(*bytes));
   Workbench bench(view);
   bench.picture.resize(opt->pictureSize);
   bench.picture.setLineSink(writeOut);
@@ -253,6 +303,20 @@ int RunHeadless(const QStringList& args) {
     return 2;
   }
   return e.run.lastEnd == EndKind::Error ? 1 : 0;
+}
+
+}  // namespace
+
+int RunHeadless(const QStringList& args) {
+  try {
+    return runHeadless(args);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the engine, which reports its own: the same
+    // words, and the status of a run that stopped with an error.
+    std::fflush(stdout);
+    std::fprintf(stderr, "zepta: %s\n", qPrintable(FaultDescription(kFaultOutOfMemory)));
+    return 1;
+  }
 }
 
 }  // namespace zepta

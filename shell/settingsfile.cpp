@@ -1,11 +1,11 @@
 #include "shell/settingsfile.h"
 
 #include "base/codepage.h"
+#include "base/safefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace zepta {
@@ -94,12 +94,7 @@ bool SetRc(Workbench& bench) {
   if (in.exists() && in.open(QIODevice::ReadOnly)) old = in.readAll();
   QDir().mkpath(QFileInfo(bench.settingsPath).absolutePath());
   // The old file is replaced only once the new one is completely written.
-  QSaveFile out(bench.settingsPath);
-  bool ok = out.open(QIODevice::WriteOnly);
-  if (ok) {
-    out.write(SettingsFile(old, bench.working));
-    ok = out.commit();
-  }
+  const bool ok = WriteFileSafely(bench.settingsPath, SettingsFile(old, bench.working));
   e.labels.set(Lbl2, ok ? QStringLiteral("CurrentSet   INIFile Record") : QStringLiteral("None NKV.INI"));
   return ok;
 }

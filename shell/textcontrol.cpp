@@ -2,6 +2,7 @@
 
 #include "base/codepage.h"
 #include "base/numtext.h"
+#include "base/safefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -88,9 +88,11 @@ bool TextControl::pageKey(QKeyEvent* key) {
 
 void TextControl::action(const std::function<void()>& f, bool refuseWhileHalted) {
   Engine& e = bench_.engine;
-  if (!e.BeginMenuAction(!refuseWhileHalted)) return;
-  f();
-  e.run.StartBusy = 0;
+  if (e.BeginMenuAction(!refuseWhileHalted)) {
+    f();
+    e.run.StartBusy = 0;
+  }
+  if (acted) acted();
 }
 
 QString TextControl::folderOf(const QString& path) const { return QFileInfo(path).absolutePath(); }
@@ -102,18 +104,18 @@ QString TextControl::readText(const QString& path, bool* ok) {
     bench_.engine.labels.set(Lbl2, QStringLiteral("None File"));
     return QString();
   }
-  return WithCrLf(DecodeTextFile(file.readAll()));
+  const QString text = DecodeTextFile(file.readAll());
+  const qsizetype lf = text.indexOf(QLatin1Char('\n'));
+  crLfFiles_[path] = lf > 0 && text[lf - 1] == QLatin1Char('\r');
+  return WithCrLf(text);
 }
 
 // The file is replaced whole or not at all: a failed save leaves the old
 // file as it was and says so.
-bool TextControl::writeText(const QString& path, const QString& text) {
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) {
-    file.write(text.toUtf8());
-    ok = file.commit();
-  }
+bool TextControl::writeText(const QString& path, const QString& text, const QString& source) {
+  const bool crLf = crLfFiles_.value(source, false);
+  const bool ok = WriteFileSafely(path, (crLf ? text : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))).toUtf8());
+  if (ok) crLfFiles_[path] = crLf;
   if (!ok) bench_.engine.labels.set(Lbl2, QStringLiteral("None File  (") + path + QStringLiteral(" is unchanged)"));
   return ok;
 }
@@ -144,7 +146,7 @@ bool TextControl::TxtFOpnTr(const QString& path) {
 bool TextControl::TxtFSvTr(const QString& path) {
   const QString text = wholeText();
   if (text.isEmpty() && confirmEmptySave && !confirmEmptySave()) return false;
-  if (!writeText(path, text)) return false;
+  if (!writeText(path, text, TextFileName)) return false;
   TextFileName = path;
   textFolder_ = folderOf(path);
   bench_.engine.labels.set(Lbl2, QStringLiteral("Save ") + path);
@@ -164,7 +166,7 @@ bool TextControl::TxtFOpnD(const QString& path) {
 }
 
 bool TextControl::TxtFSvD(const QString& path) {
-  if (!writeText(path, bench_.data.wholeText())) return false;
+  if (!writeText(path, bench_.data.wholeText(), bench_.data.DataFileName)) return false;
   bench_.engine.labels.set(Lbl2, QStringLiteral("[DtTxtBx] ") + path + QStringLiteral(" Save"));
   return true;
 }
@@ -188,7 +190,7 @@ bool TextControl::TxtFMSvTr(const QString& path, int n) {
     e.labels.set(Lbl2, QStringLiteral("TxtM%1 None Character").arg(n));
     return false;
   }
-  if (!writeText(path, e.mem.TxtMText[static_cast<size_t>(n)])) return false;
+  if (!writeText(path, e.mem.TxtMText[static_cast<size_t>(n)], e.mem.TxtMName[static_cast<size_t>(n)])) return false;
   e.mem.TxtMName[static_cast<size_t>(n)] = path;
   memoryFolder_ = folderOf(path);
   e.labels.set(Lbl2, QStringLiteral("[TxtM%1] ").arg(n) + path + QStringLiteral(" Save"));
@@ -407,7 +409,7 @@ void TextControl::OuterEditor() {
   QString file = TextFileName;
   if (file.isEmpty() || !QFileInfo(file).isFile()) {
     file = QDir(bench_.working.TmpDr).filePath(QStringLiteral("EdtrTemp.TXT"));
-    if (!writeText(file, wholeText())) return;
+    if (!writeText(file, wholeText(), QString())) return;
   }
   const QString program = words.takeFirst();
   // Started directly with the file as one argument: no shell reads the name.
@@ -473,6 +475,9 @@ void TextControl::addMenus(QMenu* file, QMenu* text) {
     connect(a, &QAction::triggered, this, [this, f, refuseWhileHalted] { action(f, refuseWhileHalted); });
     return a;
   };
+  // A caption that names its own keys: a tab keeps the menu from adding
+  // the shortcut's text a second time.
+  auto keysInCaption = [](QAction* a) { a->setText(a->text() + QLatin1Char('\t')); };
   auto ask = [this](bool save, const QString& folder, const QString& name) {
     return chooseFile ? chooseFile(save, folder, name) : QString();
   };
@@ -511,8 +516,8 @@ void TextControl::addMenus(QMenu* file, QMenu* text) {
     });
   }
   item(&tmp, "TextBox Clear (&C)", "TxtBxClr", QKeySequence(), [this] { TxtBxClr(); }, true);
-  item(&tmp, "FilePath List TxtBx Display        (&D)  Shift+Ctr+L", "FlPthLst",
-       QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_L), [this] { openFilePathList(); });
+  keysInCaption(item(&tmp, "FilePath List TxtBx Display        (&D)  Shift+Ctr+L", "FlPthLst",
+                     QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_L), [this] { openFilePathList(); }));
   item(&tmp, "InitializeFile FileList (&I)", "FlLstINI", QKeySequence(), [this] { InitializeFileList(); });
   item(&tmp, "FileList Delete (&Z)", "FlLstDlt", QKeySequence(), [this] { DeleteFileList(); });
   for (QAction* a : tmp.actions()) {
@@ -555,8 +560,8 @@ void TextControl::addMenus(QMenu* file, QMenu* text) {
     showPage();
     bench_.engine.labels.set(Lbl2, QStringLiteral("Clipboard    TxBx Copy"));
   }, true);
-  item(text, "Text Change ( DtTxBx , TxtBx ) (&X)    Alt+X", "TxtChng", QKeySequence(Qt::ALT | Qt::Key_X),
-       [this] { TextExchange(); }, true);
+  keysInCaption(item(text, "Text Change ( DtTxBx , TxtBx ) (&X)    Alt+X", "TxtChng", QKeySequence(Qt::ALT | Qt::Key_X),
+                     [this] { TextExchange(); }, true));
   item(text, "Edit ( Text Editor ) (&E)", "OuterEdtr", QKeySequence(), [this] { OuterEditor(); }, true);
   item(text, "DtTxBx Clear (&Z)   DtTxBx  Shift+Ctrl+Click", "DtTxBxClr", QKeySequence(), [this] {
     bench_.data.setDataText(QString());

@@ -7,6 +7,7 @@
 #include "shell/workbench.h"
 #include "text/calctext.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPlainTextEdit>
 
@@ -32,6 +33,9 @@ class TextControl : public QObject {
   std::function<void()> recentFilesChanged;
   // Opens the prompt box in a mode with a preset text.
   std::function<void(PromptMode mode, const QString& preset)> prompt;
+  // Called after every menu action of this side, so that the window shows
+  // the labels it set.
+  std::function<void()> acted;
 
   // The whole calculation text (the shown page folded in) and the caret as
   // a whole-text position, 0-based.
@@ -88,12 +92,16 @@ class TextControl : public QObject {
   void action(const std::function<void()>& f, bool refuseWhileHalted = false);
   void addRecentFile(const QString& path, QChar kind);
   QString folderOf(const QString& path) const;
-  bool writeText(const QString& path, const QString& text);
+  // Text in the boxes and memories keeps CR LF; a file keeps its own line
+  // ends: a text is written with those of the file it was read from
+  // (source, its name), and with LF when it comes from no file.
+  bool writeText(const QString& path, const QString& text, const QString& source);
   QString readText(const QString& path, bool* ok);
 
   QPlainTextEdit& tfx_;
   Workbench& bench_;
   QString textFolder_, memoryFolder_;
+  QHash<QString, bool> crLfFiles_;   // files read or written, true: with CR LF
 };
 
 }  // namespace zepta

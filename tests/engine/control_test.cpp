@@ -1,6 +1,8 @@
 // Control words, settings changed by programs, date and time.
 
+#include "support/files.h"
 #include "support/session.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,4 +230,17 @@ TEST(Control, StartsApplicationsWithoutAShell) {
   missing.f11();
   EXPECT_EQ(missing.end(), "PgEnd");
   EXPECT_TRUE(missing.e.labels[Lbl2].startsWith(QStringLiteral("None File"))) << missing.e.labels[Lbl2].toStdString();
+}
+
+TEST(Control, SaveOnAFullDiskKeepsTheOldFile) {
+  test::SmallDisk disk(64 * 1024);
+  const QString path = disk.path(QStringLiteral("kept.txt"));
+  test::write(path, "old");
+  Session s(QStringLiteral("%JFS1T0 "));
+  s.e.mem.JMem[1] = path;
+  s.e.mem.TxtMText[0] = QString(300000, QLatin1Char('n'));
+  s.f11();
+  EXPECT_EQ(s.e.labels[Lbl2], "None File");
+  EXPECT_EQ(s.X(), 0);
+  EXPECT_EQ(test::readAll(path), "old");
 }

@@ -1,6 +1,8 @@
 // The memory dump, the dump format setting and the collected data.
 
+#include "support/files.h"
 #include "support/session.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,4 +269,16 @@ TEST(Dump, LargeDumpFinishes) {
   EXPECT_EQ(s.end(), "E");
   EXPECT_GT(s.e.yieldCount(), 24000u);
   EXPECT_EQ(s.e.run.NkvDt.count(QStringLiteral("\r\n")), 24001 / 4 + 1 + 1);
+}
+
+TEST(Dump, DataFileOnAFullDiskKeepsTheOldFile) {
+  test::SmallDisk disk(64 * 1024);
+  const QString path = disk.path(QStringLiteral("MmDtTmp.TXT"));
+  test::write(path, "old");
+  Session s(QStringLiteral("E"));
+  s.bench.working.TmpDr = disk.path(QString());
+  s.e.run.NkvDt = QString(300000, QLatin1Char('7'));
+  s.e.DtFlRcTr();
+  EXPECT_EQ(s.e.labels[Lbl2], "None File");
+  EXPECT_EQ(test::readAll(path), "old");
 }

@@ -20,7 +20,7 @@ struct ReadCase {
   std::vector<long double> values;  // cells firstCell, firstCell+1, ...
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class ReadTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -77,7 +77,7 @@ struct WriteCase {
   const char* after;  // the program bytes afterwards
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class WriteTest : public ::testing::TestWithParam<WriteCase> {};
 

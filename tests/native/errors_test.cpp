@@ -19,7 +19,7 @@ struct ErrorCase {
   const char* operands;  // class 2..4 and 19: the operand characters recorded
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class ErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 

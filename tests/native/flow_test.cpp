@@ -13,7 +13,7 @@ struct FlowCase {
   long double x;
 };
 
-void PrintTo(const FlowCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const FlowCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class FlowTest : public ::testing::TestWithParam<FlowCase> {};
 

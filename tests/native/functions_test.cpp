@@ -20,7 +20,7 @@ struct FunctionCase {
   int ulps = 0;  // 0: exactly
 };
 
-void PrintTo(const FunctionCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const FunctionCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 long double ulpOf(long double v) {
   const long double a = std::fabs(v);
@@ -173,7 +173,7 @@ struct SplitCase {
   long double x;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 

@@ -13,7 +13,7 @@ struct RegisterCase {
   double value;
 };
 
-void PrintTo(const RegisterCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const RegisterCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class GraphRegisterTest : public ::testing::TestWithParam<RegisterCase> {};
 
@@ -49,7 +49,7 @@ struct CodeCase {
   int32_t position;  // EngStat[152] at the return
 };
 
-void PrintTo(const CodeCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class GraphCodeTest : public ::testing::TestWithParam<CodeCase> {};
 

@@ -19,7 +19,7 @@ struct HandOverCase {
   int32_t position; // EngStat[152]
 };
 
-void PrintTo(const HandOverCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const HandOverCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class HandOverTest : public ::testing::TestWithParam<HandOverCase> {};
 
@@ -234,7 +234,7 @@ struct CountCase {
   int commands;
 };
 
-void PrintTo(const CountCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const CountCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class StepCountTest : public ::testing::TestWithParam<CountCase> {};
 

@@ -18,7 +18,7 @@ struct CellCase {
   long double value;
 };
 
-void PrintTo(const CellCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const CellCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 long double cell(const NativeHost& host, Mem m, int i) {
   switch (m) {
@@ -81,7 +81,7 @@ struct RegisterCase {
   long double y;
 };
 
-void PrintTo(const RegisterCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const RegisterCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class RecallTest : public ::testing::TestWithParam<RegisterCase> {};
 

@@ -74,4 +74,19 @@ long double extendedFromBits(uint16_t exponentWord, uint64_t mantissa) {
   return v;
 }
 
+std::string Quoted(std::string_view program) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (const char c : program) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
+    else if (byte < 0x20 || byte > 0x7E) out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    else out += c;
+  }
+  return out + '"';
+}
+
 }  // namespace nkv_test

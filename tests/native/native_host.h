@@ -54,6 +54,10 @@ struct NativeHost {
   static long double extended(const std::vector<int32_t>& cells, int i);
 };
 
+// A program in double quotes with its tab, CR, LF and other bytes outside
+// printable ASCII written as escapes: the name of a case as ctest shows it.
+std::string Quoted(std::string_view program);
+
 // Sign and exponent word of an extended value, and a value from its fields.
 uint16_t exponentWordOf(long double v);
 long double extendedFromBits(uint16_t exponentWord, uint64_t mantissa);

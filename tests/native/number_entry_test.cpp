@@ -14,7 +14,7 @@ struct ValueCase {
   long double x;
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class ValueTest : public ::testing::TestWithParam<ValueCase> {};
 
@@ -79,7 +79,7 @@ struct IntCase {
   int32_t xint;
 };
 
-void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const IntCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class XIntTest : public ::testing::TestWithParam<IntCase> {};
 
@@ -106,7 +106,7 @@ struct YCase {
   long double y;
 };
 
-void PrintTo(const YCase& c, std::ostream* os) { *os << '"' << c.program << '"'; }
+void PrintTo(const YCase& c, std::ostream* os) { *os << Quoted(c.program); }
 
 class YTest : public ::testing::TestWithParam<YCase> {};
 

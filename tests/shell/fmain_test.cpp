@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QTimer>
 #include <QFile>
@@ -376,4 +377,53 @@ TEST(FMain, CursorWords) {
   w.text().showPage();
   w.bench().engine.StartVB();
   EXPECT_EQ(w.text().model.PageNo, 2);
+}
+
+TEST(FMain, OpenAndSaveShowThePath) {
+  QTemporaryDir dir;
+  const QString opened = dir.filePath(QStringLiteral("opened.txt"));
+  const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+  {
+    QFile f(opened);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1 2\n");
+  }
+  FMain w;
+  w.show();
+  QString chosen = opened;
+  w.text().chooseFile = [&](bool, const QString&, const QString&) { return chosen; };
+  w.findChild<QAction*>(QStringLiteral("TxtFlOpn"))->trigger();
+  EXPECT_EQ(w.label(Lbl2)->text(), opened);
+  chosen = saved;
+  w.findChild<QAction*>(QStringLiteral("TxtFlSvNm"))->trigger();
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("Save ") + saved);
+  EXPECT_TRUE(QFile::exists(saved));
+}
+
+// Menu captions that name their keys show them once.
+TEST(FMain, CaptionsNamingTheirKeysShowThemOnce) {
+  struct Peek : QMenu {
+    static QString shown(QMenu* m, const QAction* a) {
+      QStyleOptionMenuItem option;
+      (m->*(&Peek::initStyleOption))(&option, a);
+      return option.text;
+    }
+  };
+  FMain w;
+  const struct {
+    const char* name;
+    const char* caption;
+    QKeySequence keys;
+  } kCases[] = {
+      {"FlPthLst", "FilePath List TxtBx Display        (&D)  Shift+Ctr+L", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_L)},
+      {"TxtChng", "Text Change ( DtTxBx , TxtBx ) (&X)    Alt+X", QKeySequence(Qt::ALT | Qt::Key_X)},
+  };
+  for (const auto& c : kCases) {
+    QAction* a = w.findChild<QAction*>(QString::fromLatin1(c.name));
+    ASSERT_NE(a, nullptr) << c.name;
+    QMenu* menu = qobject_cast<QMenu*>(a->associatedObjects().value(0));
+    ASSERT_NE(menu, nullptr) << c.name;
+    EXPECT_EQ(Peek::shown(menu, a).trimmed(), QString::fromLatin1(c.caption));
+    EXPECT_EQ(a->shortcut(), c.keys);
+  }
 }

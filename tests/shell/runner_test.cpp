@@ -8,9 +8,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "support/smalldisk.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +27,10 @@ struct Result {
   QString err;
 };
 
-Result zepta(const QStringList& args, const QByteArray& input = QByteArray()) {
+Result runZepta(const QStringList& args, const QByteArray& input = QByteArray(),
+             const std::function<void()>& inChild = nullptr) {
   QProcess p;
+  if (inChild) p.setChildProcessModifier(inChild);
   p.start(QStringLiteral(ZEPTA_EXE), args);
   p.write(input);
   p.closeWriteChannel();
@@ -44,10 +51,12 @@ class Runner : public testing::Test {
   QTemporaryDir dir_;
 };
 
+constexpr qsizetype kMaxInput = 32 * 1024 * 1024;
+
 }  // namespace
 
 TEST_F(Runner, StateBlock) {
-  Result r = zepta({"--run", file("1 2\r\n;note\r\n3"), "--state"});
+  Result r = runZepta({"--run", file("1 2\r\n;note\r\n3"), "--state"});
   EXPECT_EQ(r.status, 0);
   QStringList lines = r.out.split(QLatin1Char('\n'));
   ASSERT_GE(lines.size(), 16);
@@ -59,7 +68,7 @@ TEST_F(Runner, StateBlock) {
 }
 
 TEST_F(Runner, ErrorStatusAndEscapedTexts) {
-  Result r = zepta({"--run", file("5 k"), "--state"});
+  Result r = runZepta({"--run", file("5 k"), "--state"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.out.startsWith(QStringLiteral(" k [006B] (6B)   Non Code\nErPt=3  [EXE]\nX=5\n")));
   EXPECT_TRUE(r.out.contains(QStringLiteral("\nEnd=Error\n")));
@@ -67,34 +76,34 @@ TEST_F(Runner, ErrorStatusAndEscapedTexts) {
 }
 
 TEST_F(Runner, HaltResumeAndStandardInput) {
-  Result halted = zepta({"--run", "-", "--state"}, "1,2");
+  Result halted = runZepta({"--run", "-", "--state"}, "1,2");
   EXPECT_EQ(halted.status, 0);
   EXPECT_TRUE(halted.out.contains(QStringLiteral("\nLbl2=1  1  ReOpen --> F11, F12\n")));
   EXPECT_TRUE(halted.out.contains(QStringLiteral("\nEnd=HLT\n")));
-  Result resumed = zepta({"--run", "-", "--resume", "3"}, "1,2,3");
+  Result resumed = runZepta({"--run", "-", "--resume", "3"}, "1,2,3");
   EXPECT_EQ(resumed.out, QStringLiteral(" 3 \n"));
 }
 
 TEST_F(Runner, SettingsAndCursor) {
-  Result r = zepta({"--run", file("1 2 3"), "--set", "PgStP=1", "--cursor", "2", "--state"});
+  Result r = runZepta({"--run", file("1 2 3"), "--set", "PgStP=1", "--cursor", "2", "--state"});
   EXPECT_TRUE(r.out.contains(QStringLiteral("\nX=3\nY=2\n")));
-  Result bad = zepta({"--run", file("1"), "--set", "NoKey=1"});
+  Result bad = runZepta({"--run", file("1"), "--set", "NoKey=1"});
   EXPECT_EQ(bad.status, 2);
 }
 
 TEST_F(Runner, UsageAndFileErrors) {
-  Result missing = zepta({"--run", dir_.filePath("absent.txt")});
+  Result missing = runZepta({"--run", dir_.filePath("absent.txt")});
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(missing.out.isEmpty());
   EXPECT_EQ(missing.err.count(QLatin1Char('\n')), 1);
   EXPECT_TRUE(missing.err.contains(QStringLiteral("absent.txt")));
-  EXPECT_EQ(zepta({"--run"}).status, 2);
-  EXPECT_EQ(zepta({"--run", file("1"), "--cursor", "x"}).status, 2);
-  EXPECT_EQ(zepta({"--run", file("1"), "--bogus"}).status, 2);
+  EXPECT_EQ(runZepta({"--run"}).status, 2);
+  EXPECT_EQ(runZepta({"--run", file("1"), "--cursor", "x"}).status, 2);
+  EXPECT_EQ(runZepta({"--run", file("1"), "--bogus"}).status, 2);
 }
 
 TEST_F(Runner, NativeRunsAsF12) {
-  Result r = zepta({"--run", file("1 2'3"), "--native", "--state"});
+  Result r = runZepta({"--run", file("1 2'3"), "--native", "--state"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.startsWith(QStringLiteral(" 2 \n 3 \nX=3\nY=2\n"))) << r.out.toStdString();
   EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("\nLbl3=PgEnd \\(DLL\\)  [0-9.]+s  DLL4  VB1\n"))))
@@ -113,7 +122,7 @@ TEST_F(Runner, NativeRunsAsF12) {
       {"7 8", {"--set", "PgStP=1", "--cursor", "1"}, 0, " 8 \n"},
   };
   for (const auto& c : cases) {
-    Result n = zepta(QStringList{"--run", file(c.program), "--native"} + c.args);
+    Result n = runZepta(QStringList{"--run", file(c.program), "--native"} + c.args);
     EXPECT_EQ(n.status, c.status) << c.program;
     EXPECT_EQ(n.out, QString::fromUtf8(c.out)) << c.program;
   }
@@ -139,15 +148,15 @@ TEST_F(Runner, NativeWithoutTheLibrary) {
 }
 
 TEST_F(Runner, AnyInputEndsInAReport) {
-  EXPECT_EQ(zepta({"--run", file(QByteArray())}).out, QString());
-  EXPECT_EQ(zepta({"--run", file("1 😀")}).status, 1);
+  EXPECT_EQ(runZepta({"--run", file(QByteArray())}).out, QString());
+  EXPECT_EQ(runZepta({"--run", file("1 😀")}).status, 1);
   // Windows-31J text: the character is reported with its code.
-  Result sjis = zepta({"--run", file("\x82\xa0")});
+  Result sjis = runZepta({"--run", file("\x82\xa0")});
   EXPECT_EQ(sjis.out, QStringLiteral(" あ [3042] (82A0)   Non Code\nErPt=1  [EXE]\n"));
   QByteArray garbage(4096, '\0');
   QRandomGenerator rng(7);
   for (char& c : garbage) c = static_cast<char>(rng.bounded(256));
-  Result g = zepta({"--run", file(garbage)});
+  Result g = runZepta({"--run", file(garbage)});
   EXPECT_TRUE(g.status == 0 || g.status == 1);
 }
 
@@ -156,14 +165,14 @@ TEST_F(Runner, TenMegabyteText) {
   text.reserve(10 * 1024 * 1024 + 16);
   while (text.size() < 10 * 1024 * 1024) text += "12 3.5 -7 8\r\n";
   text += "99";
-  Result r = zepta({"--run", file(text), "--state"});
+  Result r = runZepta({"--run", file(text), "--state"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.startsWith(QStringLiteral(" 99 \nX=99\nY=8\n")));
 }
 
 TEST_F(Runner, PicturePng) {
   QString png = dir_.filePath("box.png");
-  Result r = zepta({"--run", file("123"), "--picture", png});
+  Result r = runZepta({"--run", file("123"), "--picture", png});
   EXPECT_EQ(r.status, 0);
   QImage image(png);
   ASSERT_FALSE(image.isNull());
@@ -172,7 +181,7 @@ TEST_F(Runner, PicturePng) {
 }
 
 TEST_F(Runner, ExampleProgram) {
-  Result r = zepta({"--run", QStringLiteral(ZEPTA_SOURCE_DIR "/examples/numbers.txt"), "--resume", "1"});
+  Result r = runZepta({"--run", QStringLiteral(ZEPTA_SOURCE_DIR "/examples/numbers.txt"), "--resume", "1"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, QStringLiteral(" 5.25 \n .0025 \n"));
 }
@@ -185,7 +194,7 @@ TEST_F(Runner, GraphExamples) {
   for (const auto& c : cases) {
     const QString source = QStringLiteral(ZEPTA_SOURCE_DIR "/examples/") + QLatin1String(c.file);
     const QString host = dir_.filePath(QStringLiteral("host.png"));
-    Result r = zepta({"--run", source, "--picture", host, "--picture-size", "600x300"});
+    Result r = runZepta({"--run", source, "--picture", host, "--picture-size", "600x300"});
     EXPECT_EQ(r.status, 0) << c.file << r.out.toStdString();
     QImage image(host);
     ASSERT_EQ(image.size(), QSize(600, 300));
@@ -195,11 +204,11 @@ TEST_F(Runner, GraphExamples) {
     EXPECT_GT(plotted, 300) << c.file;
     // Both engines compute the same points in double: the same pixels.
     const QString native = dir_.filePath(QStringLiteral("native.png"));
-    Result n = zepta({"--run", source, "--native", "--picture", native, "--picture-size", "600x300"});
+    Result n = runZepta({"--run", source, "--native", "--picture", native, "--picture-size", "600x300"});
     EXPECT_EQ(n.status, 0) << c.file << n.out.toStdString();
     EXPECT_TRUE(QImage(native) == image) << c.file;
   }
-  EXPECT_EQ(zepta({"--run", file("1"), "--picture-size", "5x5"}).status, 2);
+  EXPECT_EQ(runZepta({"--run", file("1"), "--picture-size", "5x5"}).status, 2);
 }
 
 // 2^10000 by doubling a decimal digit string, e by the mixed-radix spigot:
@@ -240,7 +249,7 @@ TEST_F(Runner, LongNumberExamples) {
   } cases[] = {{"two_to_10000.txt", twoToThePower(10000)}, {"e_digits.txt", eDigits(1000)}};
   for (const auto& c : cases) {
     const QString source = QStringLiteral(ZEPTA_SOURCE_DIR "/examples/") + QLatin1String(c.file);
-    Result r = zepta({"--run", source, "--native", "--state"});
+    Result r = runZepta({"--run", source, "--native", "--state"});
     EXPECT_EQ(r.status, 0) << c.file << r.out.toStdString();
     const QStringList lines = r.out.split(QLatin1Char('\n'));
     EXPECT_EQ(lines.value(0), QStringLiteral(" %1 ").arg(c.digits.size())) << c.file;
@@ -280,7 +289,7 @@ TEST_F(Runner, NativeFunctionEdges) {
       {"25E19>", " 20 ", "IReg[2]=250000000"},
   };
   for (const auto& c : cases) {
-    Result r = zepta({"--run", file(c.program), "--native", "--state"});
+    Result r = runZepta({"--run", file(c.program), "--native", "--state"});
     const QStringList lines = r.out.split(QLatin1Char('\n'));
     EXPECT_EQ(lines.value(0), QLatin1String(c.firstLine)) << c.program;
     EXPECT_TRUE(lines.contains(QLatin1String(c.state))) << c.program << "\n" << r.out.toStdString();
@@ -288,9 +297,63 @@ TEST_F(Runner, NativeFunctionEdges) {
 }
 
 TEST_F(Runner, WaitsForArmedTimers) {
-  Result r = zepta({"--run", file("0.3 T%G1 E\r\n:L1 7"), "--wait", "10", "--state"});
+  Result r = runZepta({"--run", file("0.3 T%G1 E\r\n:L1 7"), "--wait", "10", "--state"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.startsWith(QStringLiteral(" 7 \nX=7\n"))) << r.out.toStdString();
-  Result halt = zepta({"--run", file("0.2 T*, 5"), "--wait", "10"});
+  Result halt = runZepta({"--run", file("0.2 T*, 5"), "--wait", "10"});
   EXPECT_EQ(halt.out, QStringLiteral(" 5 \n"));
+}
+
+// Only a regular file or standard input, each of at most 32 MiB.
+TEST_F(Runner, InputLimits) {
+  const QByteArray tooLarge(kMaxInput + 1, ' ');
+  const struct {
+    QString file;
+    QByteArray input;
+    const char* message;
+  } kCases[] = {
+      {"/dev/zero", {}, "not a regular file"},
+      {dir_.path(), {}, "not a regular file"},
+      {file(tooLarge, "large.txt"), {}, "larger than 32 MiB"},
+      {"-", tooLarge, "standard input is larger than 32 MiB"},
+  };
+  for (const auto& c : kCases) {
+    Result r = runZepta({"--run", c.file}, c.input);
+    EXPECT_EQ(r.status, 2) << c.file.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString());
+  }
+  QByteArray justFits(kMaxInput - 2, ' ');
+  justFits += "42";
+  EXPECT_EQ(runZepta({"--run", "-"}, justFits).out, QStringLiteral(" 42 \n"));
+}
+
+// A J memory that doubles until memory runs out: the run's report, then
+// the state block, with the status of an error.
+TEST_F(Runner, OutOfMemoryWithTheState) {
+  constexpr rlim_t kAddressSpace = rlim_t(600) * 1024 * 1024;
+  Result r = runZepta({"--run", file("5j[ab] :L1 5j+5,5,5,5 G1"), "--state"}, {}, [] {
+    const rlimit limit{kAddressSpace, kAddressSpace};
+    setrlimit(RLIMIT_AS, &limit);
+  });
+  EXPECT_EQ(r.status, 1) << r.err.toStdString();
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral("Out of memory\n"))) << r.out.left(200).toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("\nEnd=Error\n")));
+  EXPECT_TRUE(r.out.contains(QStringLiteral("\nJ[5]=abab")));
+}
+
+TEST_F(Runner, PictureOnAFullDiskKeepsTheOldFile) {
+  zepta::test::SmallDisk disk(4096);
+  const QString png = disk.path(QStringLiteral("old.png"));
+  {
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+  }
+  Result r = runZepta({"--run", QStringLiteral(ZEPTA_SOURCE_DIR "/examples/helix.txt"), "--picture", png});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("cannot write"))) << r.err.toStdString();
+  QFile f(png);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "old");
 }

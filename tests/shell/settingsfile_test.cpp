@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "support/files.h"
+#include "support/smalldisk.h"
 
 using namespace zepta;
 
@@ -136,6 +137,21 @@ TEST_F(SettingsFileTest, SaveKeepsTheUserPartsAndFailsSafely) {
   EXPECT_FALSE(SetRc(bench));
   EXPECT_EQ(bench.engine.labels[Lbl2], "None NKV.INI");
   EXPECT_EQ(readAll(path()), saved);
+}
+
+TEST_F(SettingsFileTest, SaveOnAFullDiskKeepsTheOldFile) {
+  // Room for the old file, not for the old file with the settings added.
+  test::SmallDisk disk(60500);
+  const QString ini = disk.path(QStringLiteral("NKV.INI"));
+  const QByteArray old = "[Main]\r\n[Comment]\r\n" + QByteArray(60000, 'c') + "\r\n";
+  write(ini, old);
+  MemoryView view;
+  Workbench bench(view);
+  bench.settingsPath = ini;
+  INILoad(bench);
+  EXPECT_FALSE(SetRc(bench));
+  EXPECT_EQ(bench.engine.labels[Lbl2], "None NKV.INI");
+  EXPECT_EQ(readAll(ini), old);
 }
 
 TEST_F(SettingsFileTest, LargeAndBinaryFilesLoseNothing) {

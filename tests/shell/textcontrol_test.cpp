@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "support/files.h"
+#include "support/smalldisk.h"
 
 using namespace zepta;
 
@@ -207,4 +209,48 @@ TEST(TextControl, FilePathList) {
   EXPECT_FALSE(t.text.wholeText().endsWith(QStringLiteral("\r\n")));
   EXPECT_EQ(t.text.TextFileName, "FilePathList.TXT");
   EXPECT_EQ(t.bench.engine.labels[Lbl2], folder);
+}
+
+TEST(TextControl, SavesOnAFullDiskKeepTheOldFile) {
+  Texts t;
+  test::SmallDisk disk(64 * 1024);
+  const QString path = disk.path(QStringLiteral("kept.txt"));
+  write(path, "old");
+  const QString big(300000, QLatin1Char('n'));
+  t.text.model.setWhole(big);
+  t.text.showPage();
+  EXPECT_FALSE(t.text.TxtFSvTr(path));
+  t.bench.data.setDataText(big);
+  EXPECT_FALSE(t.text.TxtFSvD(path));
+  t.bench.engine.mem.TxtMText[1] = big;
+  EXPECT_FALSE(t.text.TxtFMSvTr(path, 1));
+  EXPECT_TRUE(t.bench.engine.labels[Lbl2].startsWith(QStringLiteral("None File")));
+  EXPECT_EQ(readAll(path), "old");
+}
+
+// Each file keeps its own line ends through open and save, in the
+// calculation box, the data box and a text memory; a text from no file is
+// saved with LF.
+TEST(TextControl, FilesKeepTheirLineEnds) {
+  const QByteArray kFiles[] = {"a\nb\n\nc", "a\r\nb\r\n\r\nc\r\n", "one line", "日本\n語\n"};
+  for (const QByteArray& bytes : kFiles) {
+    SCOPED_TRACE(bytes.toStdString());
+    Texts t;
+    write(t.path("in.txt"), bytes);
+    ASSERT_TRUE(t.text.TxtFOpnTr(t.path("in.txt")));
+    EXPECT_FALSE(t.text.wholeText().contains(QRegularExpression(QStringLiteral("[^\\r]\\n"))));   // CR LF inside
+    ASSERT_TRUE(t.text.TxtFSvTr(t.path("box.txt")));
+    EXPECT_EQ(readAll(t.path("box.txt")), bytes);
+    ASSERT_TRUE(t.text.TxtFOpnD(t.path("in.txt")));
+    ASSERT_TRUE(t.text.TxtFSvD(t.path("data.txt")));
+    EXPECT_EQ(readAll(t.path("data.txt")), bytes);
+    ASSERT_TRUE(t.text.TxtFMOpnTr(t.path("in.txt"), 2));
+    ASSERT_TRUE(t.text.TxtFMSvTr(t.path("memory.txt"), 2));
+    EXPECT_EQ(readAll(t.path("memory.txt")), bytes);
+  }
+  Texts t;
+  t.text.model.setWhole(QStringLiteral("typed\r\ntext\r\n"));
+  t.text.showPage();
+  ASSERT_TRUE(t.text.TxtFSvTr(t.path("new.txt")));
+  EXPECT_EQ(readAll(t.path("new.txt")), "typed\ntext\n");
 }
