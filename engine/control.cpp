@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <cmath>
 
@@ -44,8 +43,6 @@ QString cleanName(QString name, int* windowCode = nullptr) {
   if (windowCode) *windowCode = code;
   return name;
 }
-
-bool writeFile(const QString& path, const QString& text) { return WriteFileSafely(path, text.toUtf8()); }
 
 }  // namespace
 
@@ -373,7 +370,7 @@ void fileSave(Engine& e, const FileWordNames& f) {
   if (f.suffix == QLatin1String("DT")) text = e.data().wholeText();
   else if (const int k = textMemorySuffix(f.suffix, 0); k >= 0) text = e.mem.TxtMText[static_cast<size_t>(k)];
   else return failFileWord(e, QStringLiteral("%JFS_"));
-  if (f.name.isEmpty() || !writeFile(f.name, text)) return noFile(e, false);
+  if (f.name.isEmpty() || !WriteFileSafely(f.name, text.toUtf8())) return noFile(e, false);
   e.labels.set(Lbl2, f.name + QStringLiteral(" Save"));
 }
 
@@ -559,9 +556,8 @@ void Engine::registerNumericSettings() {
   };
   add("PgStP", [this](double x) { SetPgStP(onOff(x)); });
   add("OtCnt", [this, &s](double x) {
-    s.OtCnt = static_cast<int>(std::clamp(rounded(x), 1.0, 100000.0));
+    setNumber(*this, s.OtCnt, "OtCnt", std::clamp(rounded(x), 1.0, 100000.0));
     regs.IReg[nkv::kIRegStepBlock] = s.OtCnt;
-    setNumber(*this, s.OtCnt, "OtCnt", s.OtCnt);
   });
   add("TxtEx", [this, &s](double x) {
     setNumber(*this, s.TxtEx, "TxtEx", std::clamp(rounded(x), 1000.0, 30000.0));
@@ -585,7 +581,10 @@ void Engine::registerNumericSettings() {
     AppearanceChanged();
   });
   // Attribute digits above 1111 count as none.
-  auto attributes = [](double x) { return std::fabs(rounded(x)) < 1112 ? std::fabs(rounded(x)) : 0.0; };
+  auto attributes = [](double x) {
+    const double code = std::fabs(rounded(x));
+    return code < 1112 ? code : 0.0;
+  };
   add("TFnOt", [this, &s, attributes](double x) {
     setNumber(*this, s.TFnOt, "TFnOt", attributes(x));
     AppearanceChanged();

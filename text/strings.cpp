@@ -93,7 +93,7 @@ QString ToWordCapitals(const QString& text) {
   return QString(reinterpret_cast<const QChar*>(u.getBuffer()), u.length());
 }
 
-void StringCommands::dispatch() {
+void StringCommands::StringTr() {
   switch (e_.run.PgCh) {
     case u'J': JShwTr(); return;
     case u'j': jRcTr(); return;

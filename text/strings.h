@@ -16,8 +16,7 @@ class StringCommands : public StringSeam {
       : e_(engine), data_(data), settings_(settings) {}
 
   // Called by the main loop with PgPt on "J", "j" or "U".
-  void dispatch();
-  void StringTr() override { dispatch(); }
+  void StringTr() override;
 
   void JShwTr();
   void jRcTr();

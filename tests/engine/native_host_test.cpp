@@ -300,6 +300,21 @@ TEST(NativeHost, GraphCodesWithoutGraphsAreReported) {
   EXPECT_EQ(s.printed, (QStringList{"Error    g [67]   Non Code", "ErPt=3  [DLL]"}));
 }
 
+namespace {
+
+// The program ends normally under both engines and draws the same pixels.
+void expectSamePicture(const char* program) {
+  Session host(QString::fromLatin1(program));
+  host.f11();
+  Session native(QString::fromLatin1(program));
+  f12(native);
+  EXPECT_EQ(host.end(), "PgEnd") << program << host.e.mem.TxtMText[0].toStdString();
+  EXPECT_EQ(native.end(), "PgEnd") << program << native.e.mem.TxtMText[0].toStdString();
+  EXPECT_TRUE(host.bench.picture.image() == native.bench.picture.image()) << program;
+}
+
+}  // namespace
+
 TEST(NativeHost, GraphsAreTheSameUnderBothEngines) {
   const char* const programs[] = {
       "2gLx 1gLy 255gc gSL 0n1 :L2 100 LN1I_ N1/50= gx N1*N1/10000= gy gP G2 _ gE",
@@ -307,15 +322,7 @@ TEST(NativeHost, GraphsAreTheSameUnderBothEngines) {
       "3gLC 1gLx 1gLy gSL 1gx 1gy 5gC gP gE",
       "2gLx 1gLy gSL 1gx 1gy gP 3gLx gsL 2gx gP gE 1gx gP",
   };
-  for (const char* program : programs) {
-    Session host(QString::fromLatin1(program));
-    host.f11();
-    Session native(QString::fromLatin1(program));
-    f12(native);
-    EXPECT_EQ(host.end(), "PgEnd") << program << host.e.mem.TxtMText[0].toStdString();
-    EXPECT_EQ(native.end(), "PgEnd") << program << native.e.mem.TxtMText[0].toStdString();
-    EXPECT_TRUE(host.bench.picture.image() == native.bench.picture.image()) << program;
-  }
+  for (const char* program : programs) expectSamePicture(program);
   Session bad(QStringLiteral("16 gC"));
   f12(bad);
   EXPECT_EQ(bad.printed.value(0), "Error    16Color(0~15) ");
@@ -340,15 +347,7 @@ TEST(NativeHost, GraphsOfAnyRegisterValue) {
       "1E308gLx 1E308gLy gSL 1gx gP gE",
       "1E308gLx 1E308gLy 1E308gLz gsL 1gz gp gE",
   };
-  for (const char* program : far) {
-    Session host(QString::fromLatin1(program));
-    host.f11();
-    Session native(QString::fromLatin1(program));
-    f12(native);
-    EXPECT_EQ(host.end(), "PgEnd") << program;
-    EXPECT_EQ(native.end(), "PgEnd") << program;
-    EXPECT_TRUE(host.bench.picture.image() == native.bench.picture.image()) << program;
-  }
+  for (const char* program : far) expectSamePicture(program);
 }
 
 TEST(NativeHost, GraphSegments) {
