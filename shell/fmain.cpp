@@ -3,6 +3,7 @@
 #include "base/codepage.h"
 #include "base/numtext.h"
 #include "base/fault.h"
+#include "shell/keywordhelp.h"
 #include "shell/settingsfile.h"
 
 #include <QActionGroup>
@@ -57,24 +58,26 @@ FMain::FMain(const QString& settingsPath) {
   bench_ = std::make_unique<Workbench>(*this);
 
   auto* central = new QWidget(this);
-  auto* grid = new QGridLayout(central);
-  grid->setContentsMargins(4, 2, 4, 2);
-  grid->setVerticalSpacing(2);
+  // The controls are placed by the window state's formulas (layOut), not by
+  // a layout manager; only the row of top labels flows by itself.
+  topBar_ = new QWidget(central);
+  topBar_->setObjectName(QStringLiteral("TopLabels"));
 
   static const char* const kNames[kLabelCount] = {"Lbl1", "Lbl2", "Lbl3", "Lbl4", "Lbl5", "Lbl6", "Lbl7",
                                                    "Lbl8", "Lbl9", "Lbl10", "Lbl11", "Lbl12", "LPgMssg"};
   for (int i = 0; i < kLabelCount; ++i) {
-    labels_[i] = new QLabel(central);
+    labels_[i] = new QLabel(i >= Lbl5 ? topBar_ : central);
     labels_[i]->setObjectName(QString::fromLatin1(kNames[i]));
     labels_[i]->setTextFormat(Qt::PlainText);
   }
-  auto* top = new QHBoxLayout;
+  auto* top = new QHBoxLayout(topBar_);
+  top->setContentsMargins(0, 0, 0, 0);
   for (Label l : {Lbl5, LPgMssg, Lbl6, Lbl7, Lbl8, Lbl9, Lbl10, Lbl11, Lbl12}) top->addWidget(labels_[l]);
   top->addStretch();
   auto* end = new QPushButton(QStringLiteral("End"), central);
   end->setObjectName(QStringLiteral("BEnd"));
   connect(end, &QPushButton::clicked, this, &QWidget::close);
-  top->addWidget(end);
+  BEnd_ = end;
   labels_[LPgMssg]->installEventFilter(this);
   for (Label l : {Lbl10, Lbl11, Lbl12}) labels_[l]->installEventFilter(this);
   labels_[Lbl10]->setToolTip(QStringLiteral(" Ctrl + LeftClick -->  Tm  OFF "));
@@ -115,20 +118,10 @@ FMain::FMain(const QString& settingsPath) {
     if (!syncingData_) bench_->data.boxEdited(BxTxD_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
   });
 
-  grid->addLayout(top, 0, 0, 1, 2);
-  grid->addWidget(TFX_, 1, 0, 1, 2);
-  grid->addWidget(labels_[Lbl1], 2, 0);
-  grid->addWidget(labels_[Lbl2], 2, 1);
-  grid->addWidget(BxPctrF_, 3, 0, 1, 2);
-  grid->addWidget(BxTxD_, 3, 0, 1, 2);
-  grid->addWidget(labels_[Lbl3], 4, 0);
-  grid->addWidget(labels_[Lbl4], 4, 1);
-  grid->setRowStretch(1, 4);
-  grid->setRowStretch(3, 6);
   setCentralWidget(central);
   buildFloatingBoxes(central);
 
-  applyLabelMetrics(end);
+  applyLabelMetrics();
   buildMenus();
   qApp->installEventFilter(this);
   resize(960, 720);
@@ -139,8 +132,7 @@ FMain::FMain(const QString& settingsPath) {
   if (!settingsPath.isEmpty()) TmpDrtest(*bench_);
   rebuildRecentFiles();
   syncRunMenus();
-  const int state = bench_->working.WndSt;
-  if (state >= 2 && state <= 4) setWindowState(Qt::WindowMaximized);
+  setWindowSize(bench_->working.WndSt);
   refresh();
 }
 
@@ -211,7 +203,7 @@ void FMain::addAppearanceMenus(QMenu* text, QMenu* initial) {
 
 // Label heights and font sizes follow the screen: small screens get
 // smaller labels. Sizes are reckoned in twips, 15 to the pixel.
-void FMain::applyLabelMetrics(QPushButton* end) {
+void FMain::applyLabelMetrics() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double h = (screen ? screen->geometry().height() : 768) * 15.0;
   double factor = 0.018;
@@ -228,9 +220,10 @@ void FMain::applyLabelMetrics(QPushButton* end) {
     QFont f = label->font();
     f.setPointSize(points);
     label->setFont(f);
-    label->setFixedHeight(height);
   }
-  if (end) end->setFixedHeight(static_cast<int>(std::lround(height * 1.25)));
+  // The top labels flow in a row of this height; every other control,
+  // the End button among them, is placed by layOut.
+  for (int l = Lbl5; l < kLabelCount; ++l) labels_[l]->setFixedHeight(height);
 }
 
 // The control words of programs that concern the window.
@@ -436,6 +429,14 @@ void FMain::buildMenus() {
   addAppearanceMenus(textMenu, ini);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  QAction* contents = help->addAction(QStringLiteral("Table of Contents"));
+  contents->setObjectName(QStringLiteral("TblCntnts"));
+  contents->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+  connect(contents, &QAction::triggered, this, [this] { act([this] { openManual(QString(), "None Path for Browser"); }); });
+  QAction* keyword = help->addAction(QStringLiteral("Keyword Help"));
+  keyword->setObjectName(QStringLiteral("KywrdHlp"));
+  keyword->setShortcut(Qt::Key_F1);
+  connect(keyword, &QAction::triggered, this, [this] { act([this] { keywordHelp(); }); });
   QAction* info = help->addAction(QStringLiteral("File Information"));
   info->setObjectName(QStringLiteral("FlInfrmtn"));
   connect(info, &QAction::triggered, this, [this, &e] {
@@ -445,6 +446,28 @@ void FMain::buildMenus() {
     });
   });
   syncRunMenus();
+}
+
+void FMain::keywordHelp() {
+  const QPlainTextEdit* box = BxTxD_->hasFocus() ? BxTxD_ : TFX_;
+  const QTextCursor c = box->textCursor();
+  const QString word = HelpWordAt(box->toPlainText(), c.position(), c.selectedText());
+  openManual(HelpAnchor(word), "None  Browser Path ");
+}
+
+// The browser of the settings, started on the manual beside the program. The
+// browser's own window style cannot be set from here; its suffix is dropped.
+void FMain::openManual(const QString& anchor, const char* noBrowserMessage) {
+  Engine& e = bench_->engine;
+  const std::optional<ExternalProgram> browser = SplitProgramPath(bench_->working.HlpBP);
+  if (!browser) {
+    e.labels.set(Lbl2, QLatin1String(noBrowserMessage));
+    return;
+  }
+  const QStringList arguments = QStringList(browser->arguments) << ManualUrl(ManualFolder(), anchor);
+  const bool started = startProgram ? startProgram(browser->program, arguments)
+                                    : QProcess::startDetached(browser->program, arguments);
+  if (!started) e.labels.set(Lbl2, QStringLiteral("None File  ") + browser->program);
 }
 
 void FMain::editSettingsFile() {
@@ -558,6 +581,7 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     });
     return true;
   }
+  if (watched == centralWidget() && event->type() == QEvent::Resize) layOut();
   if (watched == BxPctrF_ && pictureMouse(event)) return true;
   if (watched == TFX_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) placeFloatingBoxes();
   if (watched == labels_[LPgMssg] && event->type() == QEvent::MouseButtonPress) {
@@ -595,6 +619,7 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     (bench_->data.shown ? static_cast<QWidget*>(BxTxD_) : TFX_)->setFocus();
     return true;
   }
+  if (windowSizeKey(key, mods)) return true;
   if (mods == Qt::ControlModifier && key->key() == Qt::Key_S) {
     act([&] { e.SetPgStP(bench_->working.PgStP == 1 ? 0 : 1); });
     return true;

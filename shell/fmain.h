@@ -62,6 +62,8 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   // The font and colour dialogs; replaceable for tests. Empty: cancelled.
   std::function<std::optional<QFont>(const QFont&)> chooseFont;
   std::function<std::optional<QColor>(const QColor&)> chooseColour;
+  // Starts an external program without a shell; replaceable for tests.
+  std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
 
   // Shows the engine's labels and picture as they are now.
   void refresh();
@@ -87,18 +89,26 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   void showAgain() override;
   void applyTextBoxSettings() override;
   bool loadCalcText(const QString& path) override;
+  void setWindowSize(int state) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void buildMenus();
+  // Places the controls by the window state's formulas.
+  void layOut();
+  bool windowSizeKey(const QKeyEvent* key, Qt::KeyboardModifiers mods);
   void rebuildRecentFiles();
-  void applyLabelMetrics(QPushButton* end);
+  void applyLabelMetrics();
   void addAppearanceMenus(QMenu* text, QMenu* initial);
   void openTextFile(const QString& path);
   void editSettingsFile();
+  // F1: the manual at the section of the word at the cursor; Shift+F1: its contents.
+  void keywordHelp();
+  void openManual(const QString& anchor, const char* noBrowserMessage);
   // Runs a settings command unless a program is running or another one is under way.
   template <typename F>
   void settingsCommand(F&& f);
@@ -122,6 +132,13 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   }
 
   std::unique_ptr<Workbench> bench_;
+  QWidget* topBar_ = nullptr;
+  QPushButton* BEnd_ = nullptr;
+  // The state to go back to from the other kind: the last maximised state
+  // (2-4) and the last state of a computed size (0 or 5).
+  int lastMaximised_ = 2;
+  int lastComputed_ = 0;
+  bool settingState_ = false;   // the window's own change, not the user's
   QPlainTextEdit* TFX_ = nullptr;
   PictureBox* BxPctrF_ = nullptr;
   QPlainTextEdit* BxTxD_ = nullptr;

@@ -27,6 +27,13 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
     if (engine.run.active()) return engine.Fail("CntrlTr", QStringLiteral("Invalid [Program in Process]"));
     if (window_) window_->clearCalcText();
   });
+  // The window state: without a window it is only recorded, for "@W".
+  for (char d = '0'; d <= '5'; ++d) {
+    engine.words.add(ControlWord{QStringLiteral("S") + QLatin1Char(d), WordMatch::Exact, [this, d](const QString&) {
+                                   working.WndSt = d - '0';
+                                   if (window_) window_->setWindowSize(working.WndSt);
+                                 }});
+  }
   // Without a window its words are not available, but a timer refuses the
   // ones that it always refuses.
   for (const char* word : {"V0", "CP", "CJ", "CG"})

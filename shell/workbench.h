@@ -26,6 +26,7 @@ class MainWindowPort {
   virtual void showAgain() = 0;                            // "V1"
   virtual void applyTextBoxSettings() = 0;                 // fonts and colours of the text boxes
   virtual bool loadCalcText(const QString& path) = 0;      // "JFL" n "TE"/"Tx"
+  virtual void setWindowSize(int state) = 0;               // "S0".."S5": the window state
 };
 
 class Workbench : public WindowSeam {

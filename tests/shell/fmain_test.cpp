@@ -1,12 +1,14 @@
 // The main window driven by keys, offscreen.
 
 #include "shell/fmain.h"
+#include "shell/windowlayout.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QTimer>
@@ -426,4 +428,92 @@ TEST(FMain, CaptionsNamingTheirKeysShowThemOnce) {
     EXPECT_EQ(Peek::shown(menu, a).trimmed(), QString::fromLatin1(c.caption));
     EXPECT_EQ(a->shortcut(), c.keys);
   }
+}
+
+// F1 starts the browser of the settings on the manual's section of the
+// character or word at the cursor; Shift+F1 on its contents.
+TEST(FMain, KeywordHelpStartsTheBrowserAtTheSection) {
+  FMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QStringList started;
+  w.startProgram = [&](const QString& program, const QStringList& arguments) {
+    started = QStringList(program) << arguments;
+    return true;
+  };
+  w.TFX()->setPlainText(QStringLiteral("1>k"));
+  const struct {
+    int cursor;
+    Qt::KeyboardModifiers mods;
+    const char* anchor;
+  } cases[] = {{1, Qt::NoModifier, "#CodeIntN"}, {2, Qt::NoModifier, "#TitlOWUnuse"}, {0, Qt::ShiftModifier, ""}};
+  for (const auto& c : cases) {
+    QTextCursor cursor = w.TFX()->textCursor();
+    cursor.setPosition(c.cursor);
+    w.TFX()->setTextCursor(cursor);
+    w.TFX()->setFocus();
+    started.clear();
+    QTest::keyClick(w.TFX(), Qt::Key_F1, c.mods);
+    ASSERT_EQ(started.size(), 2) << c.anchor;
+    EXPECT_EQ(started[0], QStringLiteral("xdg-open"));
+    EXPECT_TRUE(started[1].startsWith(QStringLiteral("file:///"))) << started[1].toStdString();
+    EXPECT_TRUE(started[1].endsWith(QStringLiteral("/ZeptaManual.html") + QLatin1String(c.anchor)))
+        << started[1].toStdString();
+  }
+  w.bench().working.HlpBP.clear();
+  started.clear();
+  QTest::keyClick(w.TFX(), Qt::Key_F1);
+  EXPECT_TRUE(started.isEmpty());
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("None  Browser Path "));
+  QTest::keyClick(w.TFX(), Qt::Key_F1, Qt::ShiftModifier);
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("None Path for Browser"));
+}
+
+// The six window states by their keys, and the controls where the state's
+// formulas put them on the screen the window is on.
+TEST(FMain, WindowStatesAndTheirGeometry) {
+  FMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QSizeF screen = QSizeF(w.screen()->geometry().size()) * kTwipsPerPixel;
+  const struct {
+    Qt::Key key;
+    int state;
+  } cases[] = {{Qt::Key_F4, 5}, {Qt::Key_F6, 2}, {Qt::Key_F5, 0}, {Qt::Key_F7, 3}, {Qt::Key_F8, 4}, {Qt::Key_F9, 1}};
+  for (const auto& c : cases) {
+    QTest::keyClick(w.TFX(), c.key, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    const Settings& s = w.bench().working;
+    ASSERT_EQ(s.WndSt, c.state);
+    const auto state = static_cast<WindowState>(c.state);
+    EXPECT_EQ(w.isMinimized(), state == WindowState::Icon) << c.state;
+    if (state == WindowState::Icon) continue;
+    EXPECT_EQ(w.isMaximized(), IsMaximised(state)) << c.state;
+    if (IsComputedSize(state)) {
+      const QRectF r = ComputedWindowRect(state, s, screen);
+      EXPECT_NEAR(w.frameGeometry().width(), r.width() / kTwipsPerPixel, 1) << c.state;
+      EXPECT_NEAR(w.frameGeometry().height(), r.height() / kTwipsPerPixel, 1) << c.state;
+    }
+    const double clientTop = (w.frameGeometry().height() - w.centralWidget()->height()) * kTwipsPerPixel;
+    const WindowLayout l = LayOutWindow(state, s, screen, QSizeF(w.frameGeometry().size()) * kTwipsPerPixel, clientTop);
+    const auto near = [&](const QWidget* widget, const QRectF& twips) {
+      const QRect g = widget->geometry();
+      const QRectF expected(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+      EXPECT_NEAR(g.x(), expected.x(), 1) << widget->objectName().toStdString() << " state " << c.state;
+      EXPECT_NEAR(g.y(), expected.y(), 1) << widget->objectName().toStdString() << " state " << c.state;
+      EXPECT_NEAR(g.width(), expected.width(), 1) << widget->objectName().toStdString() << " state " << c.state;
+      EXPECT_NEAR(g.height(), expected.height(), 1) << widget->objectName().toStdString() << " state " << c.state;
+    };
+    near(w.TFX(), l.TFX);
+    near(w.BxPctrF(), l.picture);
+    near(w.BxTxD(), l.picture);
+    for (int k = 0; k < 4; ++k) near(w.label(static_cast<Label>(Lbl1 + k)), l.Lbl[static_cast<size_t>(k)]);
+    near(w.findChild<QWidget*>(QStringLiteral("BEnd")), l.end);
+  }
+  // The words of a program do the same; without a window "@W" still reads the state.
+  w.showNormal();
+  w.TFX()->setPlainText(QStringLiteral("%S2 @W"));
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  EXPECT_EQ(w.bench().working.WndSt, 2);
+  EXPECT_TRUE(w.isMaximized());
 }

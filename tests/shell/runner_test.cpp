@@ -102,6 +102,24 @@ TEST_F(Runner, UsageAndFileErrors) {
   EXPECT_EQ(runZepta({"--run", file("1"), "--bogus"}).status, 2);
 }
 
+// The command line's own options answer without opening a window; an
+// unknown option is a usage error, never taken for a file name.
+TEST_F(Runner, HelpVersionAndUnknownOptions) {
+  const Result help = runZepta({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--run", "--native", "--state", "--version"}) {
+    EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+  }
+  const Result version = runZepta({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, QStringLiteral("zepta " ZEPTA_VERSION "\n"));
+  for (const char* bad : {"--bogus", "--hlep"}) {
+    const Result r = runZepta({file("1"), bad});
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("zepta: unknown option ") + QLatin1String(bad))) << bad;
+  }
+}
+
 TEST_F(Runner, NativeRunsAsF12) {
   Result r = runZepta({"--run", file("1 2'3"), "--native", "--state"});
   EXPECT_EQ(r.status, 0);

@@ -1,5 +1,7 @@
 // Test main: a widget application on the offscreen platform, so that every
-// test can draw and open windows without a display.
+// test can draw and open windows without a display. The offscreen screen is
+// a common desktop's, 1920 x 1080, so that the main window's computed
+// geometry is what users see.
 
 #include <QApplication>
 
@@ -8,7 +10,7 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZEPTA_TEST_SUPPORT_DIR "/offscreen_screen.json", 1);
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
