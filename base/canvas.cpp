@@ -101,6 +101,12 @@ bool Canvas::save(const QString& pngPath) const {
   return buffer.open(QIODevice::WriteOnly) && image_.save(&buffer, "PNG") && WriteFileSafely(pngPath, png);
 }
 
+void Canvas::paintPicture(const QRectF& target, const QImage& picture, const QRectF& source) {
+  QPainter p(&image_);
+  p.drawImage(target, picture, source);
+  ++changes_;
+}
+
 void Canvas::resize(QSize pixels) {
   pixels = pixels.expandedTo(QSize(1, 1));
   if (pixels == image_.size()) return;

@@ -78,6 +78,10 @@ class Canvas {
 
   bool save(const QString& pngPath) const;
 
+  // Paints the source rectangle of a picture into the target rectangle,
+  // both in pixels, stretched pixel for pixel (no smoothing).
+  void paintPicture(const QRectF& target, const QImage& picture, const QRectF& source);
+
  private:
   QPointF toPixels(double x, double y) const;
   // The image and a margin of a line width around it, in pixels.

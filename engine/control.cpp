@@ -295,6 +295,18 @@ void failFileWord(Engine& e, const QString& text, ErrKind kind = ErrKind::ErMsg)
   e.Fail("CntrlJ", text, kind);
 }
 
+// A file word a subsystem added; false when there is none for the key.
+bool subsystemFileWord(Engine& e, const QString& key, const QString& name) {
+  const auto it = e.fileWords.constFind(key);
+  if (it == e.fileWords.constEnd()) return false;
+  if (const QString failure = (*it)(name); !failure.isEmpty()) {
+    e.regs.X() = 0;
+    e.regs.EngStat[nkv::kStatEntryMode] = nkv::kModeNewX;
+    e.labels.set(Lbl2, failure);
+  }
+  return true;
+}
+
 // "JFB": Y = 1, X = the file's length in bytes.
 void fileLength(Engine& e, const FileWordNames& f) {
   const QFileInfo info(f.name);
@@ -310,6 +322,12 @@ void fileShow(Engine& e, const FileWordNames& f) {
   if (!info.isFile()) return noFile(e, false);
   e.labels.set(Lbl2, QString::number(info.size()) + QStringLiteral("[B]  ") + f.name);
   e.labels.set(Lbl4, f.name);
+}
+
+// "J*S": shows the file, then plays it as media.
+void fileShowPlay(Engine& e, const FileWordNames& f) {
+  fileShow(e, f);
+  if (e.regs.X() != 0) subsystemFileWord(e, QStringLiteral("J*S"), f.name);
 }
 
 // "JFC": copied beside the target first, so that a failed copy leaves the
@@ -369,6 +387,7 @@ void fileSave(Engine& e, const FileWordNames& f) {
   QString text;
   if (f.suffix == QLatin1String("DT")) text = e.data().wholeText();
   else if (const int k = textMemorySuffix(f.suffix, 0); k >= 0) text = e.mem.TxtMText[static_cast<size_t>(k)];
+  else if (subsystemFileWord(e, QStringLiteral("JFS") + f.suffix, f.name)) return;
   else return failFileWord(e, QStringLiteral("%JFS_"));
   if (f.name.isEmpty() || !WriteFileSafely(f.name, text.toUtf8())) return noFile(e, false);
   e.labels.set(Lbl2, f.name + QStringLiteral(" Save"));
@@ -384,7 +403,10 @@ void fileLoad(Engine& e, const FileWordNames& f) {
   }
   const bool toData = f.suffix == QLatin1String("DT");
   const int memory = textMemorySuffix(f.suffix, 1);
-  if (!toData && memory < 0) return failFileWord(e, QStringLiteral("%JFL_"));
+  if (!toData && memory < 0) {
+    if (subsystemFileWord(e, QStringLiteral("JFL") + f.suffix, f.name)) return;
+    return failFileWord(e, QStringLiteral("%JFL_"));
+  }
   QFile file(f.name);
   if (!file.open(QIODevice::ReadOnly)) return noFile(e, false);
   const QString text = WithCrLf(DecodeTextFile(file.readAll()));
@@ -432,7 +454,7 @@ struct FileWord {
 };
 
 constexpr FileWord kFileWords[] = {
-    {"JFB", false, false, fileLength},  {"J**", false, false, fileShow},  {"JFC", false, false, fileCopy},
+    {"JFB", false, false, fileLength},  {"J**", false, false, fileShow},  {"J*S", false, false, fileShowPlay},  {"JFC", false, false, fileCopy},
     {"JFN", false, false, fileRename},  {"JFD", false, false, fileDelete}, {"JDN", true, false, folderRename},
     {"JRD", true, false, folderRemove}, {"JMD", true, false, folderMake},  {"JFS", false, true, fileSave},
     {"JFL", false, true, fileLoad},

@@ -56,6 +56,11 @@ class Engine {
   SettingNames settingNames;
   // The subsystems the run loop calls; the shell fills them in.
   Seams seams;
+  // File words that subsystems add, keyed by word and type suffix ("JFLPc",
+  // "JFSB0", "J*S"): the handler gets the cleaned file name and returns the
+  // status text of a failure ("None File"), empty on success.
+  using FileWordHandler = std::function<QString(const QString& name)>;
+  QHash<QString, FileWordHandler> fileWords;
 
   // --- user actions -----------------------------------------------------
   void StartVB();            // F11: start, or resume a halted run

@@ -137,6 +137,7 @@ void PositionDisplay::markPoint(QPointF pixel) {
 }
 
 void PositionDisplay::rightClick(bool ctrl) {
+  if (pictureData && pictureData(ctrl)) return;
   if (ctrl) {
     // The box's own image: 32 bits a pixel.
     const QSize px = box().pixelSize();

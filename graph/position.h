@@ -8,6 +8,8 @@
 
 #include <QPointF>
 
+#include <functional>
+
 namespace zepta {
 
 class PositionDisplay {
@@ -28,6 +30,8 @@ class PositionDisplay {
   void shiftClick();
   void markPoint(QPointF pixel);
   void rightClick(bool ctrl);
+  // The picture data of a right click; false when the box shows no picture.
+  std::function<bool(bool ctrl)> pictureData;
 
   // Shows position (x, y) of the box's scale; m: 1 mouse, 2 click, 3 added box.
   void XYPtSw(double x, double y, int m);

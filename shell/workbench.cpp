@@ -2,7 +2,10 @@
 
 #include "shell/sendkeys.h"
 
+#include "base/numtext.h"
+
 #include <QFont>
+#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +41,80 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
   // ones that it always refuses.
   for (const char* word : {"V0", "CP", "CJ", "CG"})
     engine.words.reserve(QString::fromLatin1(word), WordMatch::Exact, InTimer::Refused);
+  registerPictureWords();
   applyPictureSettings();
+}
+
+void Workbench::registerPictureWords() {
+  position.pictureData = [this](bool ctrl) { return pictures.rightClick(ctrl); };
+  binaries.display.picture = [this](const QString& path) {
+    pictures.AddPctrShwFile(path);
+  };
+  binaries.display.media = [this](const QString& path, int) {
+    media.choose(path);
+    media.MCIPlay(false);
+  };
+  binaries.display.outer = [this](const QString& path) { startMediaPlayer(path); };
+
+  addWord("PC", [this](const QString&) { pictures.clearMain(); });
+  addWord("AC", [this](const QString&) { pictures.AddPctrClr(); });
+  addWord("PMC", [this](const QString&) { pictures.PctrMmryClr(); });
+  addWord("PI", [this](const QString&) { PctrINITr(); });
+  addWord("BMC", [this](const QString&) { binaries.BnryMINI(); });
+  for (int k = 1; k <= BinaryMemoryState::kLastUser; ++k)
+    engine.words.add(ControlWord{QStringLiteral("BM%1C").arg(k), WordMatch::Exact, [this, k](const QString&) { binaries.clearOne(k); }});
+  addWord("*S", [this](const QString&) { media.MCIPlay(false); });
+  addWord("*E", [this](const QString&) { media.MCIStp(); });
+  addWord("*P", [this](const QString&) { media.MCIPs(); });
+
+  // The file words of pictures and binary memories: a failure's text, empty on success.
+  auto& words = engine.fileWords;
+  words.insert(QStringLiteral("JFLPc"), [this](const QString& name) {
+    QString failure = pictures.PctrFOpn(name);
+    if (failure.isEmpty()) engine.labels.set(Lbl4, name);
+    return failure;
+  });
+  words.insert(QStringLiteral("JFLAP"), [this](const QString& name) {
+    QString failure = pictures.AddPctrOpnTr(name);
+    if (failure.isEmpty()) engine.labels.set(Lbl4, name);
+    return failure;
+  });
+  for (int k = 0; k <= BinaryMemoryState::kLastUser; ++k) {
+    words.insert(QStringLiteral("JFLB%1").arg(k), [this, k](const QString& name) {
+      return binaries.BnryFOpnTr(k, name) ? QString() : engine.labels[Lbl2];
+    });
+    words.insert(QStringLiteral("JFSB%1").arg(k), [this, k](const QString& name) {
+      if (name.isEmpty()) return QStringLiteral("None File");
+      return binaries.BnryMSv(k, name) ? QString() : engine.labels[Lbl2];
+    });
+  }
+  words.insert(QStringLiteral("J*S"), [this](const QString& name) {
+    media.choose(name);
+    media.MCIPlay(false);
+    return QString();
+  });
+}
+
+void Workbench::PctrINITr() {
+  working.PFnNm = initial.PFnNm;
+  working.PFnSz = initial.PFnSz;
+  working.PFnOt = initial.PFnOt;
+  working.PFClr = initial.PFClr;
+  working.PBClr = initial.PBClr;
+  working.PLClr = initial.PLClr;
+  applyPictureSettings();
+  pictures.PctrBClr();
+  engine.labels.set(Lbl4, QStringLiteral("  PFnSz=") + NumText(working.PFnSz) + QStringLiteral("  PFClr=") +
+                              QString::number(working.PFClr, 16).toUpper());
+  engine.labels.set(Lbl2, QStringLiteral("PctrBx (XY AxisColor, BackColor, Font)  Initialize"));
+}
+
+void Workbench::startMediaPlayer(const QString& path) {
+  QStringList arguments = QProcess::splitCommand(working.MdPyP);
+  if (arguments.isEmpty()) return engine.labels.set(Lbl2, QStringLiteral("MdPyP  None"));
+  const QString program = arguments.takeFirst();
+  arguments << path;
+  if (!QProcess::startDetached(program, arguments)) engine.labels.set(Lbl2, QStringLiteral("None File  ") + program);
 }
 
 void Workbench::addWord(const char* text, std::function<void(const QString&)> handler, InTimer timer) {

@@ -4,7 +4,10 @@
 #include "base/canvas.h"
 #include "base/settings.h"
 #include "engine/engine.h"
+#include "graph/binarymemory.h"
 #include "graph/graph.h"
+#include "graph/media.h"
+#include "graph/pictures.h"
 #include "graph/position.h"
 #include "text/datatext.h"
 #include "text/strings.h"
@@ -48,11 +51,18 @@ class Workbench : public WindowSeam {
   Graphs graphs{engine, working};
   PositionDisplay position{engine, graphs, working};
   Timers timers{engine, working};
+  BinaryMemories binaries{engine, working};
+  Pictures pictures{engine, graphs, binaries, working};
+  Media media{engine};
 
   // Gives the window's control words to the engine.
   void attachWindow(MainWindowPort& window);
   // Applies the working settings to the picture box (font, colours).
   void applyPictureSettings();
+  // "PctrBx Initialize": the picture settings back to the file's values.
+  void PctrINITr();
+  // Starts the external media player MdPyP with a file, without a shell.
+  void startMediaPlayer(const QString& path);
 
   // WindowSeam
   void appearanceChanged() override;
@@ -61,6 +71,7 @@ class Workbench : public WindowSeam {
  private:
   void addWord(const char* text, std::function<void(const QString&)> handler, InTimer timer = InTimer::Allowed);
   void registerWindowWords();
+  void registerPictureWords();
 
   MainWindowPort* window_ = nullptr;
 };
