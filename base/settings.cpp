@@ -205,6 +205,14 @@ bool SetSetting(Settings& s, const QString& key, const QString& value, QString* 
       return true;
     }
   }
+  if (key.startsWith(QLatin1String("CmDev")) && key.size() > 5) {
+    bool ok = false;
+    const int n = key.mid(5).toInt(&ok);
+    if (ok && n >= 1 && n < static_cast<int>(s.CmDev.size())) {
+      s.CmDev[static_cast<size_t>(n)] = value;
+      return true;
+    }
+  }
   const Key* k = findKey(key);
   if (!k) {
     *problem = QStringLiteral("NKV.INI  ") + key;
@@ -323,6 +331,9 @@ QString SettingsSections(const Settings& s) {
   out += QStringLiteral("[ExctF]") + kCrLf;
   for (size_t n = 0; n < s.ExctF.size(); ++n)
     if (!s.ExctF[n].isEmpty()) line(QStringLiteral("ExctF%1").arg(n), s.ExctF[n]);
+  out += QStringLiteral("[CmDev]") + kCrLf;
+  for (size_t n = 1; n < s.CmDev.size(); ++n)
+    if (!s.CmDev[n].isEmpty()) line(QStringLiteral("CmDev%1").arg(n), s.CmDev[n]);
   out += QStringLiteral("[File]") + kCrLf;
   for (int n = 0; n < s.files.size(); ++n) line(QStringLiteral("File%1").arg(n), s.files[n]);
   return out;

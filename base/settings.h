@@ -98,6 +98,8 @@ struct Settings {
   std::array<QString, 10> macros;
   std::array<int, 10> CrsJ{}, CrsG{}, CrsR{};
   std::vector<QString> ExctF = std::vector<QString>(1001);
+  // Device of serial port n (1..16); empty: /dev/ttyS(n-1).
+  std::array<QString, 17> CmDev;
   QStringList files;
 
   // The four font attributes of a TFnOt/PFnOt value: bold, italic,

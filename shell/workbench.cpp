@@ -18,6 +18,7 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
   engine.seams.strings = &strings;
   engine.seams.graph = &graphs;
   engine.seams.timers = &timers;
+  engine.seams.serial = &serial;
   engine.seams.window = this;
   addWord("TdOF", [this](const QString&) { timers.Tmr4OFF(); });
   addWord("TwOF", [this](const QString&) { timers.Tmr3OFF(); });
@@ -42,6 +43,7 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
   for (const char* word : {"V0", "CP", "CJ", "CG"})
     engine.words.reserve(QString::fromLatin1(word), WordMatch::Exact, InTimer::Refused);
   registerPictureWords();
+  registerSerialWords();
   applyPictureSettings();
 }
 
@@ -147,6 +149,49 @@ void Workbench::registerWindowWords() {
     engine.words.add(ControlWord{QStringLiteral("CJ") + QLatin1Char(d), WordMatch::Exact, cursor});
     engine.words.add(ControlWord{QStringLiteral("CG") + QLatin1Char(d), WordMatch::Exact, cursor});
   }
+}
+
+void Workbench::registerSerialWords() {
+  SerialLink& link = serial;
+  struct SerialWord {
+    const char* text;
+    std::function<void()> run;
+  };
+  const SerialWord rows[] = {
+      {"CTS", [&link] { link.CmmcSndSt(QStringLiteral("T")); }},
+      {"CBS", [&link] { link.CmmcSndSt(QStringLiteral("B")); }},
+      {"MCS", [&link] { link.CmmcSndSt(QStringLiteral("MdmSndC")); }},
+      {"CR", [&link] { link.CmmcStrt(StartMode::RS232C); }},
+      {"MRC", [&link] { link.CmmcStrt(StartMode::ModemCommand); }},
+      {"MRD", [&link] { link.CmmcStrt(StartMode::ModemData); }},
+      {"CRJ", [&link] { link.setModemJReceive(true); }},
+      {"CR0", [&link] { link.setModemJReceive(false); }},
+      {"CRK", [&link] { link.CmmcRcvRc(); }},
+      {"CE", [&link] { link.CmmEnd(); }},
+      {"MA", [&link] { link.CmmMdmA(); }},
+      {"MCM", [&link] { link.CmmMdmCmnd(); }},
+      {"MDM", [&link] { link.CmmMdmDt(); }},
+      {"MH0", [&link] { link.CmmMdmH0(); }},
+      {"MH1", [&link] { link.CmmMdmH1(); }},
+      {"CI", [&link] { link.CI(); }},
+  };
+  for (const SerialWord& w : rows) addWord(w.text, [run = w.run](const QString&) { run(); });
+  addWord("CBF", [&link](const QString& word) { link.CBF(word); });
+  addWord("CTF", [&link](const QString& word) { link.CTF(word); });
+  // The wait takes the rest of the word as the engine's reserved row does.
+  engine.words.add(ControlWord{QStringLiteral("CRT"), WordMatch::Prefix, [&link](const QString&) { link.CmmcRcvHLTOff(); },
+                               InTimer::Refused});
+  engine.settingNames.addText(QStringLiteral("CmSet"), [&link](const QString& v) { link.setCmSet(v); });
+  engine.settingNames.addText(QStringLiteral("CmCnt"), [&link](const QString& v) { link.setCmCnt(v); });
+  engine.settingNames.addText(QStringLiteral("CmcBT"), [&link](const QString& v) { link.setCmcBT(v); });
+  // The device of port X: 3#CmDev[/dev/ttyUSB0].
+  engine.settingNames.addText(QStringLiteral("CmDev"), [this](const QString& v) {
+    const double n = std::nearbyint(engine.regs.X());
+    if (!(n >= 1 && n < static_cast<double>(working.CmDev.size())))
+      return engine.Fail("SetTmpCh", QStringLiteral("#"), ErrKind::AEr);
+    working.CmDev[static_cast<size_t>(n)] = v;
+    engine.labels.set(Lbl2, QStringLiteral("CmDev%1=").arg(n) + v);
+  });
 }
 
 void Workbench::appearanceChanged() {

@@ -9,6 +9,7 @@
 #include "graph/media.h"
 #include "graph/pictures.h"
 #include "graph/position.h"
+#include "serial/link.h"
 #include "text/datatext.h"
 #include "text/strings.h"
 #include "text/timers.h"
@@ -54,6 +55,7 @@ class Workbench : public WindowSeam {
   BinaryMemories binaries{engine, working};
   Pictures pictures{engine, graphs, binaries, working};
   Media media{engine};
+  SerialLink serial{engine, working, initial};
 
   // Gives the window's control words to the engine.
   void attachWindow(MainWindowPort& window);
@@ -72,6 +74,7 @@ class Workbench : public WindowSeam {
   void addWord(const char* text, std::function<void(const QString&)> handler, InTimer timer = InTimer::Allowed);
   void registerWindowWords();
   void registerPictureWords();
+  void registerSerialWords();
 
   MainWindowPort* window_ = nullptr;
 };

@@ -1,0 +1,70 @@
+#pragma once
+// The serial port as the link uses it: the few operations of a serial
+// communications control. QtSerialPort drives a real device; the tests put a
+// double in its place to drop the other side's lines on cue.
+
+#include <QByteArray>
+#include <QSerialPort>
+#include <QString>
+
+namespace zepta {
+
+// The line settings of a port (field 5 of CmSet and the handshaking).
+struct LineSettings {
+  qint32 speed = 19200;
+  QSerialPort::Parity parity = QSerialPort::NoParity;
+  QSerialPort::DataBits dataBits = QSerialPort::Data8;
+  QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+  int handshaking = 0;   // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
+};
+
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  // Opens device with the settings; false with the system's reason.
+  virtual bool open(const QString& device, const LineSettings& line, QString* reason) = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+  virtual qint64 bytesAvailable() = 0;      // InBufferCount
+  virtual QByteArray readAll() = 0;         // Input: everything buffered
+  virtual void write(const QByteArray& bytes) = 0;   // Output
+  virtual qint64 bytesToWrite() = 0;        // OutBufferCount
+  virtual void discardOutput() = 0;         // OutBufferCount = 0
+  virtual void setDtr(bool on) = 0;
+  virtual void setRts(bool on) = 0;
+  // The other side's lines. A device that cannot report them (a
+  // pseudo-terminal) holds DSR and CTS and says so in reportsLines.
+  virtual bool dsrHolding() = 0;
+  virtual bool ctsHolding() = 0;
+  virtual bool cdHolding() = 0;
+  virtual bool reportsLines() = 0;
+  // Lets buffered output leave and input come in (the event loop does this
+  // for a real port; a test double needs nothing).
+  virtual void flush() {}
+};
+
+class QtSerialPort : public SerialPort {
+ public:
+  bool open(const QString& device, const LineSettings& line, QString* reason) override;
+  void close() override;
+  bool isOpen() const override { return port_.isOpen(); }
+  qint64 bytesAvailable() override { return port_.bytesAvailable(); }
+  QByteArray readAll() override { return port_.readAll(); }
+  void write(const QByteArray& bytes) override;
+  qint64 bytesToWrite() override { return port_.bytesToWrite(); }
+  void discardOutput() override { port_.clear(QSerialPort::Output); }
+  void setDtr(bool on) override;
+  void setRts(bool on) override;
+  bool dsrHolding() override { return lines(QSerialPort::DataSetReadySignal); }
+  bool ctsHolding() override { return lines(QSerialPort::ClearToSendSignal); }
+  bool cdHolding() override { return lines(QSerialPort::DataCarrierDetectSignal); }
+  bool reportsLines() override;
+  void flush() override;
+
+ private:
+  bool lines(QSerialPort::PinoutSignal signal);
+  QSerialPort port_;
+  int reportsLines_ = -1;   // -1 not yet asked, then 0 or 1
+};
+
+}  // namespace zepta

@@ -1,0 +1,542 @@
+// Reception: Timer1 polls the port, the first piece decides the kind, the
+// end of the data is found, and the finishing step stores the data in its
+// destination or has it decoded.
+
+#include "base/codepage.h"
+#include "base/safefile.h"
+#include "serial/link.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace zepta {
+
+namespace {
+
+constexpr int kShortPiece = 9;           // a first piece this short leaves the kind undecided
+constexpr int kFinishPauseMs = 50;
+constexpr int kLineReportMs = 2999;      // empty polls report the line state this often
+constexpr int kNoneReceiveEvery = 20;    // every 20th such report is printed
+constexpr qsizetype kShownPiece = 256;   // characters of a piece shown in the picture box
+
+const QByteArray kReceiveFile = "RcvTmp.TXT";
+
+bool isFileKind(const QByteArray& kind) {
+  static const char* const kKinds[] = {"BF", "PF", "SF", "VF", "QF", "BM", "PM", "SM", "VM", "QM", "TF"};
+  for (const char* k : kKinds)
+    if (kind == k) return true;
+  return false;
+}
+
+bool isTextKind(const QByteArray& kind) { return kind == "T" || kind == "TM" || kind == "MdmJ"; }
+
+// A lead byte of a double-byte character of the code page.
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The announced size: digit and a suffix by the exponent character.
+QString announcedSize(char digit, char exponent) {
+  static const char* const kSuffixes[] = {"",   "0",  "00",  "K", "0K", "00K", "M",  "0M",
+                                          "00M", "G", "0G", "00G", "T", "0T", "00T", "P"};
+  if (exponent == 'G') return QStringLiteral("10^16<=");
+  const int v = exponent >= '0' && exponent <= '9' ? exponent - '0' : exponent >= 'A' && exponent <= 'F' ? exponent - 'A' + 10 : -1;
+  if (v < 0) return QStringLiteral("Unidentified");
+  return QLatin1Char(digit) + QLatin1String(kSuffixes[v]);
+}
+
+}  // namespace
+
+QString SerialLink::receivedText(const QByteArray& bytes) {
+  QByteArray all = leadByte_ + bytes;
+  leadByte_.clear();
+  qsizetype i = 0;
+  while (i < all.size()) i += isLeadByte(static_cast<unsigned char>(all[i])) ? 2 : 1;
+  if (i > all.size()) {   // the piece ends inside a character: keep its first byte for the next piece
+    leadByte_ = all.right(1);
+    all.chop(1);
+  }
+  return FromAnsi(all);
+}
+
+void SerialLink::appendReceiveFile(const QByteArray& bytes) {
+  // The receive file is the link's working file in the temporary folder;
+  // only the files made from it carry a final name.
+  QFile f(tempPath(QString::fromLatin1(kReceiveFile)));
+  if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(bytes);
+  else say(Lbl2, QStringLiteral("None File"));
+}
+
+// ---------------------------------------------------------------------------
+// Listening and the timer
+
+void SerialLink::CmmcRcvSt() {
+  CmcRcvDtSrt.clear();
+  CmcRcvTxt.clear();
+  CmcRcvTInptF.clear();
+  firstBytes_.clear();
+  CmcDtInfrRcv.clear();
+  CmcRcvFN.clear();
+  CmcDtRcvStChr.clear();
+  leadByte_.clear();
+  CmcRcvBLn = 0;
+  CmcRcvInptCnt1 = CmcRcvInptCnt2 = 0;
+  CmcRcvSw = RcvStep::Ready;
+  port_->setDtr(true);
+  port_->setRts(true);
+  CmcRcvMd = RcvMd::Polling;
+  Timer1.start(control.CmcRcvDtRcIntrvl);
+}
+
+void SerialLink::tick() {
+  if (CmcRcvMd == RcvMd::Polling) {
+    CmmcRcvInpt();
+    if (CmcRcvSw == RcvStep::EndSeen) return CmmcRcvOff();
+    if (CmcRcvSw == RcvStep::Abandoned) {
+      CmcRcvTxt.clear();
+      return endStep(CmcRcvTxt);
+    }
+    if (CmcRcvHLTOffSw != WaitSw::Waiting || clock_.elapsed() < deadline_) return;
+    CmcRcvHLTOffSw = WaitSw::TimedOut;
+  } else if (CmcRcvMd != RcvMd::RecordNow) {
+    return;
+  }
+  if (CmcRcvDtSrt.isEmpty()) CmcRcvDtSrt = "N";
+  if (CmcRcvSw != RcvStep::EndSeen && CmcRcvSw != RcvStep::Abandoned) CmcRcvSw = RcvStep::Ready;
+  CmmcRcvOff();
+}
+
+void SerialLink::CmmcRcvHLTOff() {
+  if (!started()) return;
+  CmcRcvHLTOffSw = WaitSw::Waiting;
+  deadline_ = clock_.elapsed() + static_cast<qint64>(std::fabs(e_.regs.X()) * 1000);
+  CmcRcvMd = RcvMd::Polling;
+  Timer1.start(control.CmcRcvDtRcIntrvl);
+}
+
+void SerialLink::CmmcRcvRc() {
+  if (!started()) return;
+  if (CmcRcvSw == RcvStep::FinishUnseen || CmcRcvSw == RcvStep::FinishSeen) return print(QStringLiteral("Error  ReceiveProcess"));
+  if (CmcSndSw == 1) return print(QStringLiteral("Error  Send Process"));
+  CmcRcvMd = RcvMd::RecordNow;
+  Timer1.start(control.CmcRcvDtRcIntrvl);
+}
+
+// ---------------------------------------------------------------------------
+// A poll
+
+void SerialLink::CmmcRcvInpt() {
+  if (!port_->isOpen() || CmcRcvSw != RcvStep::Ready) return;
+  if (CmcMdmRcvJSw == 1) CmcRcvDtSrt = "MdmJ";
+  if (CmcOtBfrCntSw == 1 && port_->bytesToWrite() == 0 && CmcRcvDtSrt != "MdmJ") {
+    CmcOtBfrCntSw = 0;
+    print(QStringLiteral("Buffer Data Send End"));
+  }
+  port_->flush();
+  if (port_->bytesAvailable() > 0 || CmcRcvDtSrt == "N") {
+    CmcRcvSw = RcvStep::Reading;
+    handlePiece(port_->readAll(), false);
+  } else {
+    idlePoll();
+  }
+  if (CmcRcvSw != RcvStep::EndSeen && CmcRcvSw != RcvStep::Abandoned) CmcRcvSw = RcvStep::Ready;
+}
+
+void SerialLink::idlePoll() {
+  ++CmcRcvInptCnt1;
+  if (static_cast<qint64>(CmcRcvInptCnt1) * control.CmcRcvDtRcIntrvl <= kLineReportMs) return;
+  CmcRcvInptCnt1 = 0;
+  CmmcEvntShw();
+  QString line = status;
+  const bool direct = CmcMdmMdSw == 0;
+  const bool ready = port_->dsrHolding();
+  if (direct) line += ready ? QStringLiteral(" [Receive Prepare ON(Send)]") : QStringLiteral(" [Receive Prepare OFF(Send)]");
+  say(Lbl2, line);
+  if (direct && !ready && port_->bytesToWrite() > 0) {
+    port_->discardOutput();
+    print(QStringLiteral("Send Buffer Data Clear"));
+  }
+  if (++CmcRcvInptCnt2 % kNoneReceiveEvery == 0) {
+    print(QStringLiteral("None Receive"));
+    if (direct) print(ready ? QStringLiteral("[Receive Prepare ON (Send)]") : QStringLiteral("[Receive Prepare OFF(Send)]"));
+  }
+}
+
+void SerialLink::handlePiece(const QByteArray& bytes, bool last) {
+  QString shown = FromAnsi(bytes.left(kShownPiece));
+  if (CmcRcvDtSrt.isEmpty()) {
+    TCmc_RcvPgSt = clock_.elapsed();
+    firstBytes_ = bytes;
+    CmcRcvTxt = receivedText(bytes);
+    if (CmcRcvTxt.size() <= kShortPiece && !last) {
+      CmcRcvDtSrt = "N";
+      CmcDtRcvStChr = "N";
+      return showPiece(shown);
+    }
+    detectKind();
+  } else if (CmcRcvDtSrt == "N") {
+    firstBytes_ += bytes;
+    CmcRcvTxt += receivedText(bytes);
+    detectKind();
+  } else if (isTextKind(CmcRcvDtSrt)) {
+    const qsizetype from = CmcRcvTxt.size();
+    CmcRcvTxt += receivedText(bytes);
+    textRules(from);
+  } else {
+    fileRule(bytes, last);
+  }
+  showPiece(shown);
+}
+
+void SerialLink::detectKind() {
+  const QByteArray& t = firstBytes_;
+  const qsizetype at = t.indexOf("|_");   // 0-based; the header needs it at the 4th character or later
+  const bool header = at >= 3 && at + 4 < t.size() && t[at + 4] == '_';
+  const QByteArray kind = header ? t.mid(at - 2, 2) : QByteArray();
+  if (header && (isFileKind(kind) || kind == "TM")) {
+    CmcRcvDtSrt = kind;
+    CmcDtRcvStChr = t.mid(at - 3, kHeaderLength);
+    showAnnouncedSize(CmcDtRcvStChr);
+  } else {
+    CmcRcvDtSrt = "T";
+    CmcDtRcvStChr = "T";
+  }
+  if (CmcRcvDtSrt == "TM") {
+    CmcRcvTxt = CmcRcvTxt.mid(kHeaderLength);
+    textRules(0);
+  } else if (CmcRcvDtSrt == "T") {
+    textRules(0);
+  } else {
+    QByteArray whole = firstBytes_;
+    if (CmcRcvDtSrt == "TF") whole = whole.mid(kHeaderLength);
+    firstBytes_.clear();
+    QFile::remove(tempPath(QString::fromLatin1(kReceiveFile)));
+    CmcRcvBLn = 0;
+    fileRule(whole, false);
+  }
+}
+
+void SerialLink::showAnnouncedSize(const QByteArray& header) {
+  const QByteArray kind = header.mid(1, 2);
+  const QString unit = kind == "TM" ? QStringLiteral("[Chrctr]") : QStringLiteral("[B]");
+  say(Lbl2, QString::fromLatin1(kind) + QStringLiteral("  ") + announcedSize(header[5], header[6]) + unit +
+                QStringLiteral("(K=1000, M=1000K)"));
+}
+
+// A piece of a file reception: look for the end and the trailer, then
+// append to the receive file.
+void SerialLink::fileRule(QByteArray piece, bool last) {
+  const qsizetype end = piece.indexOf(kFrameEnd);
+  if (end == 0) {
+    CmcRcvSw = RcvStep::Abandoned;
+    return say(Lbl2, QStringLiteral("None ReceiveData"));
+  }
+  if (end < 0) {
+    if (last) print(QStringLiteral("None EOF"));
+    CmcRcvBLn += piece.size();
+    appendReceiveFile(piece);
+    CmcRcvTInptF = piece;
+    return;
+  }
+  CmcRcvSw = RcvStep::EndSeen;
+  piece.truncate(end);
+  qsizetype mark = piece.toUpper().indexOf(kTrailerMark);
+  QByteArray withMark = piece;
+  qsizetype cutEarlier = 0;   // bytes of the previous piece that belong to the trailer
+  if (mark < 0) {
+    const QByteArray both = CmcRcvTInptF + piece;
+    const qsizetype m = both.toUpper().indexOf(kTrailerMark);
+    if (m >= 0) {
+      withMark = both;
+      mark = m;
+      cutEarlier = std::max<qsizetype>(0, CmcRcvTInptF.size() - m);
+    }
+  }
+  if (mark < 0) {
+    say(Lbl2, QStringLiteral("Z|*|  None 検出"));
+    CmcDtInfrRcv.clear();
+    if (CmcRcvDtSrt != "TF") {
+      CmcRcvSw = RcvStep::Abandoned;
+      return say(Lbl2, QStringLiteral("None Z|*| "));
+    }
+  } else {
+    const QByteArray after = withMark.mid(mark + 4);
+    const qsizetype bar = after.indexOf('|');
+    CmcDtInfrRcv = bar < 0 ? QByteArray() : after.mid(bar);
+    if (CmcRcvDtSrt == "TF") {
+      if (cutEarlier > 0) {
+        QFile f(tempPath(QString::fromLatin1(kReceiveFile)));
+        f.resize(f.size() - cutEarlier);
+        CmcRcvBLn -= cutEarlier;
+        piece.clear();
+      } else {
+        piece.truncate(mark);
+      }
+    }
+  }
+  CmcRcvBLn += piece.size();
+  appendReceiveFile(piece);
+}
+
+void SerialLink::textRules(qsizetype from) {
+  QString& t = CmcRcvTxt;
+  const qsizetype sub = t.indexOf(QChar(kFrameEnd), from);
+  if (sub == 0) {
+    t.clear();
+    CmcRcvSw = RcvStep::Abandoned;
+    return say(Lbl2, QStringLiteral("None ReceiveData"));
+  }
+  if (sub > 0) {
+    t.truncate(sub);
+    CmcRcvSw = RcvStep::EndSeen;
+  }
+  if (control.CmcRcvTxEDtct == 1 && !s_.CmTxE.isEmpty() && t.size() >= s_.CmTxE.size()) {
+    const qsizetype m = t.indexOf(s_.CmTxE, std::max<qsizetype>(from, 1));
+    if (m > 0) {
+      t.truncate(m);
+      CmcRcvSw = RcvStep::EndSeen;
+    }
+  }
+  if (control.CmcRTxtLm > 0 && t.size() >= control.CmcRTxtLm) {
+    t.truncate(control.CmcRTxtLm);
+    CmcRcvSw = RcvStep::EndSeen;
+  }
+}
+
+void SerialLink::showPiece(const QString& shown) {
+  if (!shown.isEmpty()) print(shown);
+  const bool text = CmcRcvDtSrt == "N" || CmcRcvDtSrt == "T" || CmcRcvDtSrt == "TM";
+  const QString count = text ? QString::number(CmcRcvTxt.size()) + QStringLiteral("[Chrctr]  ")
+                             : QString::number(CmcRcvBLn) + QStringLiteral("[B](2X)  ");
+  say(Lbl1, count + QString::fromLatin1(CmcDtRcvStChr));
+  say(Lbl3, QString::number(double(clock_.elapsed() - TCmc_RcvPgSt) / 1000) + QStringLiteral("[Sec] ") +
+                QString::fromLatin1(CmcRcvDtSrt));
+}
+
+// ---------------------------------------------------------------------------
+// Finishing
+
+void SerialLink::CmmcRcvOff() {
+  if (CmcMdmRcvJSw == 1) CmcRcvDtSrt = "MdmJ";
+  if (CmcRcvSw != RcvStep::Ready && CmcRcvSw != RcvStep::EndSeen) return;
+  CmcRcvMd = RcvMd::Stopped;
+  Timer1.stop();
+  if (!port_->isOpen()) return cleanUp();
+  pause(kFinishPauseMs);
+  if (CmcRcvSw == RcvStep::EndSeen) {
+    CmcRcvSw = RcvStep::FinishSeen;
+  } else {
+    CmcRcvSw = RcvStep::FinishUnseen;
+    port_->flush();
+    const QByteArray last = port_->readAll();
+    if (!last.isEmpty() || CmcRcvDtSrt == "N") handlePiece(last, true);
+    if (CmcRcvSw == RcvStep::Abandoned) {
+      CmcRcvTxt.clear();
+      return endStep(CmcRcvTxt);
+    }
+    CmcRcvSw = RcvStep::FinishUnseen;
+    if (CmcRcvDtSrt.isEmpty() || (isTextKind(CmcRcvDtSrt) && CmcRcvTxt.isEmpty() && last.isEmpty())) {
+      say(Lbl4, QStringLiteral("None Receive"));
+      return endStep(QString());
+    }
+    if (isTextKind(CmcRcvDtSrt) && CmcRcvTxt.isEmpty()) {
+      say(Lbl2, QStringLiteral("None ReceiveData"));
+      return endStep(QString());
+    }
+  }
+  if (CmcRcvDtSrt != "MdmJ") {
+    say(Lbl3, QString::number(double(clock_.elapsed() - TCmc_RcvPgSt) / 1000) + QStringLiteral("[Sec] (Receive)  ") +
+                  QString::fromUtf8(CmcDtInfrRcv));
+    e_.yield();
+  }
+  QString recordName;
+  QString text = CmcRcvTxt;
+  bool store = isTextKind(CmcRcvDtSrt) && CmcRcvDtSrt != "MdmJ";
+  if (CmcRcvDtSrt == "MdmJ") {
+    e_.mem.JMem[2] = text;
+    recordName = QStringLiteral("J2");
+  } else if (!store) {
+    if (!finishFileKinds(&recordName, &text)) return;
+    store = CmcRcvDtSrt == "QM";
+  }
+  if (store && !storeByDestination(text, CmcRcvFN)) return;
+  if (!store && !recordName.isEmpty()) {
+    print(QStringLiteral("ReceiveData ") + recordName + QStringLiteral(" Record"));
+    say(Lbl4, recordName + QStringLiteral(" Record"));
+  }
+  e_.yield();
+  endStep(text);
+}
+
+// TF and the binary kinds: the receive file is copied or decoded. False
+// when the finishing step ends here.
+bool SerialLink::finishFileKinds(QString* recordName, QString* text) {
+  const QString receiveFile = tempPath(QString::fromLatin1(kReceiveFile));
+  if (CmcRcvDtSrt == "TF") {
+    const QString name = BareReceivedName(TrailerName(CmcDtInfrRcv));
+    QFile in(receiveFile);
+    const QByteArray data = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    const QString path = tempPath(name.isEmpty() ? QStringLiteral("TFTmp.TXT") : name);
+    if (!WriteFileSafely(path, data)) {
+      say(Lbl2, QStringLiteral("None File"));
+      cleanUp();
+      CmcRcvMd = RcvMd::Stopped;
+      return false;
+    }
+    *recordName = path;
+    return true;
+  }
+  e_.run.EscStpSw = 0;
+  const bool decoded = CmmcBDtTFBF(receiveFile, DecodeMode::Reception);
+  if (e_.run.EscStpSw == 2) {
+    e_.run.EscStpSw = 0;
+    text->clear();
+    endStep(*text);
+    return false;
+  }
+  if (e_.run.EscStpSw == 1) {
+    e_.run.EscStpSw = 0;
+    CmcRcvMd = RcvMd::Stopped;
+    CmcRcvSw = RcvStep::Stopped;
+    CmcRcvDtSrt.clear();
+    print(QStringLiteral("ReceiveProcess Stop (Receive ReOpen --> Alt+R, R)"));
+    cleanUp();
+    CmcRcvSw = RcvStep::Stopped;
+    return false;
+  }
+  if (!decoded) {
+    cleanUp();
+    return false;
+  }
+  *recordName = CmcRcvSN;
+  if (CmcRcvDtSrt == "SF" || CmcRcvDtSrt == "VF") {
+    if (window_) window_->playMedia(CmcRcvSN);
+  } else if (CmcRcvDtSrt == "PF" || CmcRcvDtSrt == "PM") {
+    if (window_) window_->showAddedPicture(CmcRcvSN);
+  } else if (CmcRcvDtSrt == "QM") {
+    QFile f(CmcRcvSN);
+    *text = f.open(QIODevice::ReadOnly) ? DecodeTextFile(f.readAll()) : QString();
+    f.close();
+    e_.yield();
+    QFile::remove(CmcRcvSN);
+    recordName->clear();
+  }
+  return true;
+}
+
+bool SerialLink::storeByDestination(const QString& text, const QString& senderName) {
+  const QString dest = control.CmcRcvRcMmry;
+  const QChar code = dest[0];
+  const bool append = code.isLower() || code == QLatin1Char('+');
+  const QString plus = append ? QStringLiteral(" [ + ]") : QString();
+  QString record;
+  switch (code.toUpper().unicode()) {
+    case u'F': {
+      const QString bare = BareReceivedName(senderName);
+      const QString path = tempPath(bare.isEmpty() ? QStringLiteral("RcvF.TXT") : bare);
+      QByteArray bytes = text.toUtf8();
+      if (append) {
+        QFile old(path);
+        if (old.open(QIODevice::ReadOnly)) bytes = old.readAll() + bytes;
+      }
+      if (!WriteFileSafely(path, bytes)) {
+        say(Lbl2, QStringLiteral("None File"));
+        cleanUp();
+        CmcRcvMd = RcvMd::Stopped;
+        return false;
+      }
+      record = path + plus;
+      break;
+    }
+    case u'#':
+    case u'+': {
+      const int n = dest.size() == 2 ? dest[1].digitValue() : -1;
+      if (n < 1 || n > 3) {
+        fail("CmmcRcvOff", QStringLiteral("CmCnt Set   ") + code + QLatin1Char('_'));
+        cleanUp();
+        return false;
+      }
+      auto& memory = e_.mem.TxtMText[static_cast<size_t>(n)];
+      memory = append ? memory + text : text;
+      e_.mem.TxtMName[static_cast<size_t>(n)] = QStringLiteral("TxtM%1.TXT").arg(n);
+      record = QStringLiteral("TxtMmry%1( TxtM%1.TXT )").arg(n) + plus;
+      break;
+    }
+    case u'J': {
+      QString problem;
+      const auto number = ReadJNumber(dest.mid(1), &problem);
+      if (!number) {
+        fail("CmmcRcvOff", QStringLiteral("CmCnt Set   ") + code + QLatin1Char('_'));
+        cleanUp();
+        return false;
+      }
+      if (!(*number >= 0 && *number <= Memories::kJLast) || *number != std::floor(*number)) {
+        fail("CmmcRcvOff", QStringLiteral("Communication"), ErrKind::JEr);
+        cleanUp();
+        return false;
+      }
+      const auto n = static_cast<size_t>(*number);
+      QString value = append ? e_.mem.JMem[n] + text : text;
+      if (n >= 10) value.truncate(s_.TxtEx);
+      e_.mem.JMem[n] = value;
+      record = dest;
+      break;
+    }
+    case u'D':
+      e_.data().setDataText(append ? e_.data().wholeText() + text : text);
+      e_.data().setFileName(QStringLiteral("DtTxtBx.TXT"));
+      record = QStringLiteral("DtTxtBx") + plus;
+      break;
+    case u'T':
+      if (e_.run.active()) e_.PgOfTr();
+      if (window_) window_->setCalcText(append ? e_.view().calcText() + text : text, QStringLiteral("TxBxTmp.TXT"));
+      record = QStringLiteral("TxtBx") + plus;
+      break;
+    default:   // P, p: shown only
+      return true;
+  }
+  print(QStringLiteral("ReceiveData ") + record + QStringLiteral(" Record"));
+  say(Lbl4, record + QStringLiteral(" Record"));
+  control.CmcRcvRcMmry = dest;
+  return true;
+}
+
+void SerialLink::endStep(const QString& text) {
+  if (CmcRcvHLTOffSw == WaitSw::Waiting || CmcRcvHLTOffSw == WaitSw::TimedOut) {
+    if (CmcRcvHLTOffSw == WaitSw::Waiting) CmcRcvHLTOffSw = WaitSw::Arrived;
+    CmcHLTOff = ReleaseSw::Armed;
+    return release_.start(s_.TmDfT);
+  }
+  CmcRcvHLTOffSw = WaitSw::None;
+  const QChar letter = control.CmcRcvRcMmry.isEmpty() ? QChar() : control.CmcRcvRcMmry[0];
+  const bool needsMarker = QStringLiteral("DdJj").contains(letter);
+  if (text.isEmpty() || s_.CmHOf.isEmpty() || (needsMarker && !text.contains(s_.CmHOf, Qt::CaseInsensitive)))
+    return restartOrCleanUp();
+  CmcHLTOff = ReleaseSw::Armed;
+  release_.start(s_.TmDfT);
+}
+
+void SerialLink::releaseHalt() {
+  CmcHLTOff = ReleaseSw::Taken;
+  // Listening starts again before the program goes on, so that a program
+  // that waits again at once finds the link ready and keeps its own wait.
+  CmcHLTOff = ReleaseSw::None;
+  CmcRcvHLTOffSw = WaitSw::None;
+  restartOrCleanUp();
+  const Halt h = e_.run.HaltReason;
+  if (e_.run.PgON != ProgramOn::Idle && (h == Halt::VBCode || h == Halt::DllCode)) e_.HltOfTr();
+}
+
+void SerialLink::restartOrCleanUp() {
+  if (CmcON == kStarted) CmmcRcvSt();
+  else cleanUp();
+}
+
+void SerialLink::cleanUp() {
+  CmcRcvTxt.clear();
+  CmcRcvTInptF.clear();
+  firstBytes_.clear();
+  CmcRcvDtSrt.clear();
+  CmcRcvSw = RcvStep::Ready;
+}
+
+}  // namespace zepta
