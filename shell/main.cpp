@@ -1,3 +1,4 @@
+#include "database/command.h"
 #include "shell/fmain.h"
 #include "shell/headless.h"
 #include "shell/settingsfile.h"
@@ -13,12 +14,13 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-  bool headless = false, showSettings = false;
+  bool headless = false, showSettings = false, database = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--run") == 0) headless = true;
     if (std::strcmp(argv[i], "--show-settings") == 0) showSettings = true;
+    if (std::strcmp(argv[i], "--db") == 0) database = true;
   }
-  headless = headless || showSettings;
+  headless = headless || showSettings || database;
 
   if (headless) {
     // No window: the picture box draws into memory.
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
       setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     }
     QGuiApplication app(argc, argv);
+    if (database) return zepta::RunDatabaseCommand(app.arguments().mid(1), stdout, stderr);
     return showSettings ? zepta::ShowSettings(app.arguments().mid(1)) : zepta::RunHeadless(app.arguments().mid(1));
   }
 
