@@ -8,7 +8,7 @@ namespace zepta {
 
 constexpr int kTypeSmallInt = 2, kTypeInt = 3, kTypeSingle = 4, kTypeDouble = 5, kTypeBool = 11, kTypeTinyInt = 16,
               kTypeBigInt = 20, kTypeUBigInt = 21, kTypeUInt = 19, kTypeUSmallInt = 18, kTypeUTinyInt = 17,
-              kTypeBinary = 128, kTypeChar = 129, kTypeNumeric = 131, kTypeDate = 133, kTypeTime = 134,
+              kTypeBstr = 8, kTypeBinary = 128, kTypeChar = 129, kTypeWChar = 130, kTypeNumeric = 131, kTypeDate = 133, kTypeTime = 134,
               kTypeTimeStamp = 135, kTypeVarChar = 200, kTypeLongText = 201, kTypeWVarChar = 202,
               kTypeWLongText = 203, kTypeVarBinary = 204, kTypeLongBinary = 205;
 

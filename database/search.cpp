@@ -77,6 +77,11 @@ class Scanner {
   qsizetype pos_ = 0;
 };
 
+bool isText(int type) {
+  return type == kTypeChar || type == kTypeVarChar || type == kTypeWVarChar || IsLongTextType(type) ||
+         type == kTypeWChar || type == kTypeBstr;
+}
+
 QString quotedField(const Dialect& d, const SearchField& f) { return d.name(f.name); }
 
 QString chainOf(const Dialect& d, const SearchField& field, const QStringList& terms, const std::vector<bool>& negated,
@@ -85,7 +90,7 @@ QString chainOf(const Dialect& d, const SearchField& field, const QStringList& t
   for (qsizetype i = 0; i < terms.size(); ++i) {
     if (i > 0) chain += QLatin1Char(' ') + joiners[i - 1] + QLatin1Char(' ');
     chain += QLatin1Char('(') + QString(negated[static_cast<size_t>(i)] ? QStringLiteral(" NOT ") : QString()) +
-             d.like(quotedField(d, field)) + QLatin1Char(')');
+             d.like(quotedField(d, field), isText(field.type)) + QLatin1Char(')');
     values << Dialect::pattern(terms[i]);
   }
   return chain;
@@ -206,8 +211,10 @@ QString Dialect::name(const QString& name) const {
   return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-QString Dialect::like(const QString& column) const {
-  const QString operand = family_ == Family::Postgres ? QStringLiteral("CAST(%1 AS TEXT)").arg(column) : column;
+QString Dialect::like(const QString& column, bool text) const {
+  QString operand = column;
+  if (family_ == Family::Postgres) operand = QStringLiteral("CAST(%1 AS TEXT)").arg(column);
+  else if (family_ == Family::Odbc && !text) operand = QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(column);
   return operand + QStringLiteral(" LIKE ? ESCAPE '") + kEscape + QLatin1Char('\'');
 }
 

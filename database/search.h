@@ -19,8 +19,9 @@ class Dialect {
 
   // A name as the target quotes it.
   QString name(const QString& name) const;
-  // "column LIKE ?" for a quoted column, whatever the column's type.
-  QString like(const QString& column) const;
+  // "column LIKE ?" for a quoted column; a column of another type than
+  // text is compared as its text where the target needs it.
+  QString like(const QString& column, bool text = true) const;
   // A typed statement with its bracketed names quoted for the target;
   // string literals and quoted names stay as they are.
   QString translateNames(const QString& sql) const;

@@ -8,9 +8,11 @@
 #include "database/dbf.h"
 #include "database/fieldtypes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -88,6 +90,32 @@ bool encodable(const QString& text) {
   return true;
 }
 
+// The keys of a named ODBC data source from the driver manager's files (the
+// user's, then the system's), as a connection string. The driver manager's
+// own lookup by name fails through Qt's ODBC driver here, while a
+// connection string with the driver works. A name in no file is left to
+// the driver manager, which reports it.
+QString odbcConnectionOf(const QString& name) {
+  const QString sysFolder = qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"));
+  const QString files[] = {qEnvironmentVariable("ODBCINI"), QDir::home().filePath(QStringLiteral(".odbc.ini")),
+                           QDir(sysFolder).filePath(QStringLiteral("odbc.ini"))};
+  for (const QString& file : files) {
+    if (file.isEmpty() || !QFileInfo(file).isFile()) continue;
+    QSettings ini(file, QSettings::IniFormat);
+    if (!ini.childGroups().contains(name)) continue;
+    ini.beginGroup(name);
+    QStringList parts;
+    for (const QString& key : ini.childKeys()) {
+      const QVariant v = ini.value(key);
+      const QString value = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
+      parts << (key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DRIVER={%1}").arg(value)
+                                                                               : key + QLatin1Char('=') + value);
+    }
+    return parts.join(u';');
+  }
+  return QStringLiteral("DSN=") + name;
+}
+
 }  // namespace
 
 QString CellText(const QVariant& value) {
@@ -124,7 +152,7 @@ void Source::openServer(const QString& ref) {
   if (ref.startsWith(QLatin1String("odbc:"))) {
     const QString rest = ref.mid(5);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
-    db_.setDatabaseName(rest.contains(u'=') ? rest : QStringLiteral("DSN=") + rest);
+    db_.setDatabaseName(rest.contains(u'=') ? rest : odbcConnectionOf(rest));
     dialect_ = Dialect(Dialect::Family::Odbc);
   } else {
     auto pairs = pairsOf(ref.mid(6));
