@@ -433,6 +433,57 @@ void Source::applyEdits(const QString& table, const std::vector<RecordEdit>& edi
   });
 }
 
+QString Source::csvTable() const {
+  if (KindRow(kind_).backend != Backend::Csv) fail(QStringLiteral("*.CSV, *.TXTでない"));
+  return QFileInfo(path_).fileName();
+}
+
+// The CSV table with the given columns in their order: kept columns keep
+// their values, a new one is empty. The file is rewritten in the same step.
+void Source::rebuildCsvTable(const std::vector<FieldInfo>& columns) {
+  const QString table = csvTable();
+  const QString scratch = QStringLiteral("zepta rebuild");
+  const std::vector<FieldInfo> old = fields(table);
+  QStringList defs, kept;
+  for (const FieldInfo& f : columns) {
+    defs << dialect_.name(f.name) + (f.type == kTypeBigInt ? QStringLiteral(" INTEGER")
+                                     : f.type == kTypeDouble ? QStringLiteral(" REAL") : QStringLiteral(" TEXT"));
+    for (const FieldInfo& o : old)
+      if (o.name == f.name) kept << dialect_.name(f.name);
+  }
+  const QString list = kept.join(QStringLiteral(", "));
+  inTransaction([&] {
+    QSqlQuery q(db_);
+    for (const QString& sql : {QStringLiteral("CREATE TABLE %1 (%2)").arg(dialect_.name(scratch), defs.join(QStringLiteral(", "))),
+                               QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+                                   .arg(dialect_.name(scratch), list, dialect_.name(table)),
+                               QStringLiteral("DROP TABLE %1").arg(dialect_.name(table)),
+                               QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(dialect_.name(scratch), dialect_.name(table))})
+      if (!q.exec(sql)) failWith(q.lastError());
+    return true;
+  });
+  declared_[table] = columns;
+}
+
+void Source::addCsvColumn(const QString& name, ColumnEnd end) {
+  std::vector<FieldInfo> columns = fields(csvTable());
+  if (name.isEmpty()) fail(QStringLiteral("None Character"));
+  for (const FieldInfo& f : columns)
+    if (f.name.compare(name, Qt::CaseInsensitive) == 0) fail(QStringLiteral("ColumnName  Incorrect"));
+  const FieldInfo added{name, 0, kTypeWVarChar};
+  columns.insert(end == ColumnEnd::Front ? columns.begin() : columns.end(), added);
+  rebuildCsvTable(columns);
+}
+
+void Source::deleteCsvColumn(const QString& name, ColumnEnd end) {
+  std::vector<FieldInfo> columns = fields(csvTable());
+  if (columns.size() < 2) fail(QStringLiteral("None , "));
+  const auto gone = end == ColumnEnd::Front ? columns.begin() : columns.end() - 1;
+  if (gone->name != name) fail(QStringLiteral("ColumnName  Incorrect"));
+  columns.erase(gone);
+  rebuildCsvTable(columns);
+}
+
 // The CSV file gets its table back, in the order of its records, in its own
 // encoding and line ends. A file that cannot be written stays as it was.
 void Source::writeBack() {

@@ -89,6 +89,11 @@ class Source {
   QSqlQuery execute(const QString& sql);
   // The edits of one action: all are kept, or none.
   void applyEdits(const QString& table, const std::vector<RecordEdit>& edits);
+  // Adds an empty first or last column to a CSV file, or deletes the first
+  // or last column, which must be the one named; the file is rewritten.
+  enum class ColumnEnd { Front, Rear };
+  void addCsvColumn(const QString& name, ColumnEnd end);
+  void deleteCsvColumn(const QString& name, ColumnEnd end);
 
  private:
   Source() = default;
@@ -99,6 +104,8 @@ class Source {
   void loadDbf();
   void writeBack();
   QSqlRecord recordOf(const QString& table) const;
+  QString csvTable() const;
+  void rebuildCsvTable(const std::vector<FieldInfo>& columns);
   template <typename F>
   void inTransaction(F&& work);
 
