@@ -1,3 +1,4 @@
+#include "database/command.h"
 #include "shell/fmain.h"
 #include "shell/headless.h"
 #include "shell/settingsfile.h"
@@ -24,12 +25,16 @@ struct HeadlessFace {
 constexpr HeadlessFace kHeadlessFaces[] = {
     {"--run", zepta::RunHeadless},
     {"--show-settings", zepta::ShowSettings},
+    {"--db", [](const QStringList& args) { return zepta::RunDatabaseCommand(args, stdout, stderr); }},
 };
 
 constexpr const char* kUsage =
     "usage: zepta [FILE]                  the main window, opening FILE if given\n"
     "       zepta --run FILE [options]    a program run without a window\n"
     "       zepta --show-settings [--ini FILE] [--set KEY=VALUE]...\n"
+    "       zepta --db SOURCE --tables | --fields TABLE | --sql STATEMENT\n"
+    "                         | --search TABLE FIELD EXPRESSION\n"
+    "                                     a data file or odbc:DSN, results as CSV\n"
     "       zepta --help | --version\n"
     "\n"
     "FILE opens by its kind: a text (TXT, RTF, INI, any other extension) in the\n"

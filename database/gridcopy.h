@@ -1,0 +1,40 @@
+#pragma once
+// Grid cells as text: the grid's copy form (tabs between columns, CR
+// between rows), its treatments on the way out, and the column
+// computations that write into a column of every row.
+
+#include "database/dbset.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace zepta {
+
+// Rows of cells in the grid's copy form.
+QString GridCopyText(const std::vector<QStringList>& rows);
+// The copy form as it leaves the grid: line breaks CR LF, and for CSV commas
+// between cells. A cell's own CR LF stays one CR LF.
+QString TreatCopy(const QString& text, CopyTreatment treatment);
+// Text memory 1 between the grid's form and CSV form.
+QString GridToCsvForm(const QString& text);
+QString CsvToGridForm(const QString& text);
+
+// "start, end, column..., target" of a column computation. Rows and columns
+// count from 1; an end "E" is the last record, "-k" k records before it.
+struct ColumnJob {
+  int start = 1, end = 1;
+  std::vector<int> columns;
+  int target = 1;
+};
+// join: any number of source columns; else exactly one. Throws DbError.
+ColumnJob ParseColumnJob(const QString& input, int recordCount, bool join);
+
+// For every value, how often it occurs among the values; an empty value 0.
+std::vector<int> CountEqualValues(const QStringList& values);
+// The values of one row joined: an empty value written "0"; with more than
+// one value each is followed by two blanks.
+QString JoinValues(const QStringList& values);
+
+}  // namespace zepta

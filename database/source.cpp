@@ -1,0 +1,511 @@
+#include "database/source.h"
+
+#include "base/codepage.h"
+#include "base/safefile.h"
+#include "base/settings.h"
+#include "database/csvtext.h"
+#include "database/dberror.h"
+#include "database/dbf.h"
+#include "database/fieldtypes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlRecord>
+
+#include <atomic>
+
+namespace zepta {
+
+namespace {
+
+const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+const char kMdbDriver[] = "MDBTools";
+
+[[noreturn]] void fail(const QString& message) { throw DbError{message}; }
+[[noreturn]] void failWith(const QSqlError& e) { fail(e.text().trimmed()); }
+
+QString nextConnectionName() {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("zepta-db-%1").arg(++counter);
+}
+
+// "key=value" pairs separated by blanks or semicolons.
+std::map<QString, QString> pairsOf(const QString& text) {
+  std::map<QString, QString> out;
+  for (const QString& part : text.split(QRegularExpression(QStringLiteral("[ ;]+")), Qt::SkipEmptyParts)) {
+    const qsizetype eq = part.indexOf(u'=');
+    if (eq > 0) out[part.left(eq).toLower()] = part.mid(eq + 1);
+  }
+  return out;
+}
+
+// The column type a CSV column's values all fit, so that numbers compare as
+// numbers; a value that would not be written back exactly keeps it text.
+enum class CsvType { Integer, Real, Text };
+
+CsvType csvTypeOf(const CsvRows& rows, qsizetype column) {
+  CsvType type = CsvType::Integer;
+  bool any = false;
+  for (size_t r = 1; r < rows.size() && type != CsvType::Text; ++r) {
+    const QString v = column < rows[r].size() ? rows[r][column] : QString();
+    if (v.isEmpty()) continue;
+    any = true;
+    bool ok = false;
+    const qlonglong whole = v.toLongLong(&ok);
+    if (ok && QString::number(whole) == v) continue;
+    const double real = v.toDouble(&ok);
+    type = ok && CellText(real) == v ? CsvType::Real : CsvType::Text;
+  }
+  return any ? type : CsvType::Text;
+}
+
+QVariant csvValue(const QString& v, CsvType type) {
+  if (type == CsvType::Text) return v;
+  if (v.isEmpty()) return QVariant();
+  return type == CsvType::Integer ? QVariant(v.toLongLong()) : QVariant(v.toDouble());
+}
+
+// The header names: an empty name and a repeated one get a name of their own.
+QStringList columnNames(const QStringList& header, qsizetype width) {
+  QStringList names;
+  for (qsizetype i = 0; i < width; ++i) {
+    QString name = i < header.size() ? header[i] : QString();
+    if (name.isEmpty() || names.contains(name, Qt::CaseInsensitive)) name = QStringLiteral("F%1").arg(i + 1);
+    names << name;
+  }
+  return names;
+}
+
+bool encodable(const QString& text) {
+  for (QChar c : text)
+    if (AnsiCode(c.unicode()) < 0) return false;
+  return true;
+}
+
+// The keys of a named ODBC data source from the driver manager's files (the
+// user's, then the system's), as a connection string. The driver manager's
+// own lookup by name fails through Qt's ODBC driver here, while a
+// connection string with the driver works. A name in no file is left to
+// the driver manager, which reports it.
+QString odbcConnectionOf(const QString& name) {
+  const QString sysFolder = qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"));
+  const QString files[] = {qEnvironmentVariable("ODBCINI"), QDir::home().filePath(QStringLiteral(".odbc.ini")),
+                           QDir(sysFolder).filePath(QStringLiteral("odbc.ini"))};
+  for (const QString& file : files) {
+    if (file.isEmpty() || !QFileInfo(file).isFile()) continue;
+    QSettings ini(file, QSettings::IniFormat);
+    if (!ini.childGroups().contains(name)) continue;
+    ini.beginGroup(name);
+    QStringList parts;
+    for (const QString& key : ini.childKeys()) {
+      const QVariant v = ini.value(key);
+      const QString value = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
+      parts << (key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DRIVER={%1}").arg(value)
+                                                                               : key + QLatin1Char('=') + value);
+    }
+    return parts.join(u';');
+  }
+  return QStringLiteral("DSN=") + name;
+}
+
+}  // namespace
+
+QString CellText(const QVariant& value) {
+  if (value.isNull()) return QString();
+  switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QByteArray: return QString::fromLatin1(value.toByteArray().toHex().toUpper());
+    default: return value.toString();
+  }
+}
+
+std::unique_ptr<Source> Source::Open(const OpenRequest& request) {
+  std::unique_ptr<Source> s(new Source);
+  s->connectionName_ = nextConnectionName();
+  s->changesAllowed_ = request.changesAllowed;
+  if (request.ref.startsWith(QLatin1String("odbc:")) || request.ref.startsWith(QLatin1String("pgsql:")))
+    s->openServer(request.ref);
+  else
+    s->openFile(request);
+  return s;
+}
+
+Source::~Source() {
+  db_.close();
+  db_ = QSqlDatabase();
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void Source::openServer(const QString& ref) {
+  kind_ = kKindServer;
+  path_ = ref;
+  connectionString_ = ref;
+  if (ref.startsWith(QLatin1String("odbc:"))) {
+    const QString rest = ref.mid(5);
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
+    db_.setDatabaseName(rest.contains(u'=') ? rest : odbcConnectionOf(rest));
+    dialect_ = Dialect(Dialect::Family::Odbc);
+  } else {
+    auto pairs = pairsOf(ref.mid(6));
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+    db_.setHostName(pairs[QStringLiteral("host")]);
+    if (!pairs[QStringLiteral("port")].isEmpty()) db_.setPort(pairs[QStringLiteral("port")].toInt());
+    db_.setDatabaseName(pairs[QStringLiteral("dbname")]);
+    db_.setUserName(pairs[QStringLiteral("user")]);
+    db_.setPassword(pairs[QStringLiteral("password")]);
+    dialect_ = Dialect(Dialect::Family::Postgres);
+  }
+  if (!db_.open()) failWith(db_.lastError());
+}
+
+void Source::openFile(const OpenRequest& request) {
+  path_ = QFileInfo(request.ref).absoluteFilePath();
+  kind_ = request.kind ? request.kind : FileKind(path_);
+  const SourceKind& row = KindRow(kind_);
+  if (row.backend == Backend::Refused) fail(QStringLiteral("Non Process File"));
+  if (!QFileInfo(path_).isFile()) fail(QStringLiteral("None File"));
+  connectionString_ = ConnectionString(kind_, path_, request.dbFolder, request.useDsn);
+  switch (row.backend) {
+    case Backend::Sqlite: {
+      QFile f(path_);
+      if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("File  No Open"));
+      const QByteArray head = f.read(kSqliteMagic.size());
+      if (!head.isEmpty() && head != kSqliteMagic) fail(QStringLiteral("Non Process File"));
+      db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+      db_.setDatabaseName(path_);
+      if (!changesAllowed_) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+      if (!db_.open()) failWith(db_.lastError());
+      return;
+    }
+    case Backend::Csv: return loadCsv();
+    case Backend::Dbf: return loadDbf();
+    case Backend::MdbOdbc:
+      db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
+      db_.setDatabaseName(QStringLiteral("DRIVER={%1};DBQ=%2").arg(QLatin1String(kMdbDriver), path_));
+      dialect_ = Dialect(Dialect::Family::Odbc);
+      if (!db_.open()) failWith(db_.lastError());
+      return;
+    default: fail(QStringLiteral("Non Process File"));
+  }
+}
+
+void Source::openMemory() {
+  db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+  db_.setDatabaseName(QStringLiteral(":memory:"));
+  if (!db_.open()) failWith(db_.lastError());
+}
+
+// Creates a table in memory and fills it in one transaction.
+static void fillTable(QSqlDatabase& db, const Dialect& d, const QString& table, const QStringList& columns,
+                      const QStringList& sqlTypes, const std::function<bool(QVariantList&)>& nextRow) {
+  QStringList defs, marks;
+  for (qsizetype i = 0; i < columns.size(); ++i) {
+    defs << d.name(columns[i]) + QLatin1Char(' ') + sqlTypes[i];
+    marks << QStringLiteral("?");
+  }
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(d.name(table), defs.join(QStringLiteral(", ")))))
+    failWith(q.lastError());
+  db.transaction();
+  q.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(d.name(table), marks.join(QStringLiteral(", "))));
+  QVariantList row;
+  while (nextRow(row)) {
+    for (qsizetype i = 0; i < row.size(); ++i) q.bindValue(static_cast<int>(i), row[i]);
+    if (!q.exec()) failWith(q.lastError());
+  }
+  db.commit();
+}
+
+void Source::loadCsv() {
+  QFile f(path_);
+  if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("File  No Open"));
+  const QByteArray bytes = f.readAll();
+  csvBom_ = bytes.startsWith(kUtf8Bom);
+  const QByteArray body = csvBom_ ? bytes.mid(kUtf8Bom.size()) : bytes;
+  csvUtf8_ = QString::fromUtf8(body).toUtf8() == body;
+  const QString text = DecodeTextFile(bytes);
+  csvLineEnd_ = text.contains(QLatin1String("\r\n")) || !text.contains(u'\n') ? QStringLiteral("\r\n")
+                                                                              : QStringLiteral("\n");
+  const CsvRows rows = ParseCsv(text);
+  if (rows.empty()) fail(QStringLiteral("None Field"));
+  qsizetype width = 0;
+  for (const QStringList& r : rows) width = std::max(width, r.size());
+  const QStringList names = columnNames(rows[0], width);
+  std::vector<CsvType> types;
+  QStringList sqlTypes;
+  std::vector<FieldInfo> declared;
+  static const char* const kSqlType[] = {"INTEGER", "REAL", "TEXT"};
+  static const int kFieldType[] = {kTypeBigInt, kTypeDouble, kTypeWVarChar};
+  for (qsizetype c = 0; c < width; ++c) {
+    types.push_back(csvTypeOf(rows, c));
+    const auto t = static_cast<size_t>(types.back());
+    sqlTypes << QLatin1String(kSqlType[t]);
+    declared.push_back(FieldInfo{names[c], 0, kFieldType[t]});
+  }
+  const QString table = QFileInfo(path_).fileName();
+  declared_[table] = declared;
+  openMemory();
+  size_t next = 1;
+  fillTable(db_, dialect_, table, names, sqlTypes, [&](QVariantList& row) {
+    if (next >= rows.size()) return false;
+    row.clear();
+    const QStringList& r = rows[next++];
+    for (qsizetype c = 0; c < width; ++c) row << csvValue(c < r.size() ? r[c] : QString(), types[static_cast<size_t>(c)]);
+    return true;
+  });
+}
+
+void Source::loadDbf() {
+  QFile f(path_);
+  if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("File  No Open"));
+  const DbfTable t = ReadDbf(f.readAll());
+  QStringList names, sqlTypes;
+  std::vector<FieldInfo> declared;
+  for (const DbfField& field : t.fields) {
+    names << field.name;
+    const bool number = IsNumericType(field.type) || field.type == kTypeNumeric || field.type == kTypeBool;
+    sqlTypes << (number ? (field.type == kTypeInt || field.type == kTypeBool ? QStringLiteral("INTEGER")
+                                                                                 : QStringLiteral("REAL"))
+                        : QStringLiteral("TEXT"));
+    declared.push_back(FieldInfo{field.name, field.length, field.type});
+  }
+  const QString table = QFileInfo(path_).completeBaseName();
+  declared_[table] = declared;
+  openMemory();
+  size_t next = 0;
+  fillTable(db_, dialect_, table, names, sqlTypes, [&](QVariantList& row) {
+    if (next >= t.records.size()) return false;
+    row = QVariantList(t.records[next].begin(), t.records[next].end());
+    ++next;
+    return true;
+  });
+}
+
+// The columns of a table as a query sees them (a driver's own lookup would
+// read a dot in a file name as a schema).
+QSqlRecord Source::recordOf(const QString& table) const {
+  QSqlQuery q(db_);
+  if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(dialect_.name(table)))) return {};
+  return q.record();
+}
+
+bool Source::changeable() const { return changesAllowed_ && KindRow(kind_).writable; }
+
+std::vector<TableInfo> Source::tables() const {
+  std::vector<TableInfo> out;
+  for (const QString& t : db_.tables(QSql::Tables))
+    if (!t.startsWith(QLatin1String("sqlite_"))) out.push_back({t, QStringLiteral("TABLE")});
+  for (const QString& v : db_.tables(QSql::Views)) out.push_back({v, QStringLiteral("VIEW")});
+  return out;
+}
+
+std::vector<FieldInfo> Source::fields(const QString& table) const {
+  if (auto it = declared_.find(table); it != declared_.end()) return it->second;
+  std::vector<FieldInfo> out;
+  const QSqlRecord record = recordOf(table);
+  for (int i = 0; i < record.count(); ++i) {
+    const QSqlField f = record.field(i);
+    out.push_back(FieldInfo{f.name(), std::max(0, f.length()), FieldTypeOf(f)});
+  }
+  return out;
+}
+
+std::vector<KeyInfo> Source::keys(const QString& table) const {
+  std::vector<KeyInfo> out;
+  if (db_.driverName() != QLatin1String("QSQLITE")) {
+    const QSqlIndex primary = db_.primaryIndex(table);
+    for (int i = 0; i < primary.count(); ++i)
+      out.push_back({QStringLiteral("PRIMARY KEY"), table, primary.fieldName(i),
+                     primary.name().isEmpty() ? QStringLiteral("NoName") : primary.name()});
+    return out;
+  }
+  QSqlQuery q(db_);
+  q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(dialect_.name(table)));
+  while (q.next())
+    if (q.value(5).toInt() > 0) out.push_back({QStringLiteral("PRIMARY KEY"), table, q.value(1).toString(), QStringLiteral("NoName")});
+  q.exec(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(dialect_.name(table)));
+  while (q.next())
+    out.push_back({QStringLiteral("FOREIGN KEY"), table, q.value(3).toString(), QStringLiteral("NoName")});
+  return out;
+}
+
+QStringList Source::recordKey(const QString& table) const {
+  if (db_.driverName() == QLatin1String("QSQLITE")) return {QStringLiteral("rowid")};
+  QStringList out;
+  const QSqlIndex primary = db_.primaryIndex(table);
+  for (int i = 0; i < primary.count(); ++i) out << dialect_.name(primary.fieldName(i));
+  return out;
+}
+
+Statement Source::keyed(const Statement& st, const QString& table) const {
+  const QStringList key = recordKey(table);
+  const QString star = QStringLiteral("SELECT * ");
+  if (key.isEmpty() || !st.sql.startsWith(star)) return st;
+  return Statement{QStringLiteral("SELECT ") + key.join(QStringLiteral(", ")) + QStringLiteral(", * ") +
+                       st.sql.mid(star.size()),
+                   st.values};
+}
+
+QSqlQuery Source::select(const Statement& st) const {
+  QSqlQuery q(db_);
+  q.setForwardOnly(true);
+  if (!q.prepare(st.sql)) failWith(q.lastError());
+  for (qsizetype i = 0; i < st.values.size(); ++i) q.bindValue(static_cast<int>(i), st.values[i]);
+  if (!q.exec()) failWith(q.lastError());
+  return q;
+}
+
+qint64 Source::count(const Statement& st) const {
+  QSqlQuery q = select(Statement{QStringLiteral("SELECT COUNT(*) FROM (%1) AS counted").arg(st.sql), st.values});
+  return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+template <typename F>
+void Source::inTransaction(F&& work) {
+  // work returns whether it changed the data.
+  const bool transaction = db_.driver()->hasFeature(QSqlDriver::Transactions) && db_.transaction();
+  try {
+    const bool changed = work();
+    if (changed && KindRow(kind_).backend == Backend::Csv) writeBack();
+  } catch (...) {
+    if (transaction) db_.rollback();
+    throw;
+  }
+  if (transaction && !db_.commit()) failWith(db_.lastError());
+}
+
+QSqlQuery Source::execute(const QString& sql) {
+  QSqlQuery q(db_);
+  const Backend backend = KindRow(kind_).backend;
+  const bool inMemory = backend == Backend::Csv || backend == Backend::Dbf;
+  if (!inMemory) {
+    if (!q.exec(dialect_.translateNames(sql))) failWith(q.lastError());
+    return q;
+  }
+  // A table read into memory keeps a change only when it is written back.
+  inTransaction([&] {
+    if (!q.exec(dialect_.translateNames(sql))) failWith(q.lastError());
+    if (q.isSelect()) return false;
+    if (!changeable()) fail(QStringLiteral("Data   No Change File"));
+    return true;
+  });
+  return q;
+}
+
+void Source::applyEdits(const QString& table, const std::vector<RecordEdit>& edits) {
+  if (!KindRow(kind_).writable) fail(QStringLiteral("Data   No Change File"));
+  if (!changesAllowed_) fail(QStringLiteral("DataChange Set"));
+  const QStringList key = recordKey(table);
+  QStringList where;
+  for (const QString& k : key) where << k + QStringLiteral(" = ?");
+  const QString match = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+  const QString t = dialect_.name(table);
+  inTransaction([&] {
+    for (const RecordEdit& e : edits) {
+      if (e.action != RecordEdit::Action::Add && (key.isEmpty() || e.key.size() != key.size()))
+        fail(QStringLiteral("MainKey  None"));
+      Statement st;
+      switch (e.action) {
+        case RecordEdit::Action::Change:
+          st = {QStringLiteral("UPDATE %1 SET %2 = ?").arg(t, dialect_.name(e.field)) + match, {e.value}};
+          break;
+        case RecordEdit::Action::Add:
+          st = {QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(t, dialect_.name(e.field)), {e.value}};
+          break;
+        case RecordEdit::Action::Delete: st = {QStringLiteral("DELETE FROM %1").arg(t) + match, {}}; break;
+      }
+      if (e.action != RecordEdit::Action::Add) st.values += e.key;
+      QSqlQuery q(db_);
+      if (!q.prepare(st.sql)) failWith(q.lastError());
+      for (qsizetype i = 0; i < st.values.size(); ++i) q.bindValue(static_cast<int>(i), st.values[i]);
+      if (!q.exec()) failWith(q.lastError());
+    }
+    return true;
+  });
+}
+
+QString Source::csvTable() const {
+  if (KindRow(kind_).backend != Backend::Csv) fail(QStringLiteral("*.CSV, *.TXTでない"));
+  return QFileInfo(path_).fileName();
+}
+
+// The CSV table with the given columns in their order: kept columns keep
+// their values, a new one is empty. The file is rewritten in the same step.
+void Source::rebuildCsvTable(const std::vector<FieldInfo>& columns) {
+  const QString table = csvTable();
+  const QString scratch = QStringLiteral("zepta rebuild");
+  const std::vector<FieldInfo> old = fields(table);
+  QStringList defs, kept;
+  for (const FieldInfo& f : columns) {
+    defs << dialect_.name(f.name) + (f.type == kTypeBigInt ? QStringLiteral(" INTEGER")
+                                     : f.type == kTypeDouble ? QStringLiteral(" REAL") : QStringLiteral(" TEXT"));
+    for (const FieldInfo& o : old)
+      if (o.name == f.name) kept << dialect_.name(f.name);
+  }
+  const QString list = kept.join(QStringLiteral(", "));
+  inTransaction([&] {
+    QSqlQuery q(db_);
+    for (const QString& sql : {QStringLiteral("CREATE TABLE %1 (%2)").arg(dialect_.name(scratch), defs.join(QStringLiteral(", "))),
+                               QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+                                   .arg(dialect_.name(scratch), list, dialect_.name(table)),
+                               QStringLiteral("DROP TABLE %1").arg(dialect_.name(table)),
+                               QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(dialect_.name(scratch), dialect_.name(table))})
+      if (!q.exec(sql)) failWith(q.lastError());
+    return true;
+  });
+  declared_[table] = columns;
+}
+
+void Source::addCsvColumn(const QString& name, ColumnEnd end) {
+  std::vector<FieldInfo> columns = fields(csvTable());
+  if (name.isEmpty()) fail(QStringLiteral("None Character"));
+  for (const FieldInfo& f : columns)
+    if (f.name.compare(name, Qt::CaseInsensitive) == 0) fail(QStringLiteral("ColumnName  Incorrect"));
+  const FieldInfo added{name, 0, kTypeWVarChar};
+  columns.insert(end == ColumnEnd::Front ? columns.begin() : columns.end(), added);
+  rebuildCsvTable(columns);
+}
+
+void Source::deleteCsvColumn(const QString& name, ColumnEnd end) {
+  std::vector<FieldInfo> columns = fields(csvTable());
+  if (columns.size() < 2) fail(QStringLiteral("None , "));
+  const auto gone = end == ColumnEnd::Front ? columns.begin() : columns.end() - 1;
+  if (gone->name != name) fail(QStringLiteral("ColumnName  Incorrect"));
+  columns.erase(gone);
+  rebuildCsvTable(columns);
+}
+
+// The CSV file gets its table back, in the order of its records, in its own
+// encoding and line ends. A file that cannot be written stays as it was.
+void Source::writeBack() {
+  const QString table = QFileInfo(path_).fileName();
+  const QSqlRecord record = recordOf(table);
+  if (record.isEmpty()) fail(QStringLiteral("None Table  (") + table + QLatin1Char(')'));
+  CsvRows rows(1);
+  for (int i = 0; i < record.count(); ++i) rows[0] << record.fieldName(i);
+  QSqlQuery q(db_);
+  q.setForwardOnly(true);
+  if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(dialect_.name(table)))) failWith(q.lastError());
+  while (q.next()) {
+    QStringList row;
+    for (int i = 0; i < record.count(); ++i) row << CellText(q.value(i));
+    rows.push_back(std::move(row));
+  }
+  const QString text = WriteCsv(rows, csvLineEnd_);
+  QByteArray bytes;
+  if (csvUtf8_) bytes = (csvBom_ ? kUtf8Bom : QByteArray()) + text.toUtf8();
+  else if (encodable(text)) bytes = ToAnsi(text);
+  else fail(QStringLiteral("Windows-31J  None Character"));
+  if (!WriteFileSafely(path_, bytes)) fail(QStringLiteral("File  Write Error  ") + path_);
+}
+
+}  // namespace zepta

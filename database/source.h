@@ -1,0 +1,128 @@
+#pragma once
+// One open data source of the database window: its tables, fields and keys,
+// the statements run on it and the edits made to it. Every kind of source
+// is reached through a Qt SQL connection (see kinds.h).
+
+#include "database/kinds.h"
+#include "database/search.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace zepta {
+
+struct TableInfo {
+  QString name;
+  QString type;   // "TABLE" or "VIEW"
+};
+
+struct FieldInfo {
+  QString name;
+  int size = 0;   // defined size; 0 when the source does not say
+  int type = 0;   // field type number (fieldtypes.h)
+};
+
+struct KeyInfo {
+  QString type;   // "PRIMARY KEY", "FOREIGN KEY"
+  QString table, column, name;
+};
+
+struct OpenRequest {
+  QString ref;              // a file, "odbc:DSN or connection string", "pgsql:host=... dbname=..."
+  int kind = 0;             // 0: by the file's extension; 105/106 for a DBF file read as dBase/FoxPro
+  bool changesAllowed = true;
+  QString dbFolder;         // where DSN files live
+  bool useDsn = false;
+};
+
+// One change of a record; a change and a deletion name the record by the
+// values of the source's record key (recordKey()).
+struct RecordEdit {
+  enum class Action { Change, Add, Delete };
+  Action action = Action::Change;
+  QVariantList key;
+  QString field;
+  QVariant value;
+};
+
+class Source {
+ public:
+  // Throws DbError with the window's message.
+  static std::unique_ptr<Source> Open(const OpenRequest& request);
+  ~Source();
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+
+  int kind() const { return kind_; }
+  const QString& path() const { return path_; }
+  // The connection string the window shows.
+  const QString& connectionString() const { return connectionString_; }
+  const Dialect& dialect() const { return dialect_; }
+  // Edits can be kept: the kind allows them and the settings do.
+  bool changeable() const;
+  QSqlDatabase database() const { return db_; }
+
+  std::vector<TableInfo> tables() const;
+  std::vector<FieldInfo> fields(const QString& table) const;
+  std::vector<KeyInfo> keys(const QString& table) const;
+
+  // The columns that name a record of the table (quoted); empty when the
+  // table has none that edits could use.
+  QStringList recordKey(const QString& table) const;
+  // The statement with the record key's columns in front of its columns.
+  Statement keyed(const Statement& st, const QString& table) const;
+
+  // Runs a statement with its bound values, positioned before the first
+  // record. Throws DbError with the driver's text.
+  QSqlQuery select(const Statement& st) const;
+  // The number of records a statement selects.
+  qint64 count(const Statement& st) const;
+  // A statement as the user typed it; bracketed names are translated. A
+  // statement that changes a CSV file's table is written back to the file.
+  QSqlQuery execute(const QString& sql);
+  // The edits of one action: all are kept, or none.
+  void applyEdits(const QString& table, const std::vector<RecordEdit>& edits);
+  // Adds an empty first or last column to a CSV file, or deletes the first
+  // or last column, which must be the one named; the file is rewritten.
+  enum class ColumnEnd { Front, Rear };
+  void addCsvColumn(const QString& name, ColumnEnd end);
+  void deleteCsvColumn(const QString& name, ColumnEnd end);
+
+ private:
+  Source() = default;
+  void openFile(const OpenRequest& request);
+  void openServer(const QString& ref);
+  void openMemory();
+  void loadCsv();
+  void loadDbf();
+  void writeBack();
+  QSqlRecord recordOf(const QString& table) const;
+  QString csvTable() const;
+  void rebuildCsvTable(const std::vector<FieldInfo>& columns);
+  template <typename F>
+  void inTransaction(F&& work);
+
+  int kind_ = 0;
+  bool changesAllowed_ = true;
+  QString path_, connectionString_, connectionName_;
+  Dialect dialect_;
+  QSqlDatabase db_;
+  // The fields as the file declares them, for the tables read into memory.
+  std::map<QString, std::vector<FieldInfo>> declared_;
+  // How a CSV file is written back: its encoding and line end.
+  bool csvUtf8_ = true, csvBom_ = false;
+  QString csvLineEnd_ = QStringLiteral("\r\n");
+};
+
+// A value as the grid and CSV output show it: Null empty, numbers in their
+// shortest form, bytes as hexadecimal digits.
+QString CellText(const QVariant& value);
+
+}  // namespace zepta

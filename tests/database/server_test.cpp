@@ -1,0 +1,102 @@
+// The live server: a PostgreSQL cluster started for the run by pg_start.sh
+// (the ctest fixture "postgres"), reached through QPSQL and through ODBC
+// with a DSN this test writes.
+
+#include "database/dberror.h"
+#include "database/fieldtypes.h"
+#include "database/source.h"
+#include "support/files.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace zepta {
+namespace {
+
+struct Cluster {
+  QString port;
+};
+
+Cluster cluster() {
+  QSettings state(QStringLiteral(ZEPTA_PG_STATE), QSettings::IniFormat);
+  return {state.value(QStringLiteral("PGPORT")).toString()};
+}
+
+QStringList rowsOf(QSqlQuery q) {
+  QStringList out;
+  while (q.next()) {
+    QStringList row;
+    for (int i = 0; i < q.record().count(); ++i) row << CellText(q.value(i));
+    out << row.join(u'|');
+  }
+  return out;
+}
+
+// Creates the table, searches it and edits it through one connection.
+void steps(Source& s, const QString& table) {
+  s.execute(QStringLiteral("DROP TABLE IF EXISTS [%1]").arg(table));
+  s.execute(QStringLiteral("CREATE TABLE [%1] (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL, pay INTEGER)").arg(table));
+  using A = RecordEdit::Action;
+  s.execute(QStringLiteral("INSERT INTO [%1] VALUES (1, 'O''Brien [x] 100%', 300), (2, 'O''Brien [x] 1000', 200), "
+                           "(3, 'Smith', 100)").arg(table));
+  bool listed = false;
+  for (const TableInfo& t : s.tables()) listed = listed || t.name == table;
+  EXPECT_TRUE(listed);
+  std::vector<SearchField> fields;
+  for (const FieldInfo& f : s.fields(table)) fields.push_back({f.name, f.type});
+  ASSERT_EQ(fields.size(), 3u);
+  EXPECT_TRUE(IsNumericType(fields[0].type)) << fields[0].type;
+  EXPECT_EQ(s.recordKey(table), QStringList{QStringLiteral("\"id\"")});
+
+  const Statement exact = CharacterSearch(s.dialect(), table, fields, 1, QStringLiteral("O'Brien [x] 100%"), {});
+  EXPECT_EQ(rowsOf(s.select(exact)), QStringList{QStringLiteral("1|O'Brien [x] 100%|300")});
+  const Statement any = CharacterSearch(s.dialect(), table, fields, -1, QStringLiteral("2*"), {});
+  EXPECT_EQ(rowsOf(s.select(any)), QStringList{QStringLiteral("2|O'Brien [x] 1000|200")});
+  EXPECT_EQ(s.count(FieldSearch(s.dialect(), table, fields, QStringLiteral("3[>150]"), {})), 2);
+
+  s.applyEdits(table, {{A::Change, {3}, QStringLiteral("pay"), 150}, {A::Delete, {2}, {}, {}}});
+  // A failing edit takes the whole action back.
+  EXPECT_THROW(s.applyEdits(table, {{A::Change, {1}, QStringLiteral("pay"), 1}, {A::Change, {3}, QStringLiteral("name"), QVariant()}}),
+               DbError);
+  EXPECT_EQ(rowsOf(s.select({QStringLiteral("SELECT id, pay FROM %1 ORDER BY id").arg(s.dialect().name(table)), {}})),
+            (QStringList{QStringLiteral("1|300"), QStringLiteral("3|150")}));
+  s.execute(QStringLiteral("DROP TABLE [%1]").arg(table));
+}
+
+void exercise(const QString& ref, const QString& table) {
+  try {
+    auto s = Source::Open(OpenRequest{ref, 0, true, QString(), false});
+    steps(*s, table);
+  } catch (const DbError& e) {
+    ADD_FAILURE() << e.message.toStdString();
+  }
+}
+
+TEST(ServerTest, PostgresThroughItsOwnDriver) {
+  const Cluster c = cluster();
+  ASSERT_FALSE(c.port.isEmpty()) << "the postgres fixture did not start a cluster";
+  exercise(QStringLiteral("pgsql:host=127.0.0.1 port=%1 dbname=postgres user=zepta").arg(c.port),
+           QStringLiteral("staff psql"));
+}
+
+TEST(ServerTest, PostgresThroughOdbcWithAWrittenDsn) {
+  const Cluster c = cluster();
+  ASSERT_FALSE(c.port.isEmpty()) << "the postgres fixture did not start a cluster";
+  QTemporaryDir dir;
+  // The driver manager's file of user data sources.
+  const QString ini = QDir(dir.path()).filePath(QStringLiteral("odbc.ini"));
+  test::write(ini, QStringLiteral("[zepta_test]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=%1\n"
+                                  "Database=postgres\nUsername=zepta\n")
+                       .arg(c.port)
+                       .toUtf8());
+  setenv("ODBCINI", QFile::encodeName(ini).constData(), 1);
+  exercise(QStringLiteral("odbc:zepta_test"), QStringLiteral("staff odbc"));
+}
+
+}  // namespace
+}  // namespace zepta
