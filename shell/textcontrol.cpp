@@ -3,6 +3,7 @@
 #include "base/codepage.h"
 #include "base/numtext.h"
 #include "base/safefile.h"
+#include "text/editoraids.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,23 +240,9 @@ void TextControl::characterMove(double asked) {
   bench_.engine.labels.set(Lbl3, QStringLiteral("[ChrctrNumber]  ") + NumText(asked));
 }
 
-// Row r starts after the (r - 1)-th CR and an LF right behind it; a text
-// that ends first leaves the caret before its last character.
 void TextControl::rowMove(double asked) {
   if (!(asked > 0)) asked = 1;
-  const QString& whole = wholeText();
-  qsizetype start = 0;
-  if (!whole.isEmpty() && asked > 1) {
-    const qsizetype rows = static_cast<qsizetype>(std::min<double>(asked, whole.size()));
-    qsizetype crs = 0, i = 0;
-    for (; i < whole.size() && crs < rows - 1; ++i) {
-      if (whole[i] != QLatin1Char('\r')) continue;
-      ++crs;
-      if (i + 1 < whole.size() && whole[i + 1] == QLatin1Char('\n')) ++i;
-    }
-    start = crs == rows - 1 ? i : whole.size() - 1;
-  }
-  setWholeCursor(static_cast<int>(start));
+  setWholeCursor(static_cast<int>(RowStart(wholeText(), asked)));
   bench_.engine.labels.set(Lbl3, QStringLiteral("[RowNumber]  ") + NumText(asked));
 }
 

@@ -20,6 +20,7 @@ qsizetype CalcText::lineEndBefore(const QString& piece, qsizetype from, qsizetyp
 
 void CalcText::Txt32K01Rc() {
   const qsizetype ex = settings_.TxtEx;
+  ++layouts;
   PageNo = 1;
   FrontText.clear();
   FrontShift = 0;
@@ -40,6 +41,7 @@ void CalcText::Txt32K01Rc() {
 
 void CalcText::Txt32KRc(int mode) {
   if (mode != 1) fold();
+  ++layouts;
   const qsizetype ex = settings_.TxtEx;
   if (PageNo <= 0) PageNo = 1;
   PageCount = computePageCount();
@@ -94,6 +96,7 @@ void CalcText::clear() {
   PageNo = -1;
   PageCount = 1;
   FrontShift = RearShift = 0;
+  ++layouts;
 }
 
 qsizetype CalcText::wholePosition(qsizetype i) const {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace zepta {
 
 class CalcText {
@@ -21,6 +23,7 @@ class CalcText {
   int PageCount = 1;
   int FrontShift = 0;
   int RearShift = 0;
+  uint64_t layouts = 0;    // counts the layouts, so that caches of a page know when it changed
 
   qsizetype WholeLen() const { return WholeText.size(); }
 
