@@ -13,6 +13,9 @@
 
 namespace zepta {
 
+// Sizes given in twips are drawn at 15 twips to a logical pixel.
+inline constexpr double kTwipsPerPixel = 15.0;
+
 // Colours are COLORREF values, 0x00BBGGRR.
 QColor ColorFromRef(uint32_t colorref);
 uint32_t RefFromColor(const QColor& color);

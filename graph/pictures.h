@@ -17,7 +17,6 @@
 
 namespace zepta {
 
-constexpr double kTwipsPerPixel = 15;
 // Pictures whose pixel data is larger than this are shown but not kept in
 // a binary memory; no added picture is made larger than this.
 constexpr qint64 kMaxRecordedPixelBytes = 200 * 1024 * 1024;

@@ -3,6 +3,7 @@
 // pixel): the window's size and the places of the calculation text box, the
 // picture box, the four message labels and the End button.
 
+#include "base/canvas.h"
 #include "base/settings.h"
 
 #include <QRectF>
@@ -22,8 +23,6 @@ enum class WindowState {
   Reduced = 5,         // computed size (SmlSz), centred; text share TPSzS
 };
 inline constexpr int kWindowStates = 6;
-
-inline constexpr double kTwipsPerPixel = 15.0;
 
 bool IsMaximised(WindowState s);
 // States 0 and 5: the window has a size of its own and is centred.
