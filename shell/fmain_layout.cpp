@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QWindowStateChangeEvent>
 
@@ -102,11 +103,28 @@ void FMain::changeEvent(QEvent* event) {
   }
 }
 
+// The window's own keys for its size and its boxes: Ctrl+Shift+F4 ... F9
+// the states, Alt+W the reduced window in the standard proportions,
+// Ctrl+Up/Down a line of the data text box.
 bool FMain::windowSizeKey(const QKeyEvent* key, Qt::KeyboardModifiers mods) {
-  if (mods != (Qt::ControlModifier | Qt::ShiftModifier)) return false;
-  if (key->key() < Qt::Key_F4 || key->key() > Qt::Key_F9) return false;
-  act([&] { setWindowSize(kStateKeys[key->key() - Qt::Key_F4]); });
-  return true;
+  const int k = key->key();
+  if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k >= Qt::Key_F4 && k <= Qt::Key_F9) {
+    act([&] { setWindowSize(kStateKeys[k - Qt::Key_F4]); });
+    return true;
+  }
+  if (mods == Qt::AltModifier && k == Qt::Key_W) {
+    act([&] {
+      bench_->working.WndXY = Settings{}.WndXY;
+      setWindowSize(static_cast<int>(WindowState::Reduced));
+    });
+    return true;
+  }
+  if (mods == Qt::ControlModifier && (k == Qt::Key_Up || k == Qt::Key_Down) && BxTxD_->isVisible()) {
+    QScrollBar* bar = BxTxD_->verticalScrollBar();
+    bar->setValue(bar->value() + (k == Qt::Key_Down ? 1 : -1) * bar->singleStep());
+    return true;
+  }
+  return false;
 }
 
 }  // namespace zepta

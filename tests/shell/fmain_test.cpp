@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QTimer>
@@ -516,4 +517,26 @@ TEST(FMain, WindowStatesAndTheirGeometry) {
   QTest::keyClick(w.TFX(), Qt::Key_F11);
   EXPECT_EQ(w.bench().working.WndSt, 2);
   EXPECT_TRUE(w.isMaximized());
+}
+
+// Alt+W: the reduced window in the standard proportions; Ctrl+Down: the data
+// text box a line further.
+TEST(FMain, ReducedWindowKeyAndDataBoxScroll) {
+  FMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.bench().working.WndXY = 0.4;
+  QTest::keyClick(w.TFX(), Qt::Key_W, Qt::AltModifier);
+  EXPECT_EQ(w.bench().working.WndSt, 5);
+  EXPECT_EQ(w.bench().working.WndXY, 0.75);
+  EXPECT_NEAR(double(w.frameGeometry().height()) / w.frameGeometry().width(), 0.75, 0.01);
+
+  QTest::keyClick(w.TFX(), Qt::Key_D, Qt::AltModifier);
+  ASSERT_TRUE(w.BxTxD()->isVisible());
+  QString lines;
+  for (int i = 0; i < 200; ++i) lines += QStringLiteral("line %1\n").arg(i);
+  w.BxTxD()->setPlainText(lines);
+  const int before = w.BxTxD()->verticalScrollBar()->value();
+  QTest::keyClick(w.BxTxD(), Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(w.BxTxD()->verticalScrollBar()->value(), before + w.BxTxD()->verticalScrollBar()->singleStep());
 }
