@@ -501,7 +501,10 @@ bool StringCommands::takePlus() {
 
 void StringCommands::storeJ(int x, const QString& text, bool append) {
   QString& target = e_.mem.JMem[static_cast<size_t>(x)];
-  target = append ? target + text : text;
+  // An append grows the memory in place: a program that builds a long text
+  // piece by piece takes time in proportion to its length.
+  if (append) target += text;
+  else target = text;
 }
 
 bool StringCommands::recordLiteral(int x, char16_t s) {
