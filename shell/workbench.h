@@ -9,6 +9,7 @@
 #include "graph/media.h"
 #include "graph/pictures.h"
 #include "graph/position.h"
+#include "shell/mediaplayer.h"
 #include "text/datatext.h"
 #include "text/strings.h"
 #include "text/timers.h"
@@ -53,6 +54,7 @@ class Workbench : public WindowSeam {
   BinaryMemories binaries{engine, working};
   Pictures pictures{engine, graphs, binaries, working};
   Media media{engine};
+  MediaPlayer mediaPlayer{engine};
 
   // Gives the window's control words to the engine.
   void attachWindow(MainWindowPort& window);
