@@ -80,7 +80,7 @@ bool BinaryMemories::BnryFOpnTr(int n, const QString& path) {
   QFile file(path);
   const QFileInfo info(path);
   status(Lbl2, QString::number(info.size()) + QStringLiteral("[B]  ") + path);
-  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     status(Lbl2, QStringLiteral("None File"));
     return false;
   }

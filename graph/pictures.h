@@ -80,6 +80,8 @@ class Pictures {
   // picture (the print window's preview data).
   std::function<void(const QString& path)> opened;
   std::function<void()> addedChanged;
+  // Pictures with more pixel data than this are shown but not recorded.
+  qint64 recordLimit = kMaxRecordedPixelBytes;
 
   bool addedShown() const { return state.BxPctrVVsbl > 0 && !BxPctrV.isNull(); }
 
@@ -135,7 +137,7 @@ class Pictures {
   void setAdded(const QImage& image);
   void showAdded(const QImage& image, const QString& path);
   void showMain(const QImage& image);
-  bool recordable() const { return state.PctrImgSize <= kMaxRecordedPixelBytes; }
+  bool recordable() const { return state.PctrImgSize <= recordLimit; }
   // The temporary picture file of a picture memory, and the image it holds.
   QString memoryPicture(int n, QImage* image);
 

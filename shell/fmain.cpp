@@ -510,6 +510,7 @@ void FMain::refresh() {
   }
   BxPctrF_->refresh();
   syncGraphWidgets();
+  syncPictureWidgets();
   const DataTextBox& data = bench_->data;
   if (data.version != dataShown_) {
     dataShown_ = data.version;
@@ -610,6 +611,7 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (graphKey(key, mods)) return true;
+  if (pictureKey(key, mods)) return true;
   if (mods == (Qt::AltModifier | Qt::ShiftModifier) && key->key() == Qt::Key_Z) {
     act([&] { bench_->timers.AllOff(); });
     return true;

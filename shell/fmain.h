@@ -21,6 +21,7 @@
 class QAction;
 class QActionGroup;
 class QPushButton;
+class QVideoWidget;
 
 namespace zepta {
 
@@ -37,6 +38,22 @@ class PictureBox : public QWidget {
  private:
   Canvas& canvas_;
   uint64_t shown_ = ~uint64_t(0);
+};
+
+// The added picture box: shows the added picture where it stands over the
+// picture box.
+class AddedPictureBox : public QWidget {
+ public:
+  AddedPictureBox(Pictures& pictures, QWidget* parent);
+  void sync();
+  std::function<void(bool ctrl)> rightClicked;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  Pictures& pictures_;
 };
 
 class FMain : public QMainWindow, public HostView, public MainWindowPort {
@@ -64,6 +81,11 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   std::function<std::optional<QColor>(const QColor&)> chooseColour;
   // Starts an external program without a shell; replaceable for tests.
   std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+  // The open and save dialogs of pictures, binary memories and media;
+  // replaceable for tests. Empty: cancelled.
+  std::function<QString(const QString& start, const QString& filter)> chooseOpenFile;
+  std::function<QString(const QString& start, const QString& filter)> chooseSaveFile;
+  AddedPictureBox* BxPctrV() const { return BxPctrV_; }
 
   // Shows the engine's labels and picture as they are now.
   void refresh();
@@ -121,6 +143,17 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   bool pictureMouse(QEvent* event);
   bool graphKey(QKeyEvent* key, Qt::KeyboardModifiers mods);
   bool altTypesNothing(QObject* watched, const QKeyEvent* key, Qt::KeyboardModifiers mods) const;
+  void buildPictureMenus(QMenu* graph, QMenu* picture);
+  void buildBinaryMenus();
+  void pictureCommand(const std::function<void()>& f);
+  bool pictureKey(QKeyEvent* key, Qt::KeyboardModifiers mods);
+  void syncPictureWidgets();
+  QString askOpenFile(const QString& folder, const QString& filter);
+  QString askSaveFile(const QString& start, const QString& filter);
+  void openMemoryNumber(const QString& instruction, std::function<void(int)> show);
+  void ClpBGrfRcTr(WhichBox box);
+  void ClpBGrfShw(WhichBox box);
+  void showVideo();
   void openLineWidths();
   void openPointerStep();
   void showCoordinateBoxes(int count);
@@ -141,6 +174,8 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   bool settingState_ = false;   // the window's own change, not the user's
   QPlainTextEdit* TFX_ = nullptr;
   PictureBox* BxPctrF_ = nullptr;
+  AddedPictureBox* BxPctrV_ = nullptr;
+  QVideoWidget* video_ = nullptr;
   QPlainTextEdit* BxTxD_ = nullptr;
   uint64_t dataShown_ = ~uint64_t(0);
   bool syncingData_ = false;

@@ -43,6 +43,7 @@ void FMain::buildGraphMenus() {
   picture->setObjectName(QStringLiteral("TtlPctr"));
   add(picture, "Graph DrawingLine       (&L)  Alt+Shift+L", "PctrLnSzSrt", [this] { openLineWidths(); });
   add(picture, "Pointer MoveQuantity    (&V) Alt+Shift+V", "PntrMvDf", [this] { openPointerStep(); });
+  buildPictureMenus(graph, picture);
 }
 
 void FMain::buildFloatingBoxes(QWidget* central) {

@@ -48,6 +48,7 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
 }
 
 void Workbench::registerPictureWords() {
+  media.player = &mediaPlayer;
   position.pictureData = [this](bool ctrl) { return pictures.rightClick(ctrl); };
   binaries.display.picture = [this](const QString& path) {
     pictures.AddPctrShwFile(path);

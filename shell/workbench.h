@@ -10,6 +10,7 @@
 #include "graph/pictures.h"
 #include "graph/position.h"
 #include "serial/link.h"
+#include "shell/mediaplayer.h"
 #include "text/datatext.h"
 #include "text/strings.h"
 #include "text/timers.h"
@@ -56,6 +57,7 @@ class Workbench : public WindowSeam {
   Pictures pictures{engine, graphs, binaries, working};
   Media media{engine};
   SerialLink serial{engine, working, initial};
+  MediaPlayer mediaPlayer{engine};
 
   // Gives the window's control words to the engine.
   void attachWindow(MainWindowPort& window);

@@ -72,6 +72,19 @@ TEST_F(PictureTest, FileWordsLoadEitherBoxWithItsPixels) {
   }
 }
 
+TEST_F(PictureTest, APictureWithTooMuchPixelDataIsShownButNotRecorded) {
+  // 40 x 20 pixels of 32 bits are 3200 bytes of pixel data.
+  const QString path = written("known.png", "PNG");
+  for (const qint64 limit : {qint64(3200), qint64(3199)}) {
+    session.bench.binaries.BnryMINI();
+    pictures().recordLimit = limit;
+    runWithName(QStringLiteral("%JFL1Pc %JFL1AP "), path);
+    EXPECT_EQ(pictures().state.PctrFile, path) << limit;
+    EXPECT_TRUE(pictures().addedShown()) << limit;
+    EXPECT_EQ(session.bench.binaries.holds(0), limit == 3200) << limit;
+  }
+}
+
 TEST_F(PictureTest, SavedBoxesReadBackWithTheSamePixels) {
   const QString path = written("known.png", "PNG");
   runWithName(QStringLiteral("%JFL1Pc %JFL1AP "), path);
