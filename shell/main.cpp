@@ -13,12 +13,13 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-  bool headless = false, showSettings = false;
+  bool headless = false, showSettings = false, print = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--run") == 0) headless = true;
     if (std::strcmp(argv[i], "--show-settings") == 0) showSettings = true;
+    if (std::strcmp(argv[i], "--print") == 0) print = true;
   }
-  headless = headless || showSettings;
+  headless = headless || showSettings || print;
 
   if (headless) {
     // No window: the picture box draws into memory.
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
       setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     }
     QGuiApplication app(argc, argv);
-    return showSettings ? zepta::ShowSettings(app.arguments().mid(1)) : zepta::RunHeadless(app.arguments().mid(1));
+    const QStringList args = app.arguments().mid(1);
+    if (print) return zepta::PrintHeadless(args);
+    return showSettings ? zepta::ShowSettings(args) : zepta::RunHeadless(args);
   }
 
   QApplication app(argc, argv);

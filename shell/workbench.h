@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "graph/graph.h"
 #include "graph/position.h"
+#include "print/job.h"
 #include "text/datatext.h"
 #include "text/strings.h"
 #include "text/timers.h"
@@ -47,6 +48,7 @@ class Workbench : public WindowSeam {
   Graphs graphs{engine, working};
   PositionDisplay position{engine, graphs, working};
   Timers timers{engine, working};
+  PrintJob printing{working};
 
   // Gives the window's control words to the engine.
   void attachWindow(MainWindowPort& window);
@@ -60,6 +62,7 @@ class Workbench : public WindowSeam {
  private:
   void addWord(const char* text, std::function<void(const QString&)> handler, InTimer timer = InTimer::Allowed);
   void registerWindowWords();
+  void registerPrintSettings();
 
   MainWindowPort* window_ = nullptr;
 };
