@@ -134,7 +134,8 @@ qint64 EstimatedRows(const QString& text, int rowUnits) {
     }
     if (from >= text.size()) break;
   }
-  return rows + 1;
+  // The rest after the last CR counts as a line of its own length.
+  return rows + (from < text.size() ? rowsOf(2 * static_cast<qint64>(text.size() - from)) : 1);
 }
 
 Layout PprSzTr(const PrintBoxes& boxes, Settings& s, const QString& text, double points, const QString& textName) {

@@ -87,6 +87,8 @@ TEST(LayoutCheck, EstimatedRowsCountTwoUnitsACharacter) {
   EXPECT_EQ(EstimatedRows(QString(42, QLatin1Char('a')), 84), 1);
   EXPECT_EQ(EstimatedRows(QString(43, QLatin1Char('a')) + QLatin1Char('\r'), 84), 3);
   EXPECT_EQ(EstimatedRows(QStringLiteral("a\r\rxb\rc"), 84), 4);
+  // The rest after the last CR counts by its length too.
+  EXPECT_EQ(EstimatedRows(QString(85, QLatin1Char('a')), 84), 3);
 }
 
 TEST(LayoutCheck, TwoColumnsShrinkTheEstimate) {
