@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace zepta {
 namespace {
@@ -260,6 +263,23 @@ TEST(PrintJobPdf, APictureLandsWhereItsPositionPutsIt) {
   EXPECT_EQ(wide.job.state(), JobState::Open);
   wide.job.Cancel();
   EXPECT_FALSE(QFile::exists(wide.pdf));
+}
+
+TEST(PrintJobPdf, WithoutAPrinterTheJobGoesToAPdfInTheTemporaryFolder) {
+  // A scheduler that is not there: the machine has no printer.
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+  ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
+  WindowJob w;
+  w.job.pdfOverride.clear();
+  w.s.TmpDr = w.dir.path();
+  w.in.text = QStringLiteral("fallback");
+  ASSERT_FALSE(w.job.PprSzTr(w.in).failed);
+  ASSERT_TRUE(w.job.Start(w.in)) << w.job.message().toStdString();
+  ASSERT_TRUE(w.job.Text());
+  ASSERT_TRUE(w.job.SendEnd());
+  EXPECT_TRUE(w.job.destination().startsWith(w.dir.path() + QLatin1Char('/')));
+  EXPECT_TRUE(w.job.destination().endsWith(QStringLiteral(".pdf")));
+  EXPECT_EQ(pageLines(w.job.destination(), 1), QStringList{QStringLiteral("fallback")});
 }
 
 }  // namespace
