@@ -469,6 +469,32 @@ bool PrintJob::SendEnd() {
   return true;
 }
 
+bool PrintJob::PreviewEnd(bool print) {
+  if (state_ != JobState::PreviewDone) return false;
+  if (!print) {
+    Cancel();
+    return true;
+  }
+  const Layout& L = layout_;
+  const double w = L.PprSzX - L.PrStDX - s_.PrRSp, h = L.PprSzY - L.PrStDY - s_.PrDSp;
+  const double pixelsPerMm = kTwipsPerMm / kTwipsPerPixel;
+  const QImage area = preview_.copy(QRectF(L.PrStDX * pixelsPerMm, L.PrStDY * pixelsPerMm, w * pixelsPerMm,
+                                           h * pixelsPerMm).toRect());
+  if (!openPrinter()) {
+    const QString failure = message_;
+    Cancel();
+    return refuse(failure);
+  }
+  surface_->image(std::fabs(L.PrStDX), std::fabs(L.PrStDY), w, h, area);
+  surface_.reset();   // ends the document
+  const QString failure = finishFile();
+  printer_.reset();
+  PrntEndTr();
+  if (!failure.isEmpty()) return refuse(failure);
+  message_ = QStringLiteral("Send End");
+  return true;
+}
+
 void PrintJob::Cancel() {
   if (state_ == JobState::Idle) return;
   if (printer_ && surface_) printer_->abort();

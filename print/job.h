@@ -121,6 +121,9 @@ class PrintJob {
   bool SelectLine(const PrintInputs& in);
   bool Picture(const PrintInputs& in);
   bool SendEnd();
+  // Preview End: the print area of the finished preview, printed when
+  // `print` (the user's Yes), else discarded.
+  bool PreviewEnd(bool print);
   void Cancel();
 
   // The finished preview drawing (after Send End in a preview).

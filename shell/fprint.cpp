@@ -297,9 +297,12 @@ void FPrnt::buildButtons(QGridLayout* grid) {
     return true;
   });
   on("BPrvwEnd", [this] {
-    job_.Cancel();
     say(QStringLiteral("AddPctrBx is Preview Data"));
-    return true;
+    const bool print = askPrintPreview ? askPrintPreview()
+                                       : QMessageBox::question(this, QStringLiteral(" "),
+                                                               QStringLiteral("  Print(Yes),   No Print(No)\r\n\r\n")) ==
+                                             QMessageBox::Yes;
+    return job_.PreviewEnd(print);
   });
   on("BCncl", [this] {
     job_.Cancel();

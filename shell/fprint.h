@@ -47,6 +47,8 @@ class FPrnt : public QWidget {
 
   // Where a finished preview is shown (the main window's preview box).
   std::function<void(const QImage&)> showPreview;
+  // Preview End's question: true to print the preview.
+  std::function<bool()> askPrintPreview;
   // "Record to INIFile": the main window's settings record.
   std::function<void()> recordSettings;
 

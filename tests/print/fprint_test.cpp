@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -142,8 +143,29 @@ TEST(PrintWindow, AJobThroughTheButtonsWritesThePdfAndAPreviewComesOut) {
   for (int y = 29 * 3780 / 1000; y < 33 * 3780 / 1000; ++y)
     for (int x = 15 * 3780 / 1000; x < 40 * 3780 / 1000; ++x) inked |= shown.pixelColor(x, y) != QColor(Qt::white);
   EXPECT_TRUE(inked);
+  // Preview End, answered Yes: the preview's print area goes to the printer.
+  QFile::remove(t.bench.working.PrOut);
+  t.w.askPrintPreview = [] { return true; };
   t.w.button("BPrvwEnd")->click();
   EXPECT_EQ(t.w.job().state(), JobState::Idle);
+  ASSERT_TRUE(QFile::exists(t.bench.working.PrOut));
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50.8"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                            t.bench.working.PrOut, dir.filePath(QStringLiteral("printed"))});
+  render.waitForFinished(60000);
+  const QImage printed(dir.filePath(QStringLiteral("printed.png")));   // 2 pixels a mm
+  bool printedInk = false;
+  for (int y = 29 * 2; y < 33 * 2; ++y)
+    for (int x = 15 * 2; x < 40 * 2; ++x) printedInk |= printed.pixelColor(x, y).lightness() < 200;
+  EXPECT_TRUE(printedInk);
+  // Answered No: nothing is printed.
+  QFile::remove(t.bench.working.PrOut);
+  t.w.askPrintPreview = [] { return false; };
+  t.w.button("BPrntPrvw")->click();
+  t.w.button("BPrntEnd")->click();
+  t.w.button("BPrvwEnd")->click();
+  EXPECT_EQ(t.w.job().state(), JobState::Idle);
+  EXPECT_FALSE(QFile::exists(t.bench.working.PrOut));
 }
 
 TEST(PrintWindow, TheMainWindowOpensItFromTheFileMenu) {
