@@ -26,6 +26,9 @@ void FMain::addPrintMenu(QMenu* file) {
     if (!FPrnt_) {
       FPrnt_ = std::make_unique<FPrnt>(*bench_, [this] { return printInputs(); });
       FPrnt_->showPreview = [this](const QImage& page) { showPrintPreview(page); };
+      FPrnt_->mainAction = [this](const QString& name) {
+        if (auto* a = findChild<QAction*>(name)) a->trigger();
+      };
       FPrnt_->recordSettings = [this] {
         SetRc(*bench_);
         refresh();

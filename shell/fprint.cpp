@@ -493,6 +493,14 @@ bool FPrnt::key(QKeyEvent* event) {
   if (mods == Qt::ShiftModifier && k == Qt::Key_F8) return click("LPrDv"), true;
   if (mods == Qt::ControlModifier) {
     switch (k) {
+      case Qt::Key_I:
+        if (mainAction) mainAction(QStringLiteral("INIF"));
+        return true;
+      case Qt::Key_N:
+        // The settings are read again: the boxes follow them.
+        if (mainAction) mainAction(QStringLiteral("INIFNew"));
+        INIPrnt();
+        return true;
       case Qt::Key_X: return click("LPSz1"), true;
       case Qt::Key_F3: return click("LPSzNameOthr"), true;
       case Qt::Key_F4: return click("LPSzName"), true;

@@ -49,6 +49,8 @@ class FPrnt : public QWidget {
   std::function<void(const QImage&)> showPreview;
   // Preview End's question: true to print the preview.
   std::function<bool()> askPrintPreview;
+  // Runs a main window menu action by its name (Ctrl+I, Ctrl+N).
+  std::function<void(const QString& name)> mainAction;
   // "Record to INIFile": the main window's settings record.
   std::function<void()> recordSettings;
 

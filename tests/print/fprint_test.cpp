@@ -84,6 +84,19 @@ TEST(PrintWindow, KeysActAsTheLabelClicks) {
   }
 }
 
+TEST(PrintWindow, CtrlNReadsTheSettingsAgainIntoTheBoxes) {
+  Window t;
+  QStringList ran;
+  t.w.mainAction = [&](const QString& name) {
+    ran << name;
+    t.bench.working.PrUSp = 33;   // as a reloaded settings file would give
+  };
+  QTest::keyClick(&t.w, Qt::Key_I, Qt::ControlModifier);
+  QTest::keyClick(&t.w, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(ran, (QStringList{QStringLiteral("INIF"), QStringLiteral("INIFNew")}));
+  EXPECT_EQ(t.w.box("TUSp")->text(), QStringLiteral("33"));
+}
+
 TEST(PrintWindow, PaperKeysFillTheSizeBoxesAndOrientationKeepsThem) {
   Window t;
   QTest::keyClick(&t.w, Qt::Key_F4, Qt::NoModifier);   // back to A5
