@@ -132,6 +132,7 @@ const Key kKeys[] = {
     I("PrPDR", P, &Settings::PrPDR), R("PrSUH", P, &Settings::PrSUH, absNonZero<200.0>),
     R("PrSUW", P, &Settings::PrSUW, absNonZero<100.0>), R("PrSCH", P, &Settings::PrSCH, absNonZero<200.0>),
     R("PrSCW", P, &Settings::PrSCW, absNonZero<100.0>),
+    T("PrOut", P, &Settings::PrOut, TextRule::Path),
 };
 
 const Key* findKey(const QString& name) {

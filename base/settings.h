@@ -93,6 +93,7 @@ struct Settings {
   int PrPUL = 2, PrPUC = 1, PrPUR = 3, PrPDL = 0, PrPDC = 2, PrPDR = 0;
   // Height and width of the user-defined and of the custom paper size, mm.
   double PrSUH = 200, PrSUW = 100, PrSCH = 300, PrSCW = 150;
+  QString PrOut;                 // a PDF file that takes every print job; empty: the system's printer
 
   // Path macros %0 ... %9, cursor records, application list, recent files
   std::array<QString, 10> macros;

@@ -1,5 +1,7 @@
 #include "shell/fmain.h"
 
+#include "shell/fprint.h"
+
 #include "base/codepage.h"
 #include "base/numtext.h"
 #include "base/fault.h"
@@ -328,6 +330,7 @@ void FMain::buildMenus() {
   Engine& e = bench_->engine;
   fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
   recentAnchor_ = fileMenu_->addSeparator();
+  addPrintMenu(fileMenu_);
   QAction* quit = fileMenu_->addAction(QStringLiteral("End (&X)"));
   connect(quit, &QAction::triggered, this, &QWidget::close);
 

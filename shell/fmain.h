@@ -25,6 +25,8 @@ class QVideoWidget;
 
 namespace zepta {
 
+class FPrnt;
+
 // Shows a canvas; its size is the canvas's pixel size.
 class PictureBox : public QWidget {
  public:
@@ -72,6 +74,7 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   QPlainTextEdit* TFX() const { return TFX_; }
   QLabel* label(Label l) const { return labels_[l]; }
   PictureBox* BxPctrF() const { return BxPctrF_; }
+  FPrnt* printWindow() const { return FPrnt_.get(); }
   QPlainTextEdit* BxTxD() const { return BxTxD_; }
   PromptBox* TInput() const { return TInput_; }
   QLineEdit* TXYZ(int k) const { return TXYZ_[static_cast<size_t>(k)]; }
@@ -123,6 +126,11 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   // Places the controls by the window state's formulas.
   void layOut();
   bool windowSizeKey(const QKeyEvent* key, Qt::KeyboardModifiers mods);
+  // The print window's entries of the File menu.
+  void addPrintMenu(QMenu* file);
+  PrintInputs printInputs();
+  void showPrintPreview(const QImage& page);
+  void FntChngVrfy();
   void rebuildRecentFiles();
   void applyLabelMetrics();
   void addAppearanceMenus(QMenu* text, QMenu* initial);
@@ -193,6 +201,8 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   int shownBoxes_ = -1;
   int crossShown_ = -1;
   int middleX_ = -1;   // last x of a middle-button drag over the picture box
+  std::unique_ptr<FPrnt> FPrnt_;
+  std::unique_ptr<QLabel> previewWindow_;
 };
 
 }  // namespace zepta

@@ -270,6 +270,57 @@ std::optional<QByteArray> readProgram(const QString& name, QString* error) {
   return bytes;
 }
 
+// The print window's Start, Text and Send End into a PDF file.
+int printHeadless(const QStringList& args) {
+  QString file, out, error;
+  std::optional<QString> ini;
+  QStringList sets;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool known = a == QLatin1String("--print") || a == QLatin1String("--to") || a == QLatin1String("--ini") ||
+                       a == QLatin1String("--set");
+    if (!known) return usage(QStringLiteral("unknown option ") + a);
+    if (i + 1 >= args.size()) return usage(a + QStringLiteral(" needs a value"));
+    const QString& v = args[++i];
+    if (a == QLatin1String("--print")) file = v;
+    else if (a == QLatin1String("--to")) out = v;
+    else if (a == QLatin1String("--ini")) ini = v;
+    else sets << v;
+  }
+  if (file.isEmpty() || out.isEmpty()) return usage(QStringLiteral("--print needs a FILE and --to OUT.pdf"));
+  const std::optional<QByteArray> bytes = readProgram(file, &error);
+  if (!bytes) return fileError(error);
+
+  MemoryView view;
+  view.text = WithCrLf(DecodeTextFile(*bytes));
+  Workbench bench(view);
+  if (int status = loadSettings(bench, ini, sets)) return status;
+  PrintJob& job = bench.printing;
+  job.INIPrnt();
+  job.pdfOverride = out;
+  PrintInputs in;
+  in.text = view.text;
+  in.textFileName = file;
+  const Layout& layout = job.PprSzTr(in);
+  if (!layout.failed) {
+    writeOut(QStringLiteral("PageLineN=") + QString::number(layout.PageLineN));
+    writeOut(QStringLiteral("LineChrN=") + QString::number(layout.LineChrN));
+    writeOut(QStringLiteral("LineChrN2Dv=") + QString::number(layout.LineChrN2Dv));
+    writeOut(QStringLiteral("Pages=") + QString::number(layout.estimate));
+  }
+  const bool done = !layout.failed && job.Start(in) && job.Text() && job.SendEnd();
+  if (!done) {
+    const QString message = job.message();
+    job.Cancel();
+    std::fflush(stdout);
+    std::fprintf(stderr, "zepta: %s\n", qPrintable(message));
+    return 1;
+  }
+  writeOut(QStringLiteral("Printed=") + QString::number(job.pagesPrinted()));
+  std::fflush(stdout);
+  return 0;
+}
+
 int runHeadless(const QStringList& args) {
   QString error;
   std::optional<Options> opt = parse(args, &error);
@@ -318,5 +369,7 @@ int RunHeadless(const QStringList& args) {
     return 1;
   }
 }
+
+int PrintHeadless(const QStringList& args) { return printHeadless(args); }
 
 }  // namespace zepta

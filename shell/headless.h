@@ -12,4 +12,9 @@ int RunHeadless(const QStringList& args);
 // sections [Main] ... [File] as they would be written. Nothing is written.
 int ShowSettings(const QStringList& args);
 
+// zepta --print FILE --to OUT.pdf [--ini FILE] [--set KEY=VALUE]...: prints
+// FILE as the print window's Start, Text and Send End would, into OUT.pdf,
+// with the layout figures on standard output. Returns the exit status.
+int PrintHeadless(const QStringList& args);
+
 }  // namespace zepta

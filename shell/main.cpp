@@ -25,6 +25,7 @@ struct HeadlessFace {
 constexpr HeadlessFace kHeadlessFaces[] = {
     {"--run", zepta::RunHeadless},
     {"--show-settings", zepta::ShowSettings},
+    {"--print", zepta::PrintHeadless},
     {"--db", [](const QStringList& args) { return zepta::RunDatabaseCommand(args, stdout, stderr); }},
 };
 
@@ -32,6 +33,8 @@ constexpr const char* kUsage =
     "usage: zepta [FILE]                  the main window, opening FILE if given\n"
     "       zepta --run FILE [options]    a program run without a window\n"
     "       zepta --show-settings [--ini FILE] [--set KEY=VALUE]...\n"
+    "       zepta --print FILE --to OUT.pdf [--ini FILE] [--set KEY=VALUE]...\n"
+    "                                     print FILE as the print window would, into a PDF\n"
     "       zepta --db SOURCE --tables | --fields TABLE | --sql STATEMENT\n"
     "                         | --search TABLE FIELD EXPRESSION\n"
     "                                     a data file or odbc:DSN, results as CSV\n"

@@ -44,6 +44,7 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
     engine.words.reserve(QString::fromLatin1(word), WordMatch::Exact, InTimer::Refused);
   registerPictureWords();
   registerSerialWords();
+  registerPrintSettings();
   applyPictureSettings();
 }
 
@@ -118,6 +119,24 @@ void Workbench::startMediaPlayer(const QString& path) {
   const QString program = arguments.takeFirst();
   arguments << path;
   if (!QProcess::startDetached(program, arguments)) engine.labels.set(Lbl2, QStringLiteral("None File  ") + program);
+}
+
+
+// "#PrFSE" and "#PrFnt" fill the print font table from the calculation text
+// box's current font; "#PrOut" names the PDF file every print job goes to.
+void Workbench::registerPrintSettings() {
+  auto currentFont = [this] { return PrintFont{working.TFnNm, working.TFClr, working.TFnSz, working.TFnOt}; };
+  engine.settingNames.addNumeric(QStringLiteral("PrFSE"), [this, currentFont](double x) {
+    printing.fonts.PrFSE(std::nearbyint(x), engine.mem.MMem[0], currentFont());
+  });
+  engine.settingNames.addNumeric(QStringLiteral("PrFnt"), [this, currentFont](double x) {
+    if (printing.fonts.PrFnt(std::nearbyint(x), currentFont())) engine.labels.set(Lbl2, QStringLiteral("Font Set"));
+    else engine.labels.set(Lbl2, QStringLiteral(" #PrFSE, #PrFnt  Execute"));
+  });
+  engine.settingNames.addText(QStringLiteral("PrOut"), [this](const QString& value) {
+    working.PrOut = value;
+    engine.labels.set(Lbl2, QStringLiteral("PrOut = ") + value);
+  });
 }
 
 void Workbench::addWord(const char* text, std::function<void(const QString&)> handler, InTimer timer) {

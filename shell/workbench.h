@@ -11,6 +11,7 @@
 #include "graph/position.h"
 #include "serial/link.h"
 #include "shell/mediaplayer.h"
+#include "print/job.h"
 #include "text/datatext.h"
 #include "text/strings.h"
 #include "text/timers.h"
@@ -58,6 +59,7 @@ class Workbench : public WindowSeam {
   Media media{engine};
   SerialLink serial{engine, working, initial};
   MediaPlayer mediaPlayer{engine};
+  PrintJob printing{working};
 
   // Gives the window's control words to the engine.
   void attachWindow(MainWindowPort& window);
@@ -77,6 +79,7 @@ class Workbench : public WindowSeam {
   void registerWindowWords();
   void registerPictureWords();
   void registerSerialWords();
+  void registerPrintSettings();
 
   MainWindowPort* window_ = nullptr;
 };

@@ -1,0 +1,112 @@
+// The main window's side of printing: the menu entries that open the print
+// window, what a print step reads of the window, the preview and the
+// per-row font check.
+
+#include "shell/fmain.h"
+#include "shell/fprint.h"
+#include "shell/settingsfile.h"
+
+#include <QMenu>
+#include <QTextCursor>
+
+namespace zepta {
+
+void FMain::addPrintMenu(QMenu* file) {
+  Engine& e = bench_->engine;
+  // Refused while a program runs, unless it halted at its own halt command.
+  auto allowed = [&e] {
+    const bool halted = e.run.HaltReason == Halt::VBCode || e.run.HaltReason == Halt::DllCode;
+    if (e.run.PgON == ProgramOn::Idle || halted) return true;
+    e.labels.set(Lbl2, QStringLiteral("Program End Need"));
+    e.labels.set(Lbl4, QStringLiteral("Program End Need"));
+    return false;
+  };
+  auto show = [this, allowed](bool check) {
+    if (!allowed()) return refresh();
+    if (!FPrnt_) {
+      FPrnt_ = std::make_unique<FPrnt>(*bench_, [this] { return printInputs(); });
+      FPrnt_->showPreview = [this](const QImage& page) { showPrintPreview(page); };
+      FPrnt_->mainAction = [this](const QString& name) {
+        if (auto* a = findChild<QAction*>(name)) a->trigger();
+      };
+      FPrnt_->recordSettings = [this] {
+        SetRc(*bench_);
+        refresh();
+      };
+    }
+    FPrnt_->show();
+    FPrnt_->raise();
+    FPrnt_->activateWindow();
+    if (check) FPrnt_->PprSzTr();
+  };
+  QAction* open = file->addAction(QStringLiteral("Print (&P)"));
+  open->setObjectName(QStringLiteral("FlPrntTrSt"));
+  connect(open, &QAction::triggered, this, [show] { show(true); });
+  QAction* again = file->addAction(QStringLiteral("PrintWindow ReDisplay (&V)    ( F2  or  Alt+F2 )"));
+  again->setObjectName(QStringLiteral("FlPrntWndwShw"));
+  again->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::ALT | Qt::Key_F2)});
+  connect(again, &QAction::triggered, this, [show] { show(false); });
+  QAction* verify = file->addAction(QStringLiteral("FontChange Verify [ #PrFSE  ExecuteAfte ]  (&K)"));
+  verify->setObjectName(QStringLiteral("FntChngVrfy"));
+  connect(verify, &QAction::triggered, this, [this] { act([this] { FntChngVrfy(); }); });
+  file->addSeparator();
+}
+
+PrintInputs FMain::printInputs() {
+  PrintInputs in;
+  in.text = calcText();
+  in.selection = TFX_->textCursor().selectedText().replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
+  in.caret = calcCursor();
+  in.textFileName = text_->TextFileName;
+  Canvas& picture = bench_->picture;
+  in.picture = [&picture](PictureSource source) {
+    // Picture files of the picture boxes are not kept yet: only the
+    // picture box's own image can be printed.
+    if (source != PictureSource::PictureBox) return PictureData{};
+    return PictureData{picture.image(), QString(), true};
+  };
+  return in;
+}
+
+// The finished preview page, at paper scale, in a plain window of its own.
+// The added picture box will show it in its place.
+void FMain::showPrintPreview(const QImage& page) {
+  if (!previewWindow_) {
+    previewWindow_ = std::make_unique<QLabel>();
+    previewWindow_->setObjectName(QStringLiteral("PrintPreview"));
+    previewWindow_->setWindowTitle(QStringLiteral("Preview"));
+  }
+  previewWindow_->setPixmap(QPixmap::fromImage(page));
+  previewWindow_->resize(page.size());
+  previewWindow_->show();
+}
+
+// The lines of the text printed into the picture box in their print fonts.
+void FMain::FntChngVrfy() {
+  Engine& e = bench_->engine;
+  const PrintFontTable& fonts = bench_->printing.fonts;
+  if (fonts.state() == RowFonts::NotSet) {
+    e.labels.set(Lbl2, QStringLiteral(" #PrFSE, #PrFnt  Execute"));
+    return;
+  }
+  Canvas& picture = bench_->picture;
+  picture.clear();
+  QString text = calcText();
+  text.remove(QLatin1Char('\n'));
+  const QStringList lines = text.split(QLatin1Char('\r'));
+  QString names;
+  // Text after the last CR is not a printed line.
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+    if (const PrintFont* f = fonts.forLine(i + 1)) {
+      picture.setFont(SettingsFont(f->name, f->size, f->attributes));
+      picture.setForeColor(f->colour);
+      names += QStringLiteral("  ") + f->name;
+    }
+    picture.print(lines[i].isEmpty() ? QStringLiteral(" ") : lines[i]);
+  }
+  bench_->data.setDataText(bench_->data.DataText + names);
+  bench_->applyPictureSettings();
+  applyTextBoxSettings();
+}
+
+}  // namespace zepta

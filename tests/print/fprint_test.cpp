@@ -1,0 +1,200 @@
+// The print window under the offscreen platform: its controls, captions,
+// keys and a job run through its buttons.
+
+#include "shell/fmain.h"
+#include "shell/fprint.h"
+#include "shell/memoryview.h"
+
+#include <QAction>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zepta {
+namespace {
+
+struct Window {
+  MemoryView view;
+  Workbench bench{view};
+  FPrnt w{bench, [this] {
+            PrintInputs in;
+            in.text = view.text;
+            in.caret = view.cursor;
+            in.textFileName = QStringLiteral("/some/folder/calc.txt");
+            return in;
+          }};
+  Window() { view.text = QStringLiteral("first row\r\nsecond row\r\n"); }
+  QString caption(const char* name) { return w.label(name)->text(); }
+};
+
+TEST(PrintWindow, StartsWithTheCaptionsAndButtonsOfAnIdleJob) {
+  Window t;
+  EXPECT_EQ(t.w.windowTitle(), QStringLiteral("Print"));
+  const std::pair<const char*, const char*> buttons[] = {
+      {"BPrntSt", "Start (&S)"}, {"BPrntPrvw", "Preview (&V)"}, {"BPrntTxt", "Text (&T)"}, {"BPrntPctr", "Picture (&P)"},
+      {"BLnPrnt", "Select 1 Line (&L)"}, {"BPrntEnd", "Send End (&Z)"}, {"BPrvwEnd", "Preview End (&X)"},
+      {"BCncl", "Cancel"}, {"BEnd", "Exit (&E)"}, {"BFPrDrvrSet", "Driver Data"}, {"BFPrDrvrSend", "Send to Driver"}};
+  for (const auto& [name, text] : buttons) EXPECT_EQ(t.w.button(name)->text().toStdString(), text) << name;
+  for (const char* on : {"BPrntSt", "BPrntPrvw", "BCncl", "BEnd", "BFPrDrvrSet", "BFPrDrvrSend"})
+    EXPECT_TRUE(t.w.button(on)->isEnabled()) << on;
+  for (const char* off : {"BPrntTxt", "BPrntPctr", "BLnPrnt", "BPrntEnd", "BPrvwEnd"})
+    EXPECT_FALSE(t.w.button(off)->isEnabled()) << off;
+  const std::pair<const char*, const char*> captions[] = {
+      {"LDrvrSzNm", "A4 (9)"}, {"LPctrDt", "AddPctrBx"}, {"LPrntQuality", "Quality 3 "}, {"LPrDv", "1 Column Print"},
+      {"LPrPgDf", "Every 1 page"}, {"LPrntDplx", "Bothfaces 0  "}, {"LClrMd", "Collar"}, {"LPctrPt", "Pctr Middle"},
+      {"LUL", "PageNumber"}, {"LUC", "FileName"}, {"LUR", "Date"}, {"LDL", "None"}, {"LPSz1", "Height"},
+      {"LPSz2", "Width"}, {"LFntLn", "No Set"}, {"LINISet", "Record to INIFile"}};
+  for (const auto& [name, text] : captions) EXPECT_EQ(t.caption(name).toStdString(), text) << name;
+  EXPECT_EQ(t.w.box("TPSz1")->text(), QStringLiteral("297"));
+  EXPECT_EQ(t.w.box("TPSz2")->text(), QStringLiteral("210"));
+  EXPECT_EQ(t.w.box("TPagS")->text(), QStringLiteral("1"));
+  EXPECT_EQ(t.w.box("TPagE")->text(), QStringLiteral("E"));
+}
+
+TEST(PrintWindow, KeysActAsTheLabelClicks) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* label;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {Qt::Key_F1, Qt::ShiftModifier, "LUL", "Date"},
+      {Qt::Key_F4, Qt::ShiftModifier, "LDL", "FileName"},
+      {Qt::Key_F7, Qt::ShiftModifier, "LPrPgDf", "Every 2 pages"},
+      {Qt::Key_F8, Qt::ShiftModifier, "LPrDv", "2 Column Print"},
+      {Qt::Key_F5, Qt::ControlModifier, "LPrntDplx", "Bothfaces 1  "},
+      {Qt::Key_F6, Qt::ControlModifier, "LPrntQuality", "Quality 4 "},
+      {Qt::Key_X, Qt::ControlModifier, "LPSz1", "Width"},
+      {Qt::Key_F4, Qt::NoModifier, "LDrvrSzNm", "A5 (11)"},
+      {Qt::Key_F4, Qt::ControlModifier, "LDrvrSzNm", "B5 (ISO) (34)"},
+      {Qt::Key_F3, Qt::ControlModifier, "LDrvrSzNm", "UserDefinitionSize (256)"},
+      {Qt::Key_F3, Qt::NoModifier, "LDrvrSzNm", "UserDefinitionSize (256)"},
+      {Qt::Key_F9, Qt::NoModifier, "LClrMd", "black and white"},
+      {Qt::Key_F11, Qt::NoModifier, "LPctrPt", "Pctr Right"},
+      {Qt::Key_F12, Qt::NoModifier, "LPctrDt", "PctrBxFile"},
+  };
+  for (const Case& c : cases) {
+    Window t;
+    QTest::keyClick(&t.w, c.key, c.mods);
+    EXPECT_EQ(t.caption(c.label).toStdString(), c.caption) << c.label;
+  }
+}
+
+TEST(PrintWindow, CtrlNReadsTheSettingsAgainIntoTheBoxes) {
+  Window t;
+  QStringList ran;
+  t.w.mainAction = [&](const QString& name) {
+    ran << name;
+    t.bench.working.PrUSp = 33;   // as a reloaded settings file would give
+  };
+  QTest::keyClick(&t.w, Qt::Key_I, Qt::ControlModifier);
+  QTest::keyClick(&t.w, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(ran, (QStringList{QStringLiteral("INIF"), QStringLiteral("INIFNew")}));
+  EXPECT_EQ(t.w.box("TUSp")->text(), QStringLiteral("33"));
+}
+
+TEST(PrintWindow, PaperKeysFillTheSizeBoxesAndOrientationKeepsThem) {
+  Window t;
+  QTest::keyClick(&t.w, Qt::Key_F4, Qt::NoModifier);   // back to A5
+  EXPECT_EQ(t.w.box("TPSz1")->text(), QStringLiteral("210"));
+  EXPECT_EQ(t.w.box("TPSz2")->text(), QStringLiteral("148"));
+  QTest::keyClick(&t.w, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(t.w.box("TPSz1")->text(), QStringLiteral("210"));
+  EXPECT_DOUBLE_EQ(t.w.job().layout().PprSzX, 210);
+  EXPECT_DOUBLE_EQ(t.w.job().layout().PprSzY, 148);
+}
+
+TEST(PrintWindow, EnterUpAndDownMoveBetweenTheBoxes) {
+  Window t;
+  t.w.show();
+  QApplication::setActiveWindow(&t.w);
+  const struct {
+    const char* from;
+    Qt::Key key;
+    const char* to;
+  } moves[] = {{"TUSp", Qt::Key_Return, "TLSp"}, {"TUSp", Qt::Key_Down, "TDSp"}, {"TLSp", Qt::Key_Down, "TPctrX"},
+               {"TLNo", Qt::Key_Up, "TStPgNmbr"},  {"TPagE", Qt::Key_Up, "TPagS"},  {"TPSz1", Qt::Key_Down, "TPSz2"}};
+  for (const auto& m : moves) {
+    t.w.box(m.from)->setFocus();
+    QTest::keyClick(t.w.box(m.from), m.key);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), m.to) << m.from;
+  }
+}
+
+TEST(PrintWindow, AJobThroughTheButtonsWritesThePdfAndAPreviewComesOut) {
+  QTemporaryDir dir;
+  Window t;
+  t.bench.working.PrOut = dir.filePath(QStringLiteral("window.pdf"));
+  t.w.PprSzTr();
+  EXPECT_TRUE(t.caption("LMssgPr").startsWith(QStringLiteral("1Page = 63 Row     1Row = 84 Character")));
+  EXPECT_TRUE(t.caption("LMssgPr").endsWith(QStringLiteral("calc.txt")));
+  EXPECT_TRUE(t.caption("LblPgA").startsWith(QStringLiteral("AllPageNumber ≒ 1 [P]    3 Row")));
+  t.w.button("BPrntSt")->click();
+  EXPECT_EQ(t.caption("LMssgPr"), QStringLiteral("Start"));
+  EXPECT_FALSE(t.w.box("TUSp")->isEnabled());
+  EXPECT_TRUE(t.w.button("BPrntTxt")->isEnabled());
+  t.w.button("BPrntTxt")->click();
+  EXPECT_EQ(t.caption("LMssgPr"), QStringLiteral("TextData Send"));
+  t.w.button("BPrntEnd")->click();
+  EXPECT_TRUE(t.caption("LMssgPr").startsWith(QStringLiteral("Send End")));
+  EXPECT_TRUE(QFile::exists(t.bench.working.PrOut));
+  EXPECT_TRUE(t.w.button("BPrntSt")->isEnabled());
+
+  QImage shown;
+  t.w.showPreview = [&](const QImage& page) { shown = page; };
+  t.w.button("BPrntPrvw")->click();
+  t.w.button("BPrntTxt")->click();
+  t.w.button("BPrntEnd")->click();
+  ASSERT_EQ(shown.size(), QSize(794, 1123));   // A4 at 56.7 twips a mm, 15 twips a pixel
+  EXPECT_TRUE(t.w.button("BPrvwEnd")->isEnabled());
+  // The first row stands 29 mm down from the top, 15 mm in from the left.
+  bool inked = false;
+  for (int y = 29 * 3780 / 1000; y < 33 * 3780 / 1000; ++y)
+    for (int x = 15 * 3780 / 1000; x < 40 * 3780 / 1000; ++x) inked |= shown.pixelColor(x, y) != QColor(Qt::white);
+  EXPECT_TRUE(inked);
+  // Preview End, answered Yes: the preview's print area goes to the printer.
+  QFile::remove(t.bench.working.PrOut);
+  t.w.askPrintPreview = [] { return true; };
+  t.w.button("BPrvwEnd")->click();
+  EXPECT_EQ(t.w.job().state(), JobState::Idle);
+  ASSERT_TRUE(QFile::exists(t.bench.working.PrOut));
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50.8"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                            t.bench.working.PrOut, dir.filePath(QStringLiteral("printed"))});
+  render.waitForFinished(60000);
+  const QImage printed(dir.filePath(QStringLiteral("printed.png")));   // 2 pixels a mm
+  bool printedInk = false;
+  for (int y = 29 * 2; y < 33 * 2; ++y)
+    for (int x = 15 * 2; x < 40 * 2; ++x) printedInk |= printed.pixelColor(x, y).lightness() < 200;
+  EXPECT_TRUE(printedInk);
+  // Answered No: nothing is printed.
+  QFile::remove(t.bench.working.PrOut);
+  t.w.askPrintPreview = [] { return false; };
+  t.w.button("BPrntPrvw")->click();
+  t.w.button("BPrntEnd")->click();
+  t.w.button("BPrvwEnd")->click();
+  EXPECT_EQ(t.w.job().state(), JobState::Idle);
+  EXPECT_FALSE(QFile::exists(t.bench.working.PrOut));
+}
+
+TEST(PrintWindow, TheMainWindowOpensItFromTheFileMenu) {
+  FMain main;
+  QAction* open = main.findChild<QAction*>(QStringLiteral("FlPrntTrSt"));
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->text(), QStringLiteral("Print (&P)"));
+  ASSERT_NE(main.findChild<QAction*>(QStringLiteral("FlPrntWndwShw")), nullptr);
+  open->trigger();
+  ASSERT_NE(main.printWindow(), nullptr);
+  EXPECT_TRUE(main.printWindow()->isVisible());
+  QAction* verify = main.findChild<QAction*>(QStringLiteral("FntChngVrfy"));
+  ASSERT_NE(verify, nullptr);
+  verify->trigger();
+  EXPECT_EQ(main.label(Lbl2)->text(), QStringLiteral(" #PrFSE, #PrFnt  Execute"));
+}
+
+}  // namespace
+}  // namespace zepta
