@@ -19,7 +19,6 @@ namespace {
 
 // The preview draws at the picture box's scale: 56.7 twips per mm, 15 twips per pixel.
 constexpr double kTwipsPerMm = 56.7;
-constexpr double kTwipsPerPixel = 15;
 constexpr double kMmPerInch = 25.4;
 constexpr uint32_t kBlack = 0;
 constexpr int kBlackAndWhite = 1;
