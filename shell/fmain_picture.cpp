@@ -150,7 +150,7 @@ void FMain::buildPictureMenus(QMenu* graph, QMenu* picture) {
   add(graph, "File Display [ AddPctrBx ] (&O)", "AddPctrOpn", [this, &p, &e] {
     const QString path = askOpenFile(p.state.PctrDir, kPictureFilter);
     if (path.isEmpty()) return e.labels.set(Lbl4, QString());
-    if (p.AddPctrOpnTr(path).isEmpty()) p.state.AddPctrFOpnDlg = 1;
+    p.AddPctrOpnTr(path);
   });
   add(graph, "File Display [ PctrBx ] (&7)", "PctrOpnCpy", [this, &p, &e] {
     const QString path = askOpenFile(p.state.PctrDir, kPictureFilter);
