@@ -1,6 +1,7 @@
 #include "graph/binarymemory.h"
 
 #include "base/codepage.h"
+#include "base/fault.h"
 #include "base/safefile.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <new>
 
 namespace zepta {
 
@@ -86,7 +88,15 @@ bool BinaryMemories::BnryFOpnTr(int n, const QString& path) {
   }
   e_.view().setPointer(Pointer::Hourglass);
   bool ok = false;
-  QByteArray bytes = readWhole(file, &ok);
+  QByteArray bytes;
+  try {
+    bytes = readWhole(file, &ok);
+  } catch (const std::bad_alloc&) {
+    // A file larger than the memory the machine can give: the memory keeps what it held.
+    e_.view().setPointer(Pointer::Default);
+    status(Lbl2, FaultDescription(kFaultOutOfMemory) + QStringLiteral("  ") + path);
+    return false;
+  }
   e_.view().setPointer(Pointer::Default);
   if (!ok) {
     status(Lbl2, QStringLiteral("None File"));

@@ -49,10 +49,13 @@ class AddedPictureBox : public QWidget {
   AddedPictureBox(Pictures& pictures, QWidget* parent);
   void sync();
   std::function<void(bool ctrl)> rightClicked;
+  std::function<void(QPointF at, bool shift)> leftClicked;
+  std::function<void(QPointF at)> moved;
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   Pictures& pictures_;

@@ -75,6 +75,7 @@ const PictureKey kPictureKeys[] = {
 
 AddedPictureBox::AddedPictureBox(Pictures& pictures, QWidget* parent) : QWidget(parent), pictures_(pictures) {
   setObjectName(QStringLiteral("BxPctrV"));
+  setMouseTracking(true);
   hide();
 }
 
@@ -95,6 +96,11 @@ void AddedPictureBox::paintEvent(QPaintEvent*) {
 
 void AddedPictureBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton && rightClicked) rightClicked(event->modifiers() & Qt::ControlModifier);
+  if (event->button() == Qt::LeftButton && leftClicked) leftClicked(event->position(), event->modifiers() & Qt::ShiftModifier);
+}
+
+void AddedPictureBox::mouseMoveEvent(QMouseEvent* event) {
+  if (moved) moved(event->position());
 }
 
 // A command refused while a program runs or another command is under way.
@@ -121,6 +127,19 @@ void FMain::buildPictureMenus(QMenu* graph, QMenu* picture) {
   Pictures& p = bench_->pictures;
   BxPctrV_ = new AddedPictureBox(p, BxPctrF_);
   BxPctrV_->rightClicked = [this, &p](bool ctrl) { act([&] { p.PctrClrDt(ctrl ? 20 : 21); }); };
+  // The position display over the added box gives the box's own pixel
+  // position, y upwards.
+  BxPctrV_->leftClicked = [this](QPointF at, bool shift) {
+    PositionDisplay& pos = bench_->position;
+    act([&] {
+      if (shift) pos.shiftClick();
+      else if (pos.state().GrfPtSw != 0) pos.XYPtSw(at.x(), -at.y(), 3);
+    });
+  };
+  BxPctrV_->moved = [this](QPointF at) {
+    PositionDisplay& pos = bench_->position;
+    if (pos.state().GrfPtSw != 0) act([&] { pos.XYPtSw(at.x(), -at.y(), 1); });
+  };
   auto add = [this](QMenu* menu, const char* caption, const char* name, std::function<void()> f) {
     QAction* a = menu->addAction(QString::fromUtf8(caption));
     a->setObjectName(QString::fromLatin1(name));
@@ -131,7 +150,7 @@ void FMain::buildPictureMenus(QMenu* graph, QMenu* picture) {
   add(graph, "File Display [ AddPctrBx ] (&O)", "AddPctrOpn", [this, &p, &e] {
     const QString path = askOpenFile(p.state.PctrDir, kPictureFilter);
     if (path.isEmpty()) return e.labels.set(Lbl4, QString());
-    if (p.AddPctrOpnTr(path).isEmpty()) p.state.AddPctrFOpnDlg = 1;
+    p.AddPctrOpnTr(path);
   });
   add(graph, "File Display [ PctrBx ] (&7)", "PctrOpnCpy", [this, &p, &e] {
     const QString path = askOpenFile(p.state.PctrDir, kPictureFilter);

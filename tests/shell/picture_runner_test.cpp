@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <functional>
+
 namespace {
 
 struct Outcome {
@@ -16,13 +20,15 @@ struct Outcome {
   QString out;
 };
 
-Outcome runProgram(const QTemporaryDir& dir, const QByteArray& program, const QStringList& extra = {}) {
+Outcome runProgram(const QTemporaryDir& dir, const QByteArray& program, const QStringList& extra = {},
+                   const std::function<void()>& inChild = nullptr) {
   const QString path = dir.filePath("prog.txt");
   QFile f(path);
   EXPECT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(program);
   f.close();
   QProcess p;
+  if (inChild) p.setChildProcessModifier(inChild);
   p.start(QStringLiteral(ZEPTA_EXE), QStringList{"--run", path, "--state"} + extra);
   EXPECT_TRUE(p.waitForFinished(120000));
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
@@ -64,6 +70,34 @@ TEST(PictureRunner, BinaryMemoryRoundTripAndFailures) {
   QFile saved(out);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), bytes);
+}
+
+// A file larger than the memory the process may have: a message, the run
+// goes on, the memory keeps what it held.
+TEST(PictureRunner, AFileBeyondTheMemoryIsReportedNotFatal) {
+  QTemporaryDir dir;
+  const QString small = dir.filePath("small.bin"), huge = dir.filePath("huge.bin");
+  {
+    QFile f(small);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kept");
+    QFile g(huge);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(g.resize(qint64(1) << 30));   // sparse: no disk space taken
+  }
+  const QString out = dir.filePath("out.bin");
+  constexpr rlim_t kAddressSpace = rlim_t(600) * 1024 * 1024;
+  const Outcome r = runProgram(dir,
+                               "1j;" + small.toUtf8() + "\r\n2j;" + huge.toUtf8() + "\r\n3j;" + out.toUtf8() +
+                                   "\r\n%JFL1B0 %JFL2B0 %JFS3B0 ",
+                               {}, [] {
+                                 const rlimit limit{kAddressSpace, kAddressSpace};
+                                 setrlimit(RLIMIT_AS, &limit);
+                               });
+  EXPECT_EQ(r.status, 0) << r.out.toStdString();
+  QFile saved(out);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << r.out.toStdString();
+  EXPECT_EQ(saved.readAll(), "kept");
 }
 
 }  // namespace

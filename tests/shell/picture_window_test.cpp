@@ -72,6 +72,16 @@ TEST(PictureWindow, MenusLoadSaveAndTheKeysMergeTheAddedPicture) {
   EXPECT_EQ(box->geometry(), QRect(QPoint(380, 190), QSize(40, 20)));
   EXPECT_TRUE(t.lbl(Lbl2).endsWith(QString::fromUtf8("  Movement Alt＋[ LftDwnUpRght ]")));
 
+  // Shift+click on the added box switches the position display on; a click
+  // shows the box's own position, y upwards.
+  QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+  EXPECT_NE(t.w.bench().graphs.state.GrfPtSw, 0);
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(12, 7));
+  EXPECT_TRUE(t.lbl(Lbl4).startsWith("12  7 ")) << t.lbl(Lbl4).toStdString();
+  QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+  EXPECT_EQ(t.w.bench().graphs.state.GrfPtSw, 0);
+  t.w.TFX()->setFocus();
+
   // Alt+Right moves it by the plus step (20 pixels), Alt+Up by the minus step (10).
   t.key(Qt::Key_Right, Qt::AltModifier);
   t.key(Qt::Key_Up, Qt::AltModifier);
