@@ -291,3 +291,41 @@ TEST(SerialSending, EncipheredTextRoundTripBetweenTwoWorkbenches) {
 
 }  // namespace
 }  // namespace zepta
+
+namespace zepta {
+namespace {
+
+TEST(SerialModem, AtCommandsAndTheModemsAnswersInJ2) {
+  Station st("D,10,0,0,T,BF,100,N,E");
+  st.s.bench.working.TmDfT = 10;
+  st.s.e.mem.JMem[1] = QStringLiteral("AT&F\r");
+  st.s.view.text = QStringLiteral("%MRC %MCS 1%CRT ,%MDM 1%CRT ,%MCM %MH0 9");
+  ASSERT_TRUE(st.pty.openPeer());
+  st.s.f11();
+  ASSERT_TRUE(st.pty.peerAwait("AT&F\r"));
+  ASSERT_TRUE(st.pty.peerWrite("\r\nOK\r\n"));
+  ASSERT_TRUE(waitFor([&] { return st.s.e.mem.JMem[2] == QLatin1String("\r\nOK\r\n"); }));
+  ASSERT_TRUE(st.pty.peerAwait("ATO0\r"));
+  ASSERT_TRUE(st.pty.peerWrite("\r\nCONNECT 9600\r\n"));
+  ASSERT_TRUE(waitFor([&] { return st.s.e.run.PgON == ProgramOn::Idle; }));
+  EXPECT_EQ(st.s.e.mem.JMem[2], QStringLiteral("\r\nCONNECT 9600\r\n"));
+  EXPECT_EQ(st.s.X(), 9);
+  ASSERT_TRUE(st.pty.peerAwait("AT H0\r"));
+  // Nothing of the RS-232C frames goes to a modem.
+  EXPECT_EQ(st.pty.peerRead(), QByteArray("AT&F\rATO0\r+++AT H0\r"));
+}
+
+TEST(SerialModem, ModemWordsNeedAModemStart) {
+  Station st;
+  st.start();
+  st.link.CmmMdmH1();
+  EXPECT_EQ(st.s.e.labels[Lbl2], QStringLiteral("No ModemCommunication"));
+  st.link.CmmcOff();
+  st.link.CmmcStrt(StartMode::ModemCommand);
+  st.link.CmmRcvStp();
+  EXPECT_EQ(st.s.e.labels[Lbl2], QStringLiteral("Non DataMode"));
+  EXPECT_EQ(st.link.CmcRcvMd, RcvMd::Polling);
+}
+
+}  // namespace
+}  // namespace zepta
