@@ -6,6 +6,9 @@ namespace zepta {
 
 namespace {
 
+// How long one flush waits for the device to take more bytes.
+constexpr int kFlushWaitMs = 10;
+
 QSerialPort::FlowControl flowOf(int handshaking) {
   switch (handshaking) {
     case 1: return QSerialPort::SoftwareControl;
@@ -74,7 +77,7 @@ bool QtSerialPort::lines(QSerialPort::PinoutSignal signal) {
 }
 
 void QtSerialPort::flush() {
-  if (port_.isOpen() && port_.bytesToWrite() > 0) port_.waitForBytesWritten(0);
+  if (port_.isOpen() && port_.bytesToWrite() > 0) port_.waitForBytesWritten(kFlushWaitMs);
 }
 
 }  // namespace zepta

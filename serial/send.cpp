@@ -306,6 +306,12 @@ void SerialLink::CmmcSndOff(int mode) {
     say(Lbl3, QString::number(double(clock_.elapsed() - sendStart_) / 1000) + QStringLiteral("[Sec] (Send)  ") + countsText() +
                   QLatin1Char(' ') + QString::fromLatin1(CmcSndDtSrt));
   e_.yield();
+  // The send ends when its bytes have left the workbench, so that closing
+  // the link at once loses nothing.
+  while (mode == 1 && port_->isOpen() && port_->bytesToWrite() > 0 && e_.run.EscStpSw != 1) {
+    port_->flush();
+    e_.yield();
+  }
   QThread::msleep(kSendOffPauseMs);
   CmcOtBfrCntSw = 1;
   CmcSndSw = 0;
