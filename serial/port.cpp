@@ -39,6 +39,7 @@ bool QtSerialPort::open(const QString& device, const LineSettings& line, QString
     port_.close();
     return false;
   }
+  port_.setReadBufferSize(line.inBuffer);
   port_.clearError();
   return true;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace zepta {
 namespace {
 
@@ -325,6 +327,31 @@ TEST(SerialModem, ModemWordsNeedAModemStart) {
   st.link.CmmRcvStp();
   EXPECT_EQ(st.s.e.labels[Lbl2], QStringLiteral("Non DataMode"));
   EXPECT_EQ(st.link.CmcRcvMd, RcvMd::Polling);
+}
+
+}  // namespace
+}  // namespace zepta
+
+namespace zepta {
+namespace {
+
+TEST(SerialReception, TenMegabytesOfNoiseStayWithinTheLimit) {
+  constexpr int kLimit = 2000000;
+  Station st("D,10,0,2000000,T,BF,100,N,E");
+  st.start();
+  // Each reception ends at the limit and is stored; the next one goes on.
+  int receptions = 0;
+  st.s.bench.picture.setLineSink([&](const QString& line) {
+    if (line.startsWith(QStringLiteral("ReceiveData "))) ++receptions;
+  });
+  QByteArray noise(10 * 1000 * 1000, 'a');
+  std::mt19937 rng(3);
+  for (char& c : noise) c = static_cast<char>('a' + rng() % 26);
+  ASSERT_TRUE(st.pty.peerWrite(noise + kSub));
+  ASSERT_TRUE(waitFor([&] { return receptions >= 5 && st.listening(); }));
+  EXPECT_LE(st.s.bench.data.wholeText().size(), kLimit);
+  ASSERT_TRUE(st.pty.peerWrite("after" + kSub));
+  ASSERT_TRUE(waitFor([&] { return st.s.bench.data.wholeText() == QLatin1String("after"); }));
 }
 
 }  // namespace
