@@ -4,11 +4,9 @@
 
 #include "shell/fmain.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QUrl>
 
 namespace zepta {
 
@@ -39,9 +37,11 @@ class WindowSide : public SerialWindowPort {
     return QFileDialog::getOpenFileName(&w_, QString(), folder, dialogFilter(filter));
   }
   // The added picture box and the built-in player are not part of this
-  // window yet: the desktop's viewer and player show the received file.
-  void showAddedPicture(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
-  void playMedia(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+  // window yet. A received file is never handed to the desktop's opener,
+  // which would start whatever the other station chose to send; the record
+  // message names the file.
+  void showAddedPicture(const QString&) override {}
+  void playMedia(const QString&) override {}
 
  private:
   FMain& w_;
