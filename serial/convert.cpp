@@ -22,7 +22,17 @@ QString seconds(qint64 ms) { return QString::number(double(ms) / 1000); }
 
 }  // namespace
 
+namespace {
+// Marks a conversion as under way for as long as it runs.
+struct Converting {
+  explicit Converting(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Converting() { flag_ = false; }
+  bool& flag_;
+};
+}  // namespace
+
 bool SerialLink::CmmcBDtBFTF(const QString& source, const QString& name, const QByteArray& kind) {
+  const Converting guard(converting_);
   e_.view().setPointer(Pointer::Hourglass);
   const qint64 start = clock_.elapsed();
   QFile in(source);
@@ -74,6 +84,7 @@ bool SerialLink::CmmcBDtBFTF(const QString& source, const QString& name, const Q
 }
 
 bool SerialLink::CmmcBDtTFBF(const QString& input, DecodeMode mode) {
+  const Converting guard(converting_);
   const qint64 start = clock_.elapsed();
   QFile in(input);
   if (!in.open(QIODevice::ReadOnly)) {

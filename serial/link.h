@@ -100,6 +100,9 @@ class SerialLink : public QObject, public SerialSeam {
   // The prompt commands of "BnryQ".
   void BnryQ(const QString& input);
 
+  // A send or a conversion is under way (Esc is meant for it).
+  bool busy() const { return CmcSndSw == 1 || converting_; }
+
   // SerialSeam
   void closeLink() override { CmmcOff(); }
 
@@ -182,6 +185,7 @@ class SerialLink : public QObject, public SerialSeam {
   std::optional<Cipher> cipher_;
   QString cipherTable_;      // the CmcBT that cipher_ was built from
   bool linesNoted_ = false;
+  bool converting_ = false;
   QTimer release_;           // hands a released halt back to the program (Timer2's part)
   QElapsedTimer clock_;
   qint64 deadline_ = 0;

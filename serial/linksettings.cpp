@@ -124,6 +124,7 @@ std::optional<PortSettings> ParseCmSet(const QString& text, bool onlyBuffers, Se
   const auto line = ParseLine(s.line, s.handshaking);
   if (!line) return incorrect(5);
   s.lineSettings = *line;
+  s.lineSettings.inBuffer = s.inBuffer;
   return s;
 }
 

@@ -6,6 +6,9 @@ namespace zepta {
 
 namespace {
 
+// How long one flush waits for the device to take more bytes.
+constexpr int kFlushWaitMs = 10;
+
 QSerialPort::FlowControl flowOf(int handshaking) {
   switch (handshaking) {
     case 1: return QSerialPort::SoftwareControl;
@@ -36,6 +39,7 @@ bool QtSerialPort::open(const QString& device, const LineSettings& line, QString
     port_.close();
     return false;
   }
+  port_.setReadBufferSize(line.inBuffer);
   port_.clearError();
   return true;
 }
@@ -74,7 +78,7 @@ bool QtSerialPort::lines(QSerialPort::PinoutSignal signal) {
 }
 
 void QtSerialPort::flush() {
-  if (port_.isOpen() && port_.bytesToWrite() > 0) port_.waitForBytesWritten(0);
+  if (port_.isOpen() && port_.bytesToWrite() > 0) port_.waitForBytesWritten(kFlushWaitMs);
 }
 
 }  // namespace zepta

@@ -16,6 +16,9 @@ struct LineSettings {
   QSerialPort::DataBits dataBits = QSerialPort::Data8;
   QSerialPort::StopBits stopBits = QSerialPort::OneStop;
   int handshaking = 0;   // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both
+  // What the port holds of received bytes until they are read; more waits
+  // in the device, so a flood of data never grows the workbench's memory.
+  qint64 inBuffer = 32500;
 };
 
 class SerialPort {

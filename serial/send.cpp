@@ -20,12 +20,11 @@ constexpr int kShrink = 10;            // near the end of a file the piece size 
 constexpr int kSmallestPiece = 9;      // below this the rest goes byte by byte
 const QString kEncoderOutput = QStringLiteral("BTxtTmp.TXT");
 
-bool isBinarySendKind(const QByteArray& kind) { return IsBinaryKind(kind); }
 
 }  // namespace
 
 QString SerialLink::countsText() const {
-  if (isBinarySendKind(CmcSndDtSrt))
+  if (IsBinaryKind(CmcSndDtSrt))
     return QString::number(CmcSndBLn) + QStringLiteral("[B],  ") + QString::number(CmcSndLE) + QStringLiteral("[B]");
   if (CmcSndDtSrt == "TF") return QString::number(sendCount_) + QStringLiteral("[B]");
   return QString::number(sendCount_) + QStringLiteral("[Chrctr]");
@@ -184,8 +183,7 @@ bool SerialLink::textPayload() {
 
 void SerialLink::sendLoop() {
   say(Lbl3, QStringLiteral("Send Stop  -->  EscKey"));
-  const QString shownName = isBinarySendKind(CmcSndDtSrt) ? sendName_ : sendName_;
-  say(Lbl4, shownName + QStringLiteral(" のData Send"));
+  say(Lbl4, sendName_ + QStringLiteral(" のData Send"));
   port_->setDtr(true);
   if (!port_->dsrHolding()) return giveUp();
   port_->setRts(true);
@@ -276,7 +274,7 @@ bool SerialLink::sendTextPieces() {
 
 void SerialLink::finalOutput(const QByteArray& rest) {
   QByteArray out = rest;
-  if (isBinarySendKind(CmcSndDtSrt)) {
+  if (IsBinaryKind(CmcSndDtSrt)) {
     out += kFrameEnd;
   } else if (CmcSndDtSrt == "TF") {
     out += kTrailerMark + TrailerInfo(sendName_, sendCount_) + kFrameEnd;
@@ -306,6 +304,12 @@ void SerialLink::CmmcSndOff(int mode) {
     say(Lbl3, QString::number(double(clock_.elapsed() - sendStart_) / 1000) + QStringLiteral("[Sec] (Send)  ") + countsText() +
                   QLatin1Char(' ') + QString::fromLatin1(CmcSndDtSrt));
   e_.yield();
+  // The send ends when its bytes have left the workbench, so that closing
+  // the link at once loses nothing.
+  while (mode == 1 && port_->isOpen() && port_->bytesToWrite() > 0 && e_.run.EscStpSw != 1) {
+    port_->flush();
+    e_.yield();
+  }
   QThread::msleep(kSendOffPauseMs);
   CmcOtBfrCntSw = 1;
   CmcSndSw = 0;

@@ -115,6 +115,18 @@ HexDecoder::HexDecoder(const Cipher* cipher) {
     value_[static_cast<unsigned char>(c)] = static_cast<int8_t>(v);
   }
   value_['Z'] = kTrailerDigit;
+  // One look-up per pair in the common case; anything else takes the slow path.
+  pair_.assign(65536, -1);
+  for (int a = 0; a < 256; ++a) {
+    if (value_[static_cast<size_t>(a)] < 0) continue;
+    for (int b = 0; b < 256; ++b) {
+      if (value_[static_cast<size_t>(b)] < 0) continue;
+      const unsigned char two[2] = {static_cast<unsigned char>(a), static_cast<unsigned char>(b)};
+      uint16_t key;
+      std::memcpy(&key, two, 2);
+      pair_[key] = static_cast<int16_t>(value_[static_cast<size_t>(a)] * 16 + value_[static_cast<size_t>(b)]);
+    }
+  }
 }
 
 HexEnd HexDecoder::decode(const char* text, size_t n, QByteArray& out) {
@@ -141,6 +153,13 @@ HexEnd HexDecoder::decode(const char* text, size_t n, QByteArray& out) {
     i = 1;
   }
   for (; i + 1 < n; i += 2) {
+    uint16_t key;
+    std::memcpy(&key, text + i, 2);
+    const int v = pair_[key];
+    if (v >= 0) {
+      dst[written++] = static_cast<uint8_t>(v);
+      continue;
+    }
     const int hi = value_[static_cast<unsigned char>(text[i])];
     const int lo = value_[static_cast<unsigned char>(text[i + 1])];
     if ((hi | lo) >= 0) {

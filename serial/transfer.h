@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace zepta {
 
@@ -74,6 +75,7 @@ class HexDecoder {
 
  private:
   std::array<int8_t, 256> value_{};   // digit character -> nibble; kNoDigit, kTrailerDigit
+  std::vector<int16_t> pair_;         // two digit characters as they lie in memory -> byte, or -1
   int pending_ = -1;                  // the first digit of a pair split across blocks
   char bad_ = 0;
 };

@@ -426,6 +426,7 @@ void FMain::buildMenus() {
     auto action = item.action;
     connect(a, &QAction::triggered, this, [this, action] { settingsCommand(action); });
   }
+  buildSerialMenu(ini);
 
   QMenu* textMenu = menuBar()->addMenu(QStringLiteral("&Text"));
   text_->addMenus(fileMenu_, textMenu);
@@ -610,6 +611,8 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
   if (mods == Qt::NoModifier && key->key() == Qt::Key_Escape) {
     // Esc in the prompt box closes it; with no program running it closes it anywhere.
     if (TInput_->isVisible() && (QApplication::focusWidget() == TInput_ || e.run.PgON == ProgramOn::Idle)) TInput_->dismiss();
+    // A send or a conversion of the serial link reads Esc without a program.
+    if (bench_->serial.busy()) e.run.EscStpSw = 1;
     act([&] { e.EscKey(); });
     return true;
   }
@@ -629,6 +632,7 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     act([&] { e.SetPgStP(bench_->working.PgStP == 1 ? 0 : 1); });
     return true;
   }
+  if (serialKey(key, mods)) return true;
   if (altTypesNothing(watched, key, mods)) return true;
   return QMainWindow::eventFilter(watched, event);
 }

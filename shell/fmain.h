@@ -147,6 +147,9 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   void settingsCommand(F&& f);
   void syncRunMenus();
   void buildGraphMenus();
+  void buildSerialMenu(QMenu* settings);
+  void convertFile(bool encode);
+  bool serialKey(QKeyEvent* key, Qt::KeyboardModifiers mods);
   void buildFloatingBoxes(QWidget* central);
   // The prompt box and the coordinate boxes float over the bottom of TFX.
   void placeFloatingBoxes();
@@ -194,6 +197,7 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   uint64_t labelsShown_ = ~uint64_t(0);
   std::array<std::array<QAction*, 3>, 4> runSettingActions_{};
   std::unique_ptr<TextControl> text_;
+  std::unique_ptr<SerialWindowPort> serialWindow_;
   QMenu* fileMenu_ = nullptr;
   QAction* recentAnchor_ = nullptr;
   QTimer showAgain_;

@@ -42,6 +42,28 @@ struct Options {
   QSize pictureSize = Workbench::kPictureSize;
   bool state = false;
   double wait = 0;
+  QString choose;   // the answer of every open-file dialog of the run
+};
+
+// The serial link's window without a window: received text for the
+// calculation text box replaces the program text, the open-file dialog
+// answers with --choose, pictures and media are left alone.
+class HeadlessSerialWindow : public SerialWindowPort {
+ public:
+  HeadlessSerialWindow(MemoryView& view, const QString& choose) : view_(view), choose_(choose) {}
+  void setCalcText(const QString& text, const QString& fileName) override {
+    view_.text = text;
+    fileName_ = fileName;
+  }
+  QString calcFileName() override { return fileName_; }
+  QString chooseOpenFile(const QString&, const QString&) override { return choose_; }
+  void showAddedPicture(const QString&) override {}
+  void playMedia(const QString&) override {}
+
+ private:
+  MemoryView& view_;
+  QString choose_;
+  QString fileName_;
 };
 
 void writeOut(const QString& line) {
@@ -59,7 +81,7 @@ int usage(const QString& message) {
   fileError(message);
   std::fprintf(stderr,
                "usage: zepta --run FILE [--native] [--ini FILE] [--set KEY=VALUE]... [--cursor N]\n"
-               "                        [--resume N] [--wait SECONDS] [--picture PNG] [--picture-size WxH] [--state]\n"
+               "                        [--resume N] [--wait SECONDS] [--choose FILE] [--picture PNG] [--picture-size WxH] [--state]\n"
                "  --native  run as F12 does, in the native engine libnkv.so\n");
   return 2;
 }
@@ -121,6 +143,10 @@ std::optional<Options> parse(const QStringList& args, QString* error) {
       auto v = value();
       if (!v) return std::nullopt;
       o.picture = *v;
+    } else if (a == QLatin1String("--choose")) {
+      auto v = value();
+      if (!v) return std::nullopt;
+      o.choose = *v;
     } else if (a == QLatin1String("--wait")) {
       auto v = value();
       if (!v) return std::nullopt;
@@ -335,6 +361,8 @@ int runHeadless(const QStringList& args) {
   bench.picture.setLineSink(writeOut);
   if (int status = loadSettings(bench, opt->ini, opt->sets)) return status;
   view.setCalcCursor(opt->cursor);
+  HeadlessSerialWindow serialWindow(view, opt->choose);
+  bench.serial.setWindow(&serialWindow);
 
   Engine& e = bench.engine;
   // F11 or F12; a halted run resumes in the engine that halted, whichever key.
@@ -342,10 +370,12 @@ int runHeadless(const QStringList& args) {
   (e.*start)();
   for (int i = 0; i < opt->resume && e.run.PgON != ProgramOn::Idle && e.run.HaltReason != Halt::None; ++i) (e.*start)();
 
-  // Armed timers go on after the run: let them fire, up to the time given.
+  // Armed timers and a started serial link go on after the run: let them
+  // fire and receive, up to the time given.
   QElapsedTimer waited;
   waited.start();
-  while (opt->wait > 0 && bench.timers.anyArmed() && waited.elapsed() < opt->wait * 1000)
+  auto busy = [&bench] { return bench.timers.anyArmed() || bench.serial.CmcON == SerialLink::kStarted; };
+  while (opt->wait > 0 && busy() && waited.elapsed() < opt->wait * 1000)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   if (opt->state) printState(bench, view);
   std::fflush(stdout);

@@ -104,3 +104,27 @@ TEST(ReadJNumber, NumbersAndTheirFaults) {
 
 }  // namespace
 }  // namespace zepta
+
+#include "base/settings.h"
+
+namespace zepta {
+namespace {
+
+TEST(CmDev, IndexedDeviceKeysReadAndWritten) {
+  Settings s;
+  EXPECT_TRUE(SetSetting(s, QStringLiteral("CmDev3"), QStringLiteral("/dev/ttyUSB0")));
+  EXPECT_TRUE(SetSetting(s, QStringLiteral("CmDev16"), QStringLiteral("/dev/ttyACM1")));
+  EXPECT_EQ(s.CmDev[3], QStringLiteral("/dev/ttyUSB0"));
+  for (const char* key : {"CmDev0", "CmDev17", "CmDevX"}) {
+    QString problem;
+    EXPECT_FALSE(SetSetting(s, QString::fromLatin1(key), QStringLiteral("/dev/x"), &problem)) << key;
+  }
+  const QString sections = SettingsSections(s);
+  EXPECT_TRUE(sections.contains(QStringLiteral("[CmDev]\r\nCmDev3=/dev/ttyUSB0\r\nCmDev16=/dev/ttyACM1\r\n[File]")));
+  Settings back;
+  ReadSettings(sections, back);
+  EXPECT_EQ(back.CmDev, s.CmDev);
+}
+
+}  // namespace
+}  // namespace zepta
