@@ -51,6 +51,12 @@ bool fail(Layout& layout, const QString& message) {
   return false;
 }
 
+// The check as it stopped, with its message.
+Layout stopped(Layout& layout, const QString& message) {
+  fail(layout, message);
+  return layout;
+}
+
 }  // namespace
 
 QString NotNumberMessage(const QString& box) { return QStringLiteral("SetError  [ ") + box + QStringLiteral(" ]"); }
@@ -141,29 +147,29 @@ qint64 EstimatedRows(const QString& text, int rowUnits) {
 Layout PprSzTr(const PrintBoxes& boxes, Settings& s, const QString& text, double points, const QString& textName) {
   Layout L;
   if (!PaperSet(boxes, s, L)) return L;
-  if (L.PrPgNm1 <= 0) return fail(L, QStringLiteral("1 >1 ")), L;
-  if (L.PrPgNm2 != -1 && L.PrPgNm2 < L.PrPgNm1) return fail(L, QStringLiteral("MostRear Page < MostFront Page")), L;
-  if (L.PprSzX * L.PprSzY == 0) return fail(L, QStringLiteral("FormSize")), L;
+  if (L.PrPgNm1 <= 0) return stopped(L, QStringLiteral("1 >1 "));
+  if (L.PrPgNm2 != -1 && L.PrPgNm2 < L.PrPgNm1) return stopped(L, QStringLiteral("MostRear Page < MostFront Page"));
+  if (L.PprSzX * L.PprSzY == 0) return stopped(L, QStringLiteral("FormSize"));
   L.PrStDY = s.PrUSp + s.PrUDf;
   L.PrStDX = s.PrLSp + s.PrLDf;
   L.PrntXEx = L.PprSzX - L.PrStDX - s.PrRSp;
   L.PrntYEx = L.PprSzY - L.PrStDY - s.PrDSp;
-  if (L.PrntXEx <= 0 || L.PrntYEx <= 0) return fail(L, QStringLiteral("MarginSet")), L;
+  if (L.PrntXEx <= 0 || L.PrntYEx <= 0) return stopped(L, QStringLiteral("MarginSet"));
   const double rowSpace = L.PrntYEx - s.PrSDf - s.PrEDf;
-  if (rowSpace < 0) return fail(L, QStringLiteral("None Space   Print Area")), L;
+  if (rowSpace < 0) return stopped(L, QStringLiteral("None Space   Print Area"));
   if (text.isEmpty()) L.message = QStringLiteral("Text    None Character");
 
   L.FntHght = RowHeight(points);
   L.FntWdth = CharWidth(points);
-  if (!(L.FntHght > 0) || !(L.FntWdth > 0)) return fail(L, QStringLiteral("FontSize")), L;
+  if (!(L.FntHght > 0) || !(L.FntWdth > 0)) return stopped(L, QStringLiteral("FontSize"));
   const auto rows = ToInt<int>(std::ceil(roundTo(rowSpace / L.FntHght, 3)) + 2);
   const auto chars = ToInt<int>(roundTo(L.PrntXEx / L.FntWdth, 2));
-  if (!rows || !chars) return fail(L, QStringLiteral("MarginSet")), L;
+  if (!rows || !chars) return stopped(L, QStringLiteral("MarginSet"));
   L.PageLineN = std::max(1, *rows);
   L.LineChrN = *chars - 5;
   if (L.LineChrN % 2 != 0) L.LineChrN -= 1;
   // A row must hold a character, and in two columns a column must.
-  if (L.LineChrN < 2 || (s.PrnDv == 2 && L.LineChrN / 2 - 2 < 1)) return fail(L, QStringLiteral("MarginSet")), L;
+  if (L.LineChrN < 2 || (s.PrnDv == 2 && L.LineChrN / 2 - 2 < 1)) return stopped(L, QStringLiteral("MarginSet"));
   L.LineChrN2Dv = L.LineChrN / 2 - 2;
 
   L.lines = text.count(QLatin1Char('\r')) + 1;
@@ -178,7 +184,7 @@ Layout PprSzTr(const PrintBoxes& boxes, Settings& s, const QString& text, double
   L.pageEstimate = QStringLiteral("AllPageNumber ≒ ") + QString::number(L.estimate) + QStringLiteral(" [P]    ") +
                    QString::number(L.lines) + QStringLiteral(" Row  ( ") + QString::number(L.TxtHght) +
                    QStringLiteral(" )");
-  if (L.estimate < L.PrPgNm1) return fail(L, QStringLiteral("AllPageNumber < MostFront Page")), L;
+  if (L.estimate < L.PrPgNm1) return stopped(L, QStringLiteral("AllPageNumber < MostFront Page"));
   L.summary = QStringLiteral("1Page = ") + QString::number(L.PageLineN) + QStringLiteral(" Row     1Row = ") +
               QString::number(L.LineChrN) + QStringLiteral(" Character( HalfSize Character )        ") + textName;
   L.message = L.summary;
