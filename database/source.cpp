@@ -355,9 +355,9 @@ Statement Source::keyed(const Statement& st, const QString& table) const {
                    st.values};
 }
 
-QSqlQuery Source::select(const Statement& st) const {
+QSqlQuery Source::select(const Statement& st, bool forwardOnly) const {
   QSqlQuery q(db_);
-  q.setForwardOnly(true);
+  q.setForwardOnly(forwardOnly);
   if (!q.prepare(st.sql)) failWith(q.lastError());
   for (qsizetype i = 0; i < st.values.size(); ++i) q.bindValue(static_cast<int>(i), st.values[i]);
   if (!q.exec()) failWith(q.lastError());

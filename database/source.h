@@ -80,8 +80,9 @@ class Source {
   Statement keyed(const Statement& st, const QString& table) const;
 
   // Runs a statement with its bound values, positioned before the first
-  // record. Throws DbError with the driver's text.
-  QSqlQuery select(const Statement& st) const;
+  // record; a grid needs a query it can move back in (forwardOnly false).
+  // Throws DbError with the driver's text.
+  QSqlQuery select(const Statement& st, bool forwardOnly = true) const;
   // The number of records a statement selects.
   qint64 count(const Statement& st) const;
   // A statement as the user typed it; bracketed names are translated. A

@@ -24,6 +24,8 @@ class QPushButton;
 
 namespace zepta {
 
+class FDtBs;
+
 // Shows a canvas; its size is the canvas's pixel size.
 class PictureBox : public QWidget {
  public:
@@ -49,6 +51,10 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
 
   // Opens the file named on the command line, with its "#" and "*" suffixes.
   void openCommandLine(const QString& argument);
+  // Ctrl+D: shows the database window (refused while a program runs); a
+  // data file given opens in it at once.
+  void DtBsTr(const QString& file = QString());
+  FDtBs* database() const { return database_.get(); }
   ~FMain() override;
 
   Workbench& bench() { return *bench_; }
@@ -122,6 +128,7 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   }
 
   std::unique_ptr<Workbench> bench_;
+  std::unique_ptr<FDtBs> database_;
   QPlainTextEdit* TFX_ = nullptr;
   PictureBox* BxPctrF_ = nullptr;
   QPlainTextEdit* BxTxD_ = nullptr;

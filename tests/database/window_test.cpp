@@ -1,0 +1,151 @@
+#include "database/source.h"
+#include "shell/fdatabase.h"
+#include "shell/fmain.h"
+#include "support/files.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zepta {
+namespace {
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    main_.show();
+    main_.findChild<QAction*>(QStringLiteral("DtBsTr"))->trigger();
+    db_ = main_.database();
+    ASSERT_TRUE(db_ && db_->isVisible());
+  }
+  QString file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+  QString makeSqlite(int rows) {
+    const QString path = file(QStringLiteral("big.db"));
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+      db.setDatabaseName(path);
+      db.open();
+      QSqlQuery q(db);
+      q.exec(QStringLiteral("CREATE TABLE t (name TEXT, v INTEGER, n INTEGER)"));
+      db.transaction();
+      q.prepare(QStringLiteral("INSERT INTO t VALUES (?, ?, NULL)"));
+      for (int i = 0; i < rows; ++i) {
+        q.bindValue(0, QStringLiteral("r%1").arg(i % 3));
+        q.bindValue(1, i);
+        q.exec();
+      }
+      db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+    return path;
+  }
+
+  void enter(FDtBs::Mode mode, const QString& text) {
+    db_->setMode(mode);
+    db_->CmbSrch()->setEditText(text);
+    db_->runCommandBox();
+  }
+  void select(int top, int left, int bottom, int right) {
+    QAbstractItemModel* m = db_->model();
+    db_->DBGrd()->setCurrentIndex(m->index(top, left));
+    db_->DBGrd()->selectionModel()->select(QItemSelection(m->index(top, left), m->index(bottom, right)),
+                                           QItemSelectionModel::ClearAndSelect);
+  }
+
+  QTemporaryDir dir_;
+  FMain main_;
+  FDtBs* db_ = nullptr;
+};
+
+TEST_F(WindowTest, CtrlDOpensOnceAndTheGridFetchesOnDemand) {
+  main_.findChild<QAction*>(QStringLiteral("DtBsTr"))->trigger();
+  EXPECT_EQ(main_.bench().engine.labels[Lbl2], QStringLiteral("F2  or  Ctrl + F2"));
+
+  db_->openFile(makeSqlite(5000));
+  EXPECT_EQ(db_->CmbTblVw()->currentText(), QStringLiteral("t"));
+  EXPECT_EQ(db_->CmbFldVw()->count(), 4);   // three fields and "*"
+  EXPECT_TRUE(db_->LMssg1()->text().contains(QStringLiteral("5000Rcr")));
+  EXPECT_LT(db_->model()->rowCount(), 5000);
+  EXPECT_TRUE(db_->DBGrd()->isColumnHidden(0));   // the record key
+  EXPECT_EQ(main_.bench().engine.mem.TxtMName[0], QStringLiteral("M0Fld.TXT"));
+
+  enter(FDtBs::Mode::FieldSearch, QStringLiteral("2[>=10;<13]"));
+  EXPECT_EQ(db_->model()->rowCount(), 3);
+  enter(FDtBs::Mode::CharacterSearch, QStringLiteral("r1"));
+  EXPECT_TRUE(db_->LMssg1()->text().contains(QStringLiteral("1667Rcr")));
+  enter(FDtBs::Mode::FieldSearch, QStringLiteral("9[=1]"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("FieldNo.  Incorrect"));
+  EXPECT_EQ(db_->CmbSrch()->itemText(0), QStringLiteral("9[=1]"));   // the history, newest first
+}
+
+TEST_F(WindowTest, GridCopiesGoToClipboardTextMemoryAndFile) {
+  db_->openFile(makeSqlite(3));
+  select(0, 1, 1, 2);
+  db_->copyToClipboard();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("r0\t0\rr1\t1"));
+  db_->copyToMemory(false);
+  db_->copyToMemory(true);
+  EXPECT_EQ(main_.bench().engine.mem.TxtMText[1], QStringLiteral("r0\t0\rr1\t1\r\nr0\t0\rr1\t1"));
+  EXPECT_EQ(main_.bench().engine.mem.TxtMName[1], QStringLiteral("M1DB.TXT"));
+  main_.bench().working.DBSet = QStringLiteral("1,0,C,CSV,1,500,;,|,~");
+  db_->applySettings();
+  db_->copyToClipboard();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("r0,0\r\nr1,1"));
+  db_->saveSelectionCsv(file(QStringLiteral("out.csv")));
+  EXPECT_EQ(test::readAll(file(QStringLiteral("out.csv"))), QByteArray("name,v,n\r\nr0,0\r\nr1,1\r\n"));
+}
+
+TEST_F(WindowTest, EditsAndColumnComputationsWriteTheRecords) {
+  const QString path = file(QStringLiteral("e.csv"));
+  test::write(path, "k,v,c\r\nx,1,\r\ny,2,\r\nx,3,\r\n");
+  db_->openFile(path);
+  select(1, 2, 1, 2);   // record 2, field v
+  enter(FDtBs::Mode::RecordChange, QStringLiteral("20"));
+  EXPECT_EQ(test::readAll(path), QByteArray("k,v,c\r\nx,1,\r\ny,20,\r\nx,3,\r\n"));
+  enter(FDtBs::Mode::RecordChange, QStringLiteral("1e"));   // not a number: nothing written
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("1e  Number  Incorrect"));
+
+  db_->setPromptMode(FDtBs::PromptMode::CountEqual);
+  db_->TInputDtBs()->setText(QStringLiteral("1,E,1,3"));
+  db_->runPromptBox();
+  EXPECT_EQ(test::readAll(path), QByteArray("k,v,c\r\nx,1,2\r\ny,20,1\r\nx,3,2\r\n"));
+  db_->setPromptMode(FDtBs::PromptMode::JoinColumns);
+  db_->TInputDtBs()->setText(QStringLiteral("2,2,1,2,3"));
+  db_->runPromptBox();
+  // Blanks at either end of a value are kept inside quotes.
+  EXPECT_EQ(test::readAll(path), QByteArray("k,v,c\r\nx,1,2\r\ny,20,\"y  20  \"\r\nx,3,2\r\n"));
+  db_->setPromptMode(FDtBs::PromptMode::CsvAddFront);
+  db_->TInputDtBs()->setText(QStringLiteral("id"));
+  db_->runPromptBox();
+  EXPECT_TRUE(test::readAll(path).startsWith("id,k,v,c\r\n,x,1,2\r\n"));
+
+  select(0, 1, 1, 1);
+  enter(FDtBs::Mode::RowDelete, QString());
+  EXPECT_EQ(test::readAll(path), QByteArray("id,k,v,c\r\n,x,3,2\r\n"));
+}
+
+TEST_F(WindowTest, ReadOnlySourceRefusesEdits) {
+  const QString db = makeSqlite(2);
+  main_.bench().working.DBSet = QStringLiteral("0,0,C,0,1,500,;,|,~");
+  db_->applySettings();
+  db_->openFile(db);
+  select(0, 1, 0, 1);
+  enter(FDtBs::Mode::RecordChange, QStringLiteral("changed"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("DataChange Set"));
+  EXPECT_EQ(Source::Open(OpenRequest{db, 0, true, QString(), false})->count({QStringLiteral("SELECT * FROM t WHERE name = 'changed'"), {}}), 0);
+}
+
+}  // namespace
+}  // namespace zepta
