@@ -1,6 +1,7 @@
 #include "shell/fdatabase.h"
 
 #include "base/safefile.h"
+#include "base/settings.h"
 #include "database/csvtext.h"
 #include "database/dberror.h"
 #include "database/fieldtypes.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
@@ -114,6 +116,16 @@ FDtBs::FDtBs(Workbench& bench, QWidget* parent) : QMainWindow(parent), bench_(be
     return QFileDialog::getOpenFileName(this, QString(), bench_.working.DtBDr,
                                         QStringLiteral("All( *.* ) (*);;MDB, XLS, DBF, CSV, TXT (*.mdb *.xls *.dbf *.csv *.txt *.db)"));
   };
+  askDBase = [this] {
+    return QMessageBox::question(this, windowTitle(), QStringLiteral("dBaseならYes,FoxProならNo")) == QMessageBox::Yes;
+  };
+  // "#DBSet" in a program applies the new string here too.
+  if (const SettingNames::Text* previous = bench_.engine.settingNames.text(QStringLiteral("DBSet"))) {
+    bench_.engine.settingNames.addText(QStringLiteral("DBSet"), [this, set = *previous](const QString& value) {
+      set(value);
+      applySettings();
+    });
+  }
   connect(CmbTblVw_, &QComboBox::activated, this, [this] { openTable(CmbTblVw_->currentText()); });
   connect(CmbFldVw_, &QComboBox::activated, this, [this] { openField(CmbFldVw_->currentText()); });
   connect(CmbSrch_->lineEdit(), &QLineEdit::returnPressed, this, &FDtBs::runCommandBox);
@@ -216,6 +228,7 @@ void FDtBs::openFile(const QString& path, int kind) {
     CmbTblVw_->clear();
     CmbFldVw_->clear();
     LMssg3_->setText(path);
+    if (kind == 0 && FileKind(path) == kKindDbf) kind = askDBase() ? kKindDBase : kKindFoxPro;
     source_ = Source::Open(OpenRequest{path, kind, settings_.changesAllowed, bench_.working.DtBDr, settings_.useDsnFile});
     readTables();
   });

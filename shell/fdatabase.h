@@ -53,6 +53,8 @@ class FDtBs : public QMainWindow {
 
   // The file dialog; replaceable for tests. Empty: cancelled.
   std::function<QString()> chooseFile;
+  // The question for a DBF file: true dBase, false FoxPro.
+  std::function<bool()> askDBase;
 
   QComboBox* CmbTblVw() const { return CmbTblVw_; }
   QComboBox* CmbFldVw() const { return CmbFldVw_; }

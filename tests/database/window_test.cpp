@@ -136,6 +136,44 @@ TEST_F(WindowTest, EditsAndColumnComputationsWriteTheRecords) {
   EXPECT_EQ(test::readAll(path), QByteArray("id,k,v,c\r\n,x,3,2\r\n"));
 }
 
+TEST_F(WindowTest, SettingsCommandReappliesDBSetAndReportsItsFault) {
+  const auto* set = main_.bench().engine.settingNames.text(QStringLiteral("DBSet"));
+  ASSERT_TRUE(set);
+  (*set)(QStringLiteral("1,1,S,L,0,300,&,/,!"));
+  EXPECT_EQ(db_->settings().andSymbol, u'&');
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("ODBC  Change    Server  改Row     &   /   !"));
+  (*set)(QStringLiteral("1,0,C,0,1,500,;,;,~"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("AND , OR  Same"));
+}
+
+TEST_F(WindowTest, DbfFileAsksForItsDriverAndRefusesEdits) {
+  // The smallest table: one text field, one record.
+  QByteArray dbf(32, '\0');
+  dbf[0] = 0x03;
+  dbf[4] = 1;
+  dbf[8] = 32 + 32 + 1;
+  dbf[10] = 1 + 4;
+  QByteArray field(32, '\0');
+  field.replace(0, 1, "A");
+  field[11] = 'C';
+  field[16] = 4;
+  dbf += field + "\x0D" + " abcd";
+  test::write(file(QStringLiteral("one.dbf")), dbf);
+  bool asked = false;
+  db_->askDBase = [&] {
+    asked = true;
+    return false;
+  };
+  db_->openFile(file(QStringLiteral("one.dbf")));
+  EXPECT_TRUE(asked);
+  ASSERT_TRUE(db_->source());
+  EXPECT_EQ(db_->source()->kind(), kKindFoxPro);
+  EXPECT_TRUE(db_->source()->connectionString().contains(QStringLiteral("FoxPro")));
+  select(0, 1, 0, 1);
+  enter(FDtBs::Mode::RecordChange, QStringLiteral("x"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Data   No Change File"));
+}
+
 TEST_F(WindowTest, ReadOnlySourceRefusesEdits) {
   const QString db = makeSqlite(2);
   main_.bench().working.DBSet = QStringLiteral("0,0,C,0,1,500,;,|,~");
