@@ -5,35 +5,38 @@ namespace zepta {
 CsvRows ParseCsv(const QString& text) {
   CsvRows rows;
   QStringList row;
-  QString field;
-  bool quoted = false, rowStarted = false;
-  auto endField = [&] {
-    row << field;
-    field.clear();
-  };
+  const qsizetype n = text.size();
+  qsizetype i = 0;
   auto endRow = [&] {
-    endField();
-    rows.push_back(row);
-    row.clear();
-    rowStarted = false;
+    rows.push_back(std::move(row));
+    row = QStringList();
   };
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (quoted) {
-      if (c != u'"') field += c;
-      else if (i + 1 < text.size() && text[i + 1] == u'"') field += c, ++i;
-      else quoted = false;
+  while (i < n) {
+    // One field: quoted, read character by character; plain, taken whole.
+    QString field;
+    if (text[i] == u'"') {
+      for (++i; i < n; ++i) {
+        if (text[i] != u'"') field += text[i];
+        else if (i + 1 < n && text[i + 1] == u'"') field += text[i++];
+        else break;
+      }
+      ++i;   // the closing quote
+    }
+    const qsizetype start = i;
+    while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') ++i;
+    field += QStringView(text).mid(start, i - start);   // text after a closing quote is kept
+    row << field;
+    if (i >= n) break;
+    if (text[i] == u',') {
+      ++i;
+      if (i >= n) row << QString();
       continue;
     }
-    rowStarted = true;
-    if (c == u'"') quoted = true;
-    else if (c == u',') endField();
-    else if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      endRow();
-    } else field += c;
+    if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+    ++i;
+    endRow();
   }
-  if (rowStarted || !field.isEmpty() || !row.isEmpty()) endRow();
+  if (!row.isEmpty()) endRow();
   return rows;
 }
 

@@ -19,6 +19,8 @@
 #include <QSqlIndex>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include <atomic>
 
 namespace zepta {
@@ -51,6 +53,14 @@ std::map<QString, QString> pairsOf(const QString& text) {
 // numbers; a value that would not be written back exactly keeps it text.
 enum class CsvType { Integer, Real, Text };
 
+// An integer written as it would be written back: no sign but a leading
+// minus, no leading zeros.
+bool isCanonicalInteger(const QString& v) {
+  const qsizetype digits = v.startsWith(u'-') ? 1 : 0;
+  if (v.size() == digits || v[digits] == u'+') return false;
+  return !(v[digits] == u'0' && (v.size() > digits + 1 || digits == 1));
+}
+
 CsvType csvTypeOf(const CsvRows& rows, qsizetype column) {
   CsvType type = CsvType::Integer;
   bool any = false;
@@ -59,8 +69,8 @@ CsvType csvTypeOf(const CsvRows& rows, qsizetype column) {
     if (v.isEmpty()) continue;
     any = true;
     bool ok = false;
-    const qlonglong whole = v.toLongLong(&ok);
-    if (ok && QString::number(whole) == v) continue;
+    v.toLongLong(&ok);
+    if (ok && isCanonicalInteger(v)) continue;
     const double real = v.toDouble(&ok);
     type = ok && CellText(real) == v ? CsvType::Real : CsvType::Text;
   }
@@ -204,7 +214,24 @@ void Source::openMemory() {
   if (!db_.open()) failWith(db_.lastError());
 }
 
-// Creates a table in memory and fills it in one transaction.
+// Binds one value to a statement of the SQLite library.
+static int bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
+  if (v.isNull()) return sqlite3_bind_null(st, index);
+  switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::Double: return sqlite3_bind_double(st, index, v.toDouble());
+    default: {
+      const QString text = v.toString();
+      return sqlite3_bind_text16(st, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+// Creates a table in memory and fills it in one transaction. The records
+// go straight to the SQLite library under the connection: a file of a
+// million lines loads in seconds, not in the minutes of one driver call per
+// value.
 static void fillTable(QSqlDatabase& db, const Dialect& d, const QString& table, const QStringList& columns,
                       const QStringList& sqlTypes, const std::function<bool(QVariantList&)>& nextRow) {
   QStringList defs, marks;
@@ -215,12 +242,27 @@ static void fillTable(QSqlDatabase& db, const Dialect& d, const QString& table, 
   QSqlQuery q(db);
   if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(d.name(table), defs.join(QStringLiteral(", ")))))
     failWith(q.lastError());
+  const QVariant handle = db.driver()->handle();
+  if (qstrcmp(handle.typeName(), "sqlite3*") != 0) fail(QStringLiteral("SQLite  No Handle"));
+  sqlite3* lite = *static_cast<sqlite3* const*>(handle.data());
+  const QByteArray insert =
+      QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(d.name(table), marks.join(QStringLiteral(", "))).toUtf8();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(lite, insert.constData(), -1, &st, nullptr) != SQLITE_OK)
+    fail(QString::fromUtf8(sqlite3_errmsg(lite)));
   db.transaction();
-  q.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(d.name(table), marks.join(QStringLiteral(", "))));
   QVariantList row;
-  while (nextRow(row)) {
-    for (qsizetype i = 0; i < row.size(); ++i) q.bindValue(static_cast<int>(i), row[i]);
-    if (!q.exec()) failWith(q.lastError());
+  int rc = SQLITE_DONE;
+  while (rc == SQLITE_DONE && nextRow(row)) {
+    for (qsizetype i = 0; i < row.size(); ++i) bindValue(st, static_cast<int>(i + 1), row[i]);
+    rc = sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  const QString error = QString::fromUtf8(sqlite3_errmsg(lite));
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    db.rollback();
+    fail(error);
   }
   db.commit();
 }
