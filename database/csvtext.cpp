@@ -8,19 +8,25 @@ CsvRows ParseCsv(const QString& text) {
   const qsizetype n = text.size();
   qsizetype i = 0;
   auto endRow = [&] {
+    const qsizetype width = row.size();
     rows.push_back(std::move(row));
     row = QStringList();
+    row.reserve(width);
   };
   while (i < n) {
     // One field: quoted, read character by character; plain, taken whole.
     QString field;
     if (text[i] == u'"') {
-      for (++i; i < n; ++i) {
-        if (text[i] != u'"') field += text[i];
-        else if (i + 1 < n && text[i + 1] == u'"') field += text[i++];
-        else break;
+      // Up to each quote in one piece; a doubled quote stands for one.
+      for (++i;;) {
+        qsizetype quote = text.indexOf(u'"', i);
+        if (quote < 0) quote = n;
+        field += QStringView(text).mid(i, quote - i);
+        i = quote + 1;
+        if (i >= n || text[i] != u'"') break;
+        field += u'"';
+        ++i;
       }
-      ++i;   // the closing quote
     }
     const qsizetype start = i;
     while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') ++i;

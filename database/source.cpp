@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -271,10 +272,13 @@ void Source::loadCsv() {
   QFile f(path_);
   if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("File  No Open"));
   const QByteArray bytes = f.readAll();
+  // UTF-8 when the bytes are valid UTF-8 (a byte-order mark dropped),
+  // Windows-31J otherwise, as text files are read; decoded once.
   csvBom_ = bytes.startsWith(kUtf8Bom);
-  const QByteArray body = csvBom_ ? bytes.mid(kUtf8Bom.size()) : bytes;
-  csvUtf8_ = QString::fromUtf8(body).toUtf8() == body;
-  const QString text = DecodeTextFile(bytes);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(QByteArrayView(bytes).sliced(csvBom_ ? kUtf8Bom.size() : 0));
+  csvUtf8_ = !utf8.hasError();
+  if (!csvUtf8_) text = FromAnsi(bytes);
   csvLineEnd_ = text.contains(QLatin1String("\r\n")) || !text.contains(u'\n') ? QStringLiteral("\r\n")
                                                                               : QStringLiteral("\n");
   const CsvRows rows = ParseCsv(text);

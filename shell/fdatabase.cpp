@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStatusBar>
 #include <QTableView>
 
 #include <set>
@@ -230,6 +231,7 @@ void FDtBs::openFile(const QString& path, int kind) {
     LMssg3_->setText(path);
     if (kind == 0 && FileKind(path) == kKindDbf) kind = askDBase() ? kKindDBase : kKindFoxPro;
     source_ = Source::Open(OpenRequest{path, kind, settings_.changesAllowed, bench_.working.DtBDr, settings_.useDsnFile});
+    statusBar()->showMessage(source_->connectionString());
     readTables();
   });
 }

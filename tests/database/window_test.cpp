@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -168,6 +169,7 @@ TEST_F(WindowTest, DbfFileAsksForItsDriverAndRefusesEdits) {
   EXPECT_TRUE(asked);
   ASSERT_TRUE(db_->source());
   EXPECT_EQ(db_->source()->kind(), kKindFoxPro);
+  EXPECT_EQ(db_->statusBar()->currentMessage(), db_->source()->connectionString());
   EXPECT_TRUE(db_->source()->connectionString().contains(QStringLiteral("FoxPro")));
   select(0, 1, 0, 1);
   enter(FDtBs::Mode::RecordChange, QStringLiteral("x"));
