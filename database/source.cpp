@@ -56,21 +56,21 @@ enum class CsvType { Integer, Real, Text };
 
 // An integer written as it would be written back: no sign but a leading
 // minus, no leading zeros.
-bool isCanonicalInteger(const QString& v) {
+bool isCanonicalInteger(QStringView v) {
   const qsizetype digits = v.startsWith(u'-') ? 1 : 0;
   if (v.size() == digits || v[digits] == u'+') return false;
   return !(v[digits] == u'0' && (v.size() > digits + 1 || digits == 1));
 }
 
-CsvType csvTypeOf(const CsvRows& rows, qsizetype column) {
+CsvType csvTypeOf(const CsvViews& rows, size_t column) {
   CsvType type = CsvType::Integer;
   bool any = false;
   for (size_t r = 1; r < rows.size() && type != CsvType::Text; ++r) {
-    const QString v = column < rows[r].size() ? rows[r][column] : QString();
+    const QStringView v = column < rows[r].size() ? rows[r][column] : QStringView();
     if (v.isEmpty()) continue;
     any = true;
     bool ok = false;
-    v.toLongLong(&ok);
+    (void)v.toLongLong(&ok);
     if (ok && isCanonicalInteger(v)) continue;
     const double real = v.toDouble(&ok);
     type = ok && CellText(real) == v ? CsvType::Real : CsvType::Text;
@@ -78,17 +78,22 @@ CsvType csvTypeOf(const CsvRows& rows, qsizetype column) {
   return any ? type : CsvType::Text;
 }
 
-QVariant csvValue(const QString& v, CsvType type) {
-  if (type == CsvType::Text) return v;
-  if (v.isEmpty()) return QVariant();
-  return type == CsvType::Integer ? QVariant(v.toLongLong()) : QVariant(v.toDouble());
+// Binds one CSV value as its column's type; an empty number is Null.
+int bindCsv(sqlite3_stmt* st, int index, QStringView v, CsvType type) {
+  static const char16_t kEmpty[] = u"";
+  if (type == CsvType::Text)
+    return sqlite3_bind_text16(st, index, v.isEmpty() ? kEmpty : v.utf16(), static_cast<int>(v.size() * 2),
+                               SQLITE_STATIC);
+  if (v.isEmpty()) return sqlite3_bind_null(st, index);
+  return type == CsvType::Integer ? sqlite3_bind_int64(st, index, v.toLongLong())
+                                  : sqlite3_bind_double(st, index, v.toDouble());
 }
 
 // The header names: an empty name and a repeated one get a name of their own.
-QStringList columnNames(const QStringList& header, qsizetype width) {
+QStringList columnNames(const std::vector<QStringView>& header, size_t width) {
   QStringList names;
-  for (qsizetype i = 0; i < width; ++i) {
-    QString name = i < header.size() ? header[i] : QString();
+  for (size_t i = 0; i < width; ++i) {
+    QString name = i < header.size() ? header[i].toString() : QString();
     if (name.isEmpty() || names.contains(name, Qt::CaseInsensitive)) name = QStringLiteral("F%1").arg(i + 1);
     names << name;
   }
@@ -234,7 +239,7 @@ static int bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
 // million lines loads in seconds, not in the minutes of one driver call per
 // value.
 static void fillTable(QSqlDatabase& db, const Dialect& d, const QString& table, const QStringList& columns,
-                      const QStringList& sqlTypes, const std::function<bool(QVariantList&)>& nextRow) {
+                      const QStringList& sqlTypes, const std::function<bool(sqlite3_stmt*)>& bindNext) {
   QStringList defs, marks;
   for (qsizetype i = 0; i < columns.size(); ++i) {
     defs << d.name(columns[i]) + QLatin1Char(' ') + sqlTypes[i];
@@ -252,10 +257,8 @@ static void fillTable(QSqlDatabase& db, const Dialect& d, const QString& table, 
   if (sqlite3_prepare_v2(lite, insert.constData(), -1, &st, nullptr) != SQLITE_OK)
     fail(QString::fromUtf8(sqlite3_errmsg(lite)));
   db.transaction();
-  QVariantList row;
   int rc = SQLITE_DONE;
-  while (rc == SQLITE_DONE && nextRow(row)) {
-    for (qsizetype i = 0; i < row.size(); ++i) bindValue(st, static_cast<int>(i + 1), row[i]);
+  while (rc == SQLITE_DONE && bindNext(st)) {
     rc = sqlite3_step(st);
     sqlite3_reset(st);
   }
@@ -281,31 +284,32 @@ void Source::loadCsv() {
   if (!csvUtf8_) text = FromAnsi(bytes);
   csvLineEnd_ = text.contains(QLatin1String("\r\n")) || !text.contains(u'\n') ? QStringLiteral("\r\n")
                                                                               : QStringLiteral("\n");
-  const CsvRows rows = ParseCsv(text);
+  std::deque<QString> store;
+  const CsvViews rows = ParseCsvViews(text, store);
   if (rows.empty()) fail(QStringLiteral("None Field"));
-  qsizetype width = 0;
-  for (const QStringList& r : rows) width = std::max(width, r.size());
+  size_t width = 0;
+  for (const auto& r : rows) width = std::max(width, r.size());
   const QStringList names = columnNames(rows[0], width);
   std::vector<CsvType> types;
   QStringList sqlTypes;
   std::vector<FieldInfo> declared;
   static const char* const kSqlType[] = {"INTEGER", "REAL", "TEXT"};
   static const int kFieldType[] = {kTypeBigInt, kTypeDouble, kTypeWVarChar};
-  for (qsizetype c = 0; c < width; ++c) {
+  for (size_t c = 0; c < width; ++c) {
     types.push_back(csvTypeOf(rows, c));
     const auto t = static_cast<size_t>(types.back());
     sqlTypes << QLatin1String(kSqlType[t]);
-    declared.push_back(FieldInfo{names[c], 0, kFieldType[t]});
+    declared.push_back(FieldInfo{names[static_cast<qsizetype>(c)], 0, kFieldType[t]});
   }
   const QString table = QFileInfo(path_).fileName();
   declared_[table] = declared;
   openMemory();
   size_t next = 1;
-  fillTable(db_, dialect_, table, names, sqlTypes, [&](QVariantList& row) {
+  fillTable(db_, dialect_, table, names, sqlTypes, [&](sqlite3_stmt* st) {
     if (next >= rows.size()) return false;
-    row.clear();
-    const QStringList& r = rows[next++];
-    for (qsizetype c = 0; c < width; ++c) row << csvValue(c < r.size() ? r[c] : QString(), types[static_cast<size_t>(c)]);
+    const auto& r = rows[next++];
+    for (size_t c = 0; c < width; ++c)
+      bindCsv(st, static_cast<int>(c + 1), c < r.size() ? r[c] : QStringView(), types[c]);
     return true;
   });
 }
@@ -328,10 +332,10 @@ void Source::loadDbf() {
   declared_[table] = declared;
   openMemory();
   size_t next = 0;
-  fillTable(db_, dialect_, table, names, sqlTypes, [&](QVariantList& row) {
+  fillTable(db_, dialect_, table, names, sqlTypes, [&](sqlite3_stmt* st) {
     if (next >= t.records.size()) return false;
-    row = QVariantList(t.records[next].begin(), t.records[next].end());
-    ++next;
+    const auto& record = t.records[next++];
+    for (size_t c = 0; c < record.size(); ++c) bindValue(st, static_cast<int>(c + 1), record[c]);
     return true;
   });
 }

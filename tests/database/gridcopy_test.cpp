@@ -26,11 +26,14 @@ TEST(CsvTextTest, RowsAndFieldsAtTheirEdges) {
       {"a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}},
       {"a,\n\n,b\r", {{"a", ""}, {""}, {"", "b"}}},
       {"\"x,\"\"y\"\"\r\nz\",w,", {{"x,\"y\"\r\nz", "w", ""}}},
+      {"\"ab\"cd,\"\"\r\n\"open", {{"abcd", ""}, {"open"}}},
       {"", {}},
   };
   for (const auto& [text, rows] : cases) {
     EXPECT_EQ(ParseCsv(QString::fromLatin1(text)), rows) << text;
-    if (!rows.empty()) EXPECT_EQ(ParseCsv(WriteCsv(rows, QStringLiteral("\r\n"))), rows) << text;
+    if (!rows.empty()) {
+      EXPECT_EQ(ParseCsv(WriteCsv(rows, QStringLiteral("\r\n"))), rows) << text;
+    }
   }
   EXPECT_EQ(CsvField(QStringLiteral(" pad")), QStringLiteral("\" pad\""));
 }

@@ -91,6 +91,17 @@ TEST_F(WindowTest, CtrlDOpensOnceAndTheGridFetchesOnDemand) {
   EXPECT_EQ(db_->CmbSrch()->itemText(0), QStringLiteral("9[=1]"));   // the history, newest first
 }
 
+TEST_F(WindowTest, SearchHistoryKeepsOneEntryPerTextAndAtMost150) {
+  db_->openFile(makeSqlite(3));
+  enter(FDtBs::Mode::CharacterSearch, QStringLiteral("same"));
+  enter(FDtBs::Mode::CharacterSearch, QStringLiteral("same"));
+  EXPECT_EQ(db_->CmbSrch()->count(), 1);
+  for (int i = 1; i <= 150; ++i) enter(FDtBs::Mode::CharacterSearch, QStringLiteral("t%1").arg(i));
+  EXPECT_EQ(db_->CmbSrch()->count(), 150);
+  EXPECT_EQ(db_->CmbSrch()->itemText(0), QStringLiteral("t150"));
+  EXPECT_EQ(db_->CmbSrch()->itemText(149), QStringLiteral("t1"));   // "same", the oldest, is gone
+}
+
 TEST_F(WindowTest, GridCopiesGoToClipboardTextMemoryAndFile) {
   db_->openFile(makeSqlite(3));
   select(0, 1, 1, 2);
