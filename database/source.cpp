@@ -155,6 +155,31 @@ std::unique_ptr<Source> Source::Open(const OpenRequest& request) {
   return s;
 }
 
+void Source::CreateFile(const QString& path) {
+  if (path.trimmed().isEmpty()) fail(QStringLiteral("None Character ( FileName )"));
+  if (FileKind(path) != kKindDb) fail(QStringLiteral("*.DB でない"));
+  if (QFileInfo::exists(path)) fail(QStringLiteral("File  Already  ") + path);
+  const QString name = nextConnectionName();
+  QString error;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    // Opening creates the file; a schema version written makes it a
+    // database file at once.
+    if (!db.open()) {
+      error = db.lastError().text();
+    } else {
+      QSqlQuery q(db);
+      if (!q.exec(QStringLiteral("PRAGMA user_version = 1"))) error = q.lastError().text();
+    }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  if (error.isEmpty()) return;
+  QFile::remove(path);
+  fail(error.trimmed());
+}
+
 Source::~Source() {
   db_.close();
   db_ = QSqlDatabase();

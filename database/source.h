@@ -56,6 +56,9 @@ class Source {
  public:
   // Throws DbError with the window's message.
   static std::unique_ptr<Source> Open(const OpenRequest& request);
+  // Creates an empty database file: an SQLite file named ".db". A file
+  // that is there already is left alone. Throws DbError.
+  static void CreateFile(const QString& path);
   ~Source();
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -49,6 +50,7 @@ const ModeRow kModes[] = {
     {FDtBs::Mode::RecordChange, "RecordChange", "DataをChange"},
     {FDtBs::Mode::RowAdd, "RowAdd", "Number or Character"},
     {FDtBs::Mode::RowDelete, "RowDelete", "EnterKey"},
+    {FDtBs::Mode::FileMake, "File Make", "DataBaseFile Path"},
 };
 
 const ModeRow& rowOf(FDtBs::Mode mode) {
@@ -150,6 +152,7 @@ void FDtBs::buildMenus() {
   };
   const Item items[] = {
       {"File (&F)", "DataFile Open  (&O)", QKeySequence(Qt::Key_F5), [this] { openFileDialog(); }},
+      {"File (&F)", "Create DataFile   ( *.DB )  (&F)", QKeySequence(), [this] { setMode(Mode::FileMake); }},
       {"File (&F)", "Exit  (&X)", QKeySequence(), [this] { close(); }},
       {"Search (&S)", "Character Search  (&S)", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { setMode(Mode::CharacterSearch); }},
       {"Search (&S)", "Field Search  (&F)", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { setMode(Mode::FieldSearch); }},
@@ -329,6 +332,7 @@ void FDtBs::runCommandBox() {
   const QString text = CmbSrch_->currentText();
   rememberCommand(text);
   guarded([&] {
+    if (mode_ == Mode::FileMake) return makeFile();
     if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
     switch (mode_) {
       case Mode::CharacterSearch:
@@ -415,6 +419,16 @@ void FDtBs::editRecords() {
   fetchTo(cell.row() + 1);
   DBGrd_->setCurrentIndex(model_->index(std::min(cell.row(), model_->rowCount() - 1), cell.column()));
   LMssg3_->setText(QStringLiteral(" [ %1 ]  %2").arg(field, QString::fromUtf8(rowOf(mode_).caption)));
+  CmbSrch_->setEditText(QString());
+}
+
+// A new, empty database file; a name without a folder goes into the
+// database folder. The open source stays open.
+void FDtBs::makeFile() {
+  const QString typed = CmbSrch_->currentText().trimmed();
+  const QString path = typed.isEmpty() || QFileInfo(typed).isAbsolute() ? typed : QDir(bench_.working.DtBDr).filePath(typed);
+  Source::CreateFile(path);
+  LMssg3_->setText(path + QStringLiteral(" Make"));
   CmbSrch_->setEditText(QString());
 }
 

@@ -27,7 +27,7 @@ class FDtBs : public QMainWindow {
 
  public:
   // What the next Enter in the command box runs (the caption of LDBSrch).
-  enum class Mode { CharacterSearch, FieldSearch, Sql, RecordChange, RowAdd, RowDelete };
+  enum class Mode { CharacterSearch, FieldSearch, Sql, RecordChange, RowAdd, RowDelete, FileMake };
   // What the next Enter in the prompt box runs.
   enum class PromptMode { None, CsvAddFront, CsvAddRear, CsvDeleteFront, CsvDeleteRear, JoinColumns, CountEqual };
 
@@ -86,6 +86,7 @@ class FDtBs : public QMainWindow {
   void runSql();
   void editRecords();
   void csvColumn();
+  void makeFile();
   void columnJob();
   std::vector<QStringList> selectedCells() const;
   QVariantList keyOf(int row) const;

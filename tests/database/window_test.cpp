@@ -187,6 +187,21 @@ TEST_F(WindowTest, DbfFileAsksForItsDriverAndRefusesEdits) {
   EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Data   No Change File"));
 }
 
+TEST_F(WindowTest, CreateDataFileMakesAnEmptyDatabaseInTheDatabaseFolder) {
+  main_.bench().working.DtBDr = dir_.path();
+  enter(FDtBs::Mode::FileMake, QStringLiteral("new.db"));
+  const QString made = file(QStringLiteral("new.db"));
+  EXPECT_EQ(db_->LMssg3()->text(), made + QStringLiteral(" Make"));
+  EXPECT_TRUE(test::readAll(made).startsWith("SQLite format 3"));
+  EXPECT_TRUE(Source::Open(OpenRequest{made, 0, true, QString(), false})->tables().empty());
+  const std::pair<const char*, const char*> refused[] = {
+      {"new.db", "File  Already  "}, {"x.mdb", "*.DB でない"}, {"", "None Character ( FileName )"}};
+  for (const auto& [name, message] : refused) {
+    enter(FDtBs::Mode::FileMake, QString::fromLatin1(name));
+    EXPECT_TRUE(db_->LMssg2()->text().startsWith(QString::fromUtf8(message))) << name;
+  }
+}
+
 TEST_F(WindowTest, ReadOnlySourceRefusesEdits) {
   const QString db = makeSqlite(2);
   main_.bench().working.DBSet = QStringLiteral("0,0,C,0,1,500,;,|,~");
