@@ -157,6 +157,9 @@ void FDtBs::buildMenus() {
       {"Search (&S)", "Character Search  (&S)", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { setMode(Mode::CharacterSearch); }},
       {"Search (&S)", "Field Search  (&F)", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { setMode(Mode::FieldSearch); }},
       {"Search (&S)", "SQL (&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { setMode(Mode::Sql); }},
+      {"Sort (&O)", "Sorting  (Record)  (&0)", QKeySequence(), [this] { sortRecords(Order::Record); }},
+      {"Sort (&O)", "Sorting  (Ascend)  (&1)", QKeySequence(), [this] { sortRecords(Order::Ascending); }},
+      {"Sort (&O)", "Sorting  (Descend)  (&2)", QKeySequence(), [this] { sortRecords(Order::Descending); }},
       {"Edit (&E)", "Record  Change (&E)", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { setMode(Mode::RecordChange); }},
       {"Edit (&E)", "Row Add (&A)", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { setMode(Mode::RowAdd); }},
       {"Edit (&E)", "Row  Delete (&D)", QKeySequence(Qt::CTRL | Qt::Key_D), [this] { setMode(Mode::RowDelete); }},
@@ -293,12 +296,34 @@ void FDtBs::openField(const QString& field) {
 
 // Shows a statement's records; the grid fetches them as it scrolls.
 void FDtBs::display(const Statement& st, bool keyed) {
+  shown_ = st;
+  shownKeyed_ = keyed;
   const Statement shown = keyed ? source_->keyed(st, table_) : st;
   keyColumns_ = keyed && shown.sql != st.sql ? static_cast<int>(source_->recordKey(table_).size()) : 0;
   model_->setQuery(source_->select(shown, false));
   for (int c = 0; c < model_->columnCount(); ++c) DBGrd_->setColumnHidden(c, c < keyColumns_);
   showRecordCount(source_->count(st));
   if (recordCount_ == 0) message(QStringLiteral("None Record"));
+}
+
+void FDtBs::sortRecords(Order order) {
+  guarded([&] {
+    if (!source_ || shown_.sql.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
+    if (!settings_.clientCursor) throw DbError{QStringLiteral("Client  Set")};
+    const Statement unsorted = shown_;
+    const bool keyed = shownKeyed_;
+    const QModelIndex cell = DBGrd_->currentIndex();
+    const QString field = cell.isValid() && cell.column() >= keyColumns_ ? columnField(cell.column()) : field_;
+    Statement sorted = unsorted;
+    if (order != Order::Record) {
+      if (field.isEmpty() || field == QLatin1String("*")) throw DbError{QStringLiteral("Field  No Select")};
+      sorted.sql += QStringLiteral(" ORDER BY ") + source_->dialect().name(field) +
+                    (order == Order::Descending ? QStringLiteral(" DESC") : QString());
+    }
+    display(sorted, keyed);
+    shown_ = unsorted;
+    DBGrd_->setCurrentIndex(model_->index(0, std::max(cell.column(), keyColumns_)));
+  });
 }
 
 void FDtBs::showRecordCount(qint64 count) {

@@ -47,6 +47,9 @@ class FDtBs : public QMainWindow {
   void setPromptMode(PromptMode mode);
   void runPromptBox();
   // Grid copies: to the clipboard, into or onto text memory 1, into a CSV file.
+  // The records in their own order, or sorted by the grid's current column.
+  enum class Order { Record, Ascending, Descending };
+  void sortRecords(Order order);
   void copyToClipboard();
   void copyToMemory(bool append);
   void saveSelectionCsv(const QString& path);
@@ -99,6 +102,8 @@ class FDtBs : public QMainWindow {
   std::unique_ptr<Source> source_;
   std::vector<FieldInfo> fields_;
   QString table_, field_ = QStringLiteral("*");
+  Statement shown_;      // the statement of the grid, without its order
+  bool shownKeyed_ = false;
   int keyColumns_ = 0;   // hidden record-key columns in front of the grid's columns
   qint64 recordCount_ = 0;
   Mode mode_ = Mode::CharacterSearch;

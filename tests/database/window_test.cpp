@@ -91,6 +91,21 @@ TEST_F(WindowTest, CtrlDOpensOnceAndTheGridFetchesOnDemand) {
   EXPECT_EQ(db_->CmbSrch()->itemText(0), QStringLiteral("9[=1]"));   // the history, newest first
 }
 
+TEST_F(WindowTest, SortingFollowsTheCurrentColumnAndNeedsTheClientCursor) {
+  db_->openFile(makeSqlite(5));
+  enter(FDtBs::Mode::FieldSearch, QStringLiteral("2[<4]"));
+  select(0, 2, 0, 2);   // column v
+  db_->sortRecords(FDtBs::Order::Descending);
+  EXPECT_EQ(db_->model()->rowCount(), 4);   // still the search's records
+  EXPECT_EQ(db_->model()->data(db_->model()->index(0, 2)).toInt(), 3);
+  db_->sortRecords(FDtBs::Order::Record);
+  EXPECT_EQ(db_->model()->data(db_->model()->index(0, 2)).toInt(), 0);
+  main_.bench().working.DBSet = QStringLiteral("1,0,S,0,1,500,;,|,~");
+  db_->applySettings();
+  db_->sortRecords(FDtBs::Order::Ascending);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Client  Set"));
+}
+
 TEST_F(WindowTest, SearchHistoryKeepsOneEntryPerTextAndAtMost150) {
   db_->openFile(makeSqlite(3));
   enter(FDtBs::Mode::CharacterSearch, QStringLiteral("same"));
