@@ -458,8 +458,9 @@ void Source::inTransaction(F&& work) {
   if (transaction && !db_.commit()) failWith(db_.lastError());
 }
 
-QSqlQuery Source::execute(const QString& sql) {
+QSqlQuery Source::execute(const QString& sql, bool forwardOnly) {
   QSqlQuery q(db_);
+  q.setForwardOnly(forwardOnly);
   const Backend backend = KindRow(kind_).backend;
   const bool inMemory = backend == Backend::Csv || backend == Backend::Dbf;
   if (!inMemory) {

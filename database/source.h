@@ -90,7 +90,7 @@ class Source {
   qint64 count(const Statement& st) const;
   // A statement as the user typed it; bracketed names are translated. A
   // statement that changes a CSV file's table is written back to the file.
-  QSqlQuery execute(const QString& sql);
+  QSqlQuery execute(const QString& sql, bool forwardOnly = true);
   // The edits of one action: all are kept, or none.
   void applyEdits(const QString& table, const std::vector<RecordEdit>& edits);
   // Adds an empty first or last column to a CSV file, or deletes the first

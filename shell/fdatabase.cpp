@@ -246,13 +246,13 @@ void FDtBs::openFile(const QString& path, int kind) {
 // is opened.
 void FDtBs::readTables() {
   const std::vector<TableInfo> tables = source_->tables();
-  QString shown;
+  tableList_.clear();
   for (const TableInfo& t : tables) {
     CmbTblVw_->addItem(t.name);
-    shown += QStringLiteral("\r\n") + t.name + QStringLiteral("  (") + t.type + QLatin1Char(')');
+    tableList_ += QStringLiteral("\r\n") + t.name + QStringLiteral("  (") + t.type + QLatin1Char(')');
   }
   LMssg1_->setText(QStringLiteral(" %1Tbl  ").arg(tables.size()));
-  bench_.engine.mem.TxtMText[0] = shown;
+  bench_.engine.mem.TxtMText[0] = tableList_;
   bench_.engine.mem.TxtMName[0] = QStringLiteral("M0Tbl.TXT");
   if (tables.empty()) return report(QStringLiteral("None Table"));
   openTable(tables.front().name);
@@ -275,7 +275,7 @@ void FDtBs::openTable(const QString& table) {
     for (const KeyInfo& k : source_->keys(table))
       keyLines << k.type + QStringLiteral("   T=") + k.table + QStringLiteral("  F=") + k.column + QStringLiteral("  K=") + k.name;
     LMssg3_->setText(keyLines.isEmpty() ? source_->path() : keyLines.front());
-    bench_.engine.mem.TxtMText[0] += shown + (keyLines.isEmpty() ? QString() : QStringLiteral("\r\n") + keyLines.join(QStringLiteral("\r\n")));
+    bench_.engine.mem.TxtMText[0] = tableList_ + shown + (keyLines.isEmpty() ? QString() : QStringLiteral("\r\n") + keyLines.join(QStringLiteral("\r\n")));
     bench_.engine.mem.TxtMName[0] = QStringLiteral("M0Fld.TXT");
     if (fields_.empty()) throw DbError{QStringLiteral("None Field")};
     openField(QStringLiteral("*"));
@@ -391,10 +391,11 @@ void FDtBs::runSql() {
   const QString sql = CmbSrch_->currentText();
   if (sql.trimmed().isEmpty()) throw DbError{QStringLiteral("None Character")};
   model_->clear();
-  QSqlQuery q = source_->execute(sql);
+  QSqlQuery q = source_->execute(sql, false);
   if (q.isSelect()) {
     keyColumns_ = 0;
-    model_->setQuery(source_->select(Statement{source_->dialect().translateNames(sql), {}}, false));
+    shown_ = Statement();
+    model_->setQuery(std::move(q));
     for (int c = 0; c < model_->columnCount(); ++c) DBGrd_->setColumnHidden(c, false);
     return message(QStringLiteral("SQL  Exct"));
   }

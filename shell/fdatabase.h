@@ -102,6 +102,7 @@ class FDtBs : public QMainWindow {
   std::unique_ptr<Source> source_;
   std::vector<FieldInfo> fields_;
   QString table_, field_ = QStringLiteral("*");
+  QString tableList_;   // TblVwShw: the tables and their types, one a line
   Statement shown_;      // the statement of the grid, without its order
   bool shownKeyed_ = false;
   int keyColumns_ = 0;   // hidden record-key columns in front of the grid's columns

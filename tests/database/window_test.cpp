@@ -1,3 +1,4 @@
+#include "database/fieldtypes.h"
 #include "database/source.h"
 #include "shell/fdatabase.h"
 #include "shell/fmain.h"
@@ -81,6 +82,13 @@ TEST_F(WindowTest, CtrlDOpensOnceAndTheGridFetchesOnDemand) {
   EXPECT_LT(db_->model()->rowCount(), 5000);
   EXPECT_TRUE(db_->DBGrd()->isColumnHidden(0));   // the record key
   EXPECT_EQ(main_.bench().engine.mem.TxtMName[0], QStringLiteral("M0Fld.TXT"));
+  db_->openTable(QStringLiteral("t"));   // opened again: the text is made anew, not added to
+  EXPECT_EQ(main_.bench().engine.mem.TxtMText[0],
+            QStringLiteral("\r\nt  (TABLE)\r\nname(0)   %1\r\nv(0)   %2\r\nn(0)   %2")
+                .arg(FieldTypeText(kTypeWVarChar), FieldTypeText(kTypeInt)));
+  enter(FDtBs::Mode::Sql, QStringLiteral("SELECT v FROM [t] WHERE v > 4997"));
+  EXPECT_EQ(db_->model()->rowCount(), 2);
+  EXPECT_FALSE(db_->DBGrd()->isColumnHidden(0));
 
   enter(FDtBs::Mode::FieldSearch, QStringLiteral("2[>=10;<13]"));
   EXPECT_EQ(db_->model()->rowCount(), 3);
