@@ -157,6 +157,12 @@ void FDtBs::buildMenus() {
       {"Search (&S)", "Character Search  (&S)", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { setMode(Mode::CharacterSearch); }},
       {"Search (&S)", "Field Search  (&F)", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { setMode(Mode::FieldSearch); }},
       {"Search (&S)", "SQL (&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { setMode(Mode::Sql); }},
+      {"View (&V)", "DtTxtBox  (&T)", QKeySequence(Qt::Key_F7), [this] { showTextBox(true); }},
+      {"View (&V)", "Diagram  (&G)", QKeySequence(Qt::Key_F8), [this] { showTextBox(false); }},
+      {"View (&V)", "Most Front (&F)", QKeySequence(Qt::ALT | Qt::Key_Home), [this] { moveRecord(Move::First); }},
+      {"View (&V)", "Back (&B)", QKeySequence(Qt::ALT | Qt::Key_Left), [this] { moveRecord(Move::Previous); }},
+      {"View (&V)", "Next (&N)", QKeySequence(Qt::ALT | Qt::Key_Right), [this] { moveRecord(Move::Next); }},
+      {"View (&V)", "Most Rear (&R)", QKeySequence(Qt::ALT | Qt::Key_End), [this] { moveRecord(Move::Last); }},
       {"Sort (&O)", "Sorting  (Record)  (&0)", QKeySequence(), [this] { sortRecords(Order::Record); }},
       {"Sort (&O)", "Sorting  (Ascend)  (&1)", QKeySequence(), [this] { sortRecords(Order::Ascending); }},
       {"Sort (&O)", "Sorting  (Descend)  (&2)", QKeySequence(), [this] { sortRecords(Order::Descending); }},
@@ -304,6 +310,8 @@ void FDtBs::display(const Statement& st, bool keyed) {
   for (int c = 0; c < model_->columnCount(); ++c) DBGrd_->setColumnHidden(c, c < keyColumns_);
   showRecordCount(source_->count(st));
   if (recordCount_ == 0) message(QStringLiteral("None Record"));
+  record_ = 1;
+  if (textBox_) showRecordValue();
 }
 
 void FDtBs::sortRecords(Order order) {
@@ -324,6 +332,48 @@ void FDtBs::sortRecords(Order order) {
     shown_ = unsorted;
     DBGrd_->setCurrentIndex(model_->index(0, std::max(cell.column(), keyColumns_)));
   });
+}
+
+void FDtBs::showTextBox(bool on) {
+  textBox_ = on;
+  DBGrd_->setVisible(!on);
+  bench_.data.setShown(on);
+  record_ = 1;
+  if (on) showRecordValue();
+}
+
+void FDtBs::moveRecord(Move move) {
+  guarded([&] {
+    if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
+    if (recordCount_ == 0) throw DbError{QStringLiteral("None Record")};
+    const int last = static_cast<int>(recordCount_);
+    switch (move) {
+      case Move::First: record_ = 1; break;
+      case Move::Previous: record_ = std::max(1, record_ - 1); break;
+      case Move::Next: record_ = std::min(last, record_ + 1); break;
+      case Move::Last: record_ = last; break;
+    }
+    showRecordValue();
+  });
+}
+
+// The current record's value of the chosen field ("*": the first field)
+// into the data text box, a long text into text memory 0 too.
+void FDtBs::showRecordValue() {
+  if (!source_ || fields_.empty() || recordCount_ == 0) return;
+  auto chosen = std::find_if(fields_.begin(), fields_.end(), [this](const FieldInfo& x) { return x.name == field_; });
+  const FieldInfo& f = chosen == fields_.end() ? fields_.front() : *chosen;
+  fetchTo(record_);
+  const QString value = CellText(model_->record(record_ - 1).value(f.name));
+  const QString number = QString::number(record_);
+  bench_.data.setDataText(value);
+  bench_.data.setFileName(QStringLiteral("DB_") + f.name + number + QStringLiteral(".TXT"));
+  bench_.engine.labels.set(Lbl2, number + QLatin1Char(' ') + f.name);
+  if (IsLongTextType(f.type)) {
+    bench_.engine.mem.TxtMText[0] = value;
+    bench_.engine.mem.TxtMName[0] = f.name + number;
+    message(QStringLiteral("TxtM0 ") + f.name + number + QStringLiteral(" Record"));
+  }
 }
 
 void FDtBs::showRecordCount(qint64 count) {

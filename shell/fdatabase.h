@@ -50,6 +50,12 @@ class FDtBs : public QMainWindow {
   // The records in their own order, or sorted by the grid's current column.
   enum class Order { Record, Ascending, Descending };
   void sortRecords(Order order);
+  // F7 shows one field of one record in the data text box, F8 the grid.
+  void showTextBox(bool on);
+  enum class Move { First, Previous, Next, Last };
+  // The record buttons: at either end the current record stays.
+  void moveRecord(Move move);
+  int currentRecord() const { return record_; }
   void copyToClipboard();
   void copyToMemory(bool append);
   void saveSelectionCsv(const QString& path);
@@ -90,6 +96,7 @@ class FDtBs : public QMainWindow {
   void editRecords();
   void csvColumn();
   void makeFile();
+  void showRecordValue();
   void columnJob();
   std::vector<QStringList> selectedCells() const;
   QVariantList keyOf(int row) const;
@@ -107,6 +114,8 @@ class FDtBs : public QMainWindow {
   bool shownKeyed_ = false;
   int keyColumns_ = 0;   // hidden record-key columns in front of the grid's columns
   qint64 recordCount_ = 0;
+  bool textBox_ = false;   // the data text box shows the records instead of the grid
+  int record_ = 1;         // the current record of the text-box display, from 1
   Mode mode_ = Mode::CharacterSearch;
   PromptMode prompt_ = PromptMode::None;
   QSqlQueryModel* model_ = nullptr;

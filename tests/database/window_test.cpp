@@ -114,6 +114,27 @@ TEST_F(WindowTest, SortingFollowsTheCurrentColumnAndNeedsTheClientCursor) {
   EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Client  Set"));
 }
 
+TEST_F(WindowTest, TextBoxDisplayStepsThroughTheRecordsAndStopsAtTheEnds) {
+  db_->openFile(makeSqlite(3));
+  db_->openField(QStringLiteral("v"));   // the records where v is true: 1 and 2
+  db_->showTextBox(true);
+  EXPECT_FALSE(db_->DBGrd()->isVisible());
+  const DataTextBox& data = main_.bench().data;
+  EXPECT_EQ(data.DataText, QStringLiteral("1"));
+  EXPECT_EQ(data.DataFileName, QStringLiteral("DB_v1.TXT"));
+  const std::pair<FDtBs::Move, int> steps[] = {{FDtBs::Move::Previous, 1}, {FDtBs::Move::Next, 2},
+                                               {FDtBs::Move::Next, 2},     {FDtBs::Move::First, 1},
+                                               {FDtBs::Move::Last, 2}};
+  for (const auto& [move, record] : steps) {
+    db_->moveRecord(move);
+    EXPECT_EQ(db_->currentRecord(), record);
+  }
+  EXPECT_EQ(data.DataText, QStringLiteral("2"));
+  EXPECT_EQ(main_.bench().engine.labels[Lbl2], QStringLiteral("2 v"));
+  db_->showTextBox(false);
+  EXPECT_TRUE(db_->DBGrd()->isVisible());
+}
+
 TEST_F(WindowTest, SearchHistoryKeepsOneEntryPerTextAndAtMost150) {
   db_->openFile(makeSqlite(3));
   enter(FDtBs::Mode::CharacterSearch, QStringLiteral("same"));
