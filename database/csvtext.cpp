@@ -2,38 +2,84 @@
 
 namespace zepta {
 
-CsvRows ParseCsv(const QString& text) {
-  CsvRows rows;
-  QStringList row;
-  QString field;
-  bool quoted = false, rowStarted = false;
-  auto endField = [&] {
-    row << field;
-    field.clear();
-  };
-  auto endRow = [&] {
-    endField();
-    rows.push_back(row);
-    row.clear();
-    rowStarted = false;
-  };
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (quoted) {
-      if (c != u'"') field += c;
-      else if (i + 1 < text.size() && text[i + 1] == u'"') field += c, ++i;
-      else quoted = false;
+namespace {
+
+// A quoted field from its opening quote at i; i ends after the field.
+QStringView quotedField(const QString& text, qsizetype& i, std::deque<QString>& store) {
+  const qsizetype n = text.size();
+  const qsizetype start = ++i;
+  QString copy;
+  bool copied = false;
+  QStringView field;
+  while (true) {
+    qsizetype quote = text.indexOf(u'"', i);
+    if (quote < 0) quote = n;
+    if (quote + 1 < n && text[quote + 1] == u'"') {   // a doubled quote stands for one
+      copy += QStringView(text).mid(i, quote + 1 - i);
+      copied = true;
+      i = quote + 2;
       continue;
     }
-    rowStarted = true;
-    if (c == u'"') quoted = true;
-    else if (c == u',') endField();
-    else if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      endRow();
-    } else field += c;
+    if (copied) copy += QStringView(text).mid(i, quote - i);
+    else field = QStringView(text).mid(start, quote - start);
+    i = std::min(quote + 1, n);
+    break;
   }
-  if (rowStarted || !field.isEmpty() || !row.isEmpty()) endRow();
+  const qsizetype rest = i;   // text after the closing quote is kept
+  while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') ++i;
+  if (i > rest) {
+    if (!copied) copy = field.toString();
+    copy += QStringView(text).mid(rest, i - rest);
+    copied = true;
+  }
+  if (!copied) return field;
+  store.push_back(std::move(copy));
+  return store.back();
+}
+
+}  // namespace
+
+CsvViews ParseCsvViews(const QString& text, std::deque<QString>& store) {
+  CsvViews rows;
+  std::vector<QStringView> row;
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  auto endRow = [&] {
+    const size_t width = row.size();
+    rows.push_back(std::move(row));
+    row = {};
+    row.reserve(width);
+  };
+  while (i < n) {
+    if (text[i] == u'"') {
+      row.push_back(quotedField(text, i, store));
+    } else {
+      const qsizetype start = i;
+      while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') ++i;
+      row.push_back(QStringView(text).mid(start, i - start));
+    }
+    if (i >= n) break;
+    if (text[i] == u',') {
+      ++i;
+      if (i >= n) row.push_back(QStringView());
+      continue;
+    }
+    if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+    ++i;
+    endRow();
+  }
+  if (!row.empty()) endRow();
+  return rows;
+}
+
+CsvRows ParseCsv(const QString& text) {
+  std::deque<QString> store;
+  CsvRows rows;
+  for (const auto& views : ParseCsvViews(text, store)) {
+    QStringList row;
+    for (QStringView v : views) row << v.toString();
+    rows.push_back(std::move(row));
+  }
   return rows;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <vector>
 
 namespace zepta {
@@ -14,6 +15,12 @@ using CsvRows = std::vector<QStringList>;
 // The rows of a text; CR LF, LF and CR end a row outside quotes. A final
 // line end does not start another row.
 CsvRows ParseCsv(const QString& text);
+
+// The same rows as views into the text, so that a large file is not copied
+// field by field; a quoted field that held doubled quotes or text after its
+// closing quote is kept in store, which must live as long as the views.
+using CsvViews = std::vector<std::vector<QStringView>>;
+CsvViews ParseCsvViews(const QString& text, std::deque<QString>& store);
 
 // One field as written: quoted when it holds a comma, a quote, a line break
 // or blanks at either end.

@@ -13,11 +13,14 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -51,33 +54,46 @@ std::map<QString, QString> pairsOf(const QString& text) {
 // numbers; a value that would not be written back exactly keeps it text.
 enum class CsvType { Integer, Real, Text };
 
-CsvType csvTypeOf(const CsvRows& rows, qsizetype column) {
+// An integer written as it would be written back: no sign but a leading
+// minus, no leading zeros.
+bool isCanonicalInteger(QStringView v) {
+  const qsizetype digits = v.startsWith(u'-') ? 1 : 0;
+  if (v.size() == digits || v[digits] == u'+') return false;
+  return !(v[digits] == u'0' && (v.size() > digits + 1 || digits == 1));
+}
+
+CsvType csvTypeOf(const CsvViews& rows, size_t column) {
   CsvType type = CsvType::Integer;
   bool any = false;
   for (size_t r = 1; r < rows.size() && type != CsvType::Text; ++r) {
-    const QString v = column < rows[r].size() ? rows[r][column] : QString();
+    const QStringView v = column < rows[r].size() ? rows[r][column] : QStringView();
     if (v.isEmpty()) continue;
     any = true;
     bool ok = false;
-    const qlonglong whole = v.toLongLong(&ok);
-    if (ok && QString::number(whole) == v) continue;
+    (void)v.toLongLong(&ok);
+    if (ok && isCanonicalInteger(v)) continue;
     const double real = v.toDouble(&ok);
     type = ok && CellText(real) == v ? CsvType::Real : CsvType::Text;
   }
   return any ? type : CsvType::Text;
 }
 
-QVariant csvValue(const QString& v, CsvType type) {
-  if (type == CsvType::Text) return v;
-  if (v.isEmpty()) return QVariant();
-  return type == CsvType::Integer ? QVariant(v.toLongLong()) : QVariant(v.toDouble());
+// Binds one CSV value as its column's type; an empty number is Null.
+int bindCsv(sqlite3_stmt* st, int index, QStringView v, CsvType type) {
+  static const char16_t kEmpty[] = u"";
+  if (type == CsvType::Text)
+    return sqlite3_bind_text16(st, index, v.isEmpty() ? kEmpty : v.utf16(), static_cast<int>(v.size() * 2),
+                               SQLITE_STATIC);
+  if (v.isEmpty()) return sqlite3_bind_null(st, index);
+  return type == CsvType::Integer ? sqlite3_bind_int64(st, index, v.toLongLong())
+                                  : sqlite3_bind_double(st, index, v.toDouble());
 }
 
 // The header names: an empty name and a repeated one get a name of their own.
-QStringList columnNames(const QStringList& header, qsizetype width) {
+QStringList columnNames(const std::vector<QStringView>& header, size_t width) {
   QStringList names;
-  for (qsizetype i = 0; i < width; ++i) {
-    QString name = i < header.size() ? header[i] : QString();
+  for (size_t i = 0; i < width; ++i) {
+    QString name = i < header.size() ? header[i].toString() : QString();
     if (name.isEmpty() || names.contains(name, Qt::CaseInsensitive)) name = QStringLiteral("F%1").arg(i + 1);
     names << name;
   }
@@ -137,6 +153,31 @@ std::unique_ptr<Source> Source::Open(const OpenRequest& request) {
   else
     s->openFile(request);
   return s;
+}
+
+void Source::CreateFile(const QString& path) {
+  if (path.trimmed().isEmpty()) fail(QStringLiteral("None Character ( FileName )"));
+  if (FileKind(path) != kKindDb) fail(QStringLiteral("*.DB でない"));
+  if (QFileInfo::exists(path)) fail(QStringLiteral("File  Already  ") + path);
+  const QString name = nextConnectionName();
+  QString error;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    // Opening creates the file; a schema version written makes it a
+    // database file at once.
+    if (!db.open()) {
+      error = db.lastError().text();
+    } else {
+      QSqlQuery q(db);
+      if (!q.exec(QStringLiteral("PRAGMA user_version = 1"))) error = q.lastError().text();
+    }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  if (error.isEmpty()) return;
+  QFile::remove(path);
+  fail(error.trimmed());
 }
 
 Source::~Source() {
@@ -204,9 +245,26 @@ void Source::openMemory() {
   if (!db_.open()) failWith(db_.lastError());
 }
 
-// Creates a table in memory and fills it in one transaction.
+// Binds one value to a statement of the SQLite library.
+static int bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
+  if (v.isNull()) return sqlite3_bind_null(st, index);
+  switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::Double: return sqlite3_bind_double(st, index, v.toDouble());
+    default: {
+      const QString text = v.toString();
+      return sqlite3_bind_text16(st, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+// Creates a table in memory and fills it in one transaction. The records
+// go straight to the SQLite library under the connection: a file of a
+// million lines loads in seconds, not in the minutes of one driver call per
+// value.
 static void fillTable(QSqlDatabase& db, const Dialect& d, const QString& table, const QStringList& columns,
-                      const QStringList& sqlTypes, const std::function<bool(QVariantList&)>& nextRow) {
+                      const QStringList& sqlTypes, const std::function<bool(sqlite3_stmt*)>& bindNext) {
   QStringList defs, marks;
   for (qsizetype i = 0; i < columns.size(); ++i) {
     defs << d.name(columns[i]) + QLatin1Char(' ') + sqlTypes[i];
@@ -215,12 +273,25 @@ static void fillTable(QSqlDatabase& db, const Dialect& d, const QString& table, 
   QSqlQuery q(db);
   if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(d.name(table), defs.join(QStringLiteral(", ")))))
     failWith(q.lastError());
+  const QVariant handle = db.driver()->handle();
+  if (qstrcmp(handle.typeName(), "sqlite3*") != 0) fail(QStringLiteral("SQLite  No Handle"));
+  sqlite3* lite = *static_cast<sqlite3* const*>(handle.data());
+  const QByteArray insert =
+      QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(d.name(table), marks.join(QStringLiteral(", "))).toUtf8();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(lite, insert.constData(), -1, &st, nullptr) != SQLITE_OK)
+    fail(QString::fromUtf8(sqlite3_errmsg(lite)));
   db.transaction();
-  q.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(d.name(table), marks.join(QStringLiteral(", "))));
-  QVariantList row;
-  while (nextRow(row)) {
-    for (qsizetype i = 0; i < row.size(); ++i) q.bindValue(static_cast<int>(i), row[i]);
-    if (!q.exec()) failWith(q.lastError());
+  int rc = SQLITE_DONE;
+  while (rc == SQLITE_DONE && bindNext(st)) {
+    rc = sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  const QString error = QString::fromUtf8(sqlite3_errmsg(lite));
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    db.rollback();
+    fail(error);
   }
   db.commit();
 }
@@ -229,37 +300,41 @@ void Source::loadCsv() {
   QFile f(path_);
   if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("File  No Open"));
   const QByteArray bytes = f.readAll();
+  // UTF-8 when the bytes are valid UTF-8 (a byte-order mark dropped),
+  // Windows-31J otherwise, as text files are read; decoded once.
   csvBom_ = bytes.startsWith(kUtf8Bom);
-  const QByteArray body = csvBom_ ? bytes.mid(kUtf8Bom.size()) : bytes;
-  csvUtf8_ = QString::fromUtf8(body).toUtf8() == body;
-  const QString text = DecodeTextFile(bytes);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(QByteArrayView(bytes).sliced(csvBom_ ? kUtf8Bom.size() : 0));
+  csvUtf8_ = !utf8.hasError();
+  if (!csvUtf8_) text = FromAnsi(bytes);
   csvLineEnd_ = text.contains(QLatin1String("\r\n")) || !text.contains(u'\n') ? QStringLiteral("\r\n")
                                                                               : QStringLiteral("\n");
-  const CsvRows rows = ParseCsv(text);
+  std::deque<QString> store;
+  const CsvViews rows = ParseCsvViews(text, store);
   if (rows.empty()) fail(QStringLiteral("None Field"));
-  qsizetype width = 0;
-  for (const QStringList& r : rows) width = std::max(width, r.size());
+  size_t width = 0;
+  for (const auto& r : rows) width = std::max(width, r.size());
   const QStringList names = columnNames(rows[0], width);
   std::vector<CsvType> types;
   QStringList sqlTypes;
   std::vector<FieldInfo> declared;
   static const char* const kSqlType[] = {"INTEGER", "REAL", "TEXT"};
   static const int kFieldType[] = {kTypeBigInt, kTypeDouble, kTypeWVarChar};
-  for (qsizetype c = 0; c < width; ++c) {
+  for (size_t c = 0; c < width; ++c) {
     types.push_back(csvTypeOf(rows, c));
     const auto t = static_cast<size_t>(types.back());
     sqlTypes << QLatin1String(kSqlType[t]);
-    declared.push_back(FieldInfo{names[c], 0, kFieldType[t]});
+    declared.push_back(FieldInfo{names[static_cast<qsizetype>(c)], 0, kFieldType[t]});
   }
   const QString table = QFileInfo(path_).fileName();
   declared_[table] = declared;
   openMemory();
   size_t next = 1;
-  fillTable(db_, dialect_, table, names, sqlTypes, [&](QVariantList& row) {
+  fillTable(db_, dialect_, table, names, sqlTypes, [&](sqlite3_stmt* st) {
     if (next >= rows.size()) return false;
-    row.clear();
-    const QStringList& r = rows[next++];
-    for (qsizetype c = 0; c < width; ++c) row << csvValue(c < r.size() ? r[c] : QString(), types[static_cast<size_t>(c)]);
+    const auto& r = rows[next++];
+    for (size_t c = 0; c < width; ++c)
+      bindCsv(st, static_cast<int>(c + 1), c < r.size() ? r[c] : QStringView(), types[c]);
     return true;
   });
 }
@@ -282,10 +357,10 @@ void Source::loadDbf() {
   declared_[table] = declared;
   openMemory();
   size_t next = 0;
-  fillTable(db_, dialect_, table, names, sqlTypes, [&](QVariantList& row) {
+  fillTable(db_, dialect_, table, names, sqlTypes, [&](sqlite3_stmt* st) {
     if (next >= t.records.size()) return false;
-    row = QVariantList(t.records[next].begin(), t.records[next].end());
-    ++next;
+    const auto& record = t.records[next++];
+    for (size_t c = 0; c < record.size(); ++c) bindValue(st, static_cast<int>(c + 1), record[c]);
     return true;
   });
 }
@@ -355,9 +430,9 @@ Statement Source::keyed(const Statement& st, const QString& table) const {
                    st.values};
 }
 
-QSqlQuery Source::select(const Statement& st) const {
+QSqlQuery Source::select(const Statement& st, bool forwardOnly) const {
   QSqlQuery q(db_);
-  q.setForwardOnly(true);
+  q.setForwardOnly(forwardOnly);
   if (!q.prepare(st.sql)) failWith(q.lastError());
   for (qsizetype i = 0; i < st.values.size(); ++i) q.bindValue(static_cast<int>(i), st.values[i]);
   if (!q.exec()) failWith(q.lastError());
@@ -383,8 +458,9 @@ void Source::inTransaction(F&& work) {
   if (transaction && !db_.commit()) failWith(db_.lastError());
 }
 
-QSqlQuery Source::execute(const QString& sql) {
+QSqlQuery Source::execute(const QString& sql, bool forwardOnly) {
   QSqlQuery q(db_);
+  q.setForwardOnly(forwardOnly);
   const Backend backend = KindRow(kind_).backend;
   const bool inMemory = backend == Backend::Csv || backend == Backend::Dbf;
   if (!inMemory) {

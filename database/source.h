@@ -56,6 +56,9 @@ class Source {
  public:
   // Throws DbError with the window's message.
   static std::unique_ptr<Source> Open(const OpenRequest& request);
+  // Creates an empty database file: an SQLite file named ".db". A file
+  // that is there already is left alone. Throws DbError.
+  static void CreateFile(const QString& path);
   ~Source();
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
@@ -80,13 +83,14 @@ class Source {
   Statement keyed(const Statement& st, const QString& table) const;
 
   // Runs a statement with its bound values, positioned before the first
-  // record. Throws DbError with the driver's text.
-  QSqlQuery select(const Statement& st) const;
+  // record; a grid needs a query it can move back in (forwardOnly false).
+  // Throws DbError with the driver's text.
+  QSqlQuery select(const Statement& st, bool forwardOnly = true) const;
   // The number of records a statement selects.
   qint64 count(const Statement& st) const;
   // A statement as the user typed it; bracketed names are translated. A
   // statement that changes a CSV file's table is written back to the file.
-  QSqlQuery execute(const QString& sql);
+  QSqlQuery execute(const QString& sql, bool forwardOnly = true);
   // The edits of one action: all are kept, or none.
   void applyEdits(const QString& table, const std::vector<RecordEdit>& edits);
   // Adds an empty first or last column to a CSV file, or deletes the first

@@ -6,6 +6,7 @@
 #include "base/numtext.h"
 #include "base/fault.h"
 #include "shell/keywordhelp.h"
+#include "shell/fdatabase.h"
 #include "shell/settingsfile.h"
 
 #include <QActionGroup>
@@ -316,6 +317,8 @@ void FMain::openCommandLine(const QString& argument) {
     if (state < 0) state = run ? 0 : 4;
     // Started once the window is up, as if the user pressed F12.
     if (run) QTimer::singleShot(0, this, [this] { act([this] { bench_->engine.StartDLL(); }); });
+  } else if (kind >= 100 && kind <= 104) {
+    DtBsTr(ref);
   } else {
     e.labels.set(Lbl2, QStringLiteral("%1  This kind of file (%2) does not open yet").arg(ref).arg(kind));
   }
@@ -326,9 +329,32 @@ void FMain::openCommandLine(const QString& argument) {
 
 FMain::~FMain() { qApp->removeEventFilter(this); }
 
+void FMain::DtBsTr(const QString& file) {
+  Engine& e = bench_->engine;
+  if (e.run.PgON != ProgramOn::Idle) {
+    e.labels.set(Lbl2, QStringLiteral("Program End Need"));
+    e.labels.set(Lbl4, QStringLiteral("Program End Need"));
+    return refresh();
+  }
+  if (database_ && database_->isVisible() && file.isEmpty()) {
+    e.labels.set(Lbl2, QStringLiteral("F2  or  Ctrl + F2"));
+    return refresh();
+  }
+  if (!database_) database_ = std::make_unique<FDtBs>(*bench_, this);
+  database_->setWindowFlag(Qt::Window);
+  database_->applySettings();
+  database_->show();
+  database_->activateWindow();
+  if (!file.isEmpty()) database_->openFile(file);
+}
+
 void FMain::buildMenus() {
   Engine& e = bench_->engine;
   fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+  QAction* dtbs = fileMenu_->addAction(QStringLiteral("DataBase (&D)"));
+  dtbs->setObjectName(QStringLiteral("DtBsTr"));
+  dtbs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  connect(dtbs, &QAction::triggered, this, [this] { DtBsTr(); });
   recentAnchor_ = fileMenu_->addSeparator();
   addPrintMenu(fileMenu_);
   QAction* quit = fileMenu_->addAction(QStringLiteral("End (&X)"));

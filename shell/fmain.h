@@ -26,6 +26,7 @@ class QVideoWidget;
 namespace zepta {
 
 class FPrnt;
+class FDtBs;
 
 // Shows a canvas; its size is the canvas's pixel size.
 class PictureBox : public QWidget {
@@ -71,6 +72,10 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
 
   // Opens the file named on the command line, with its "#" and "*" suffixes.
   void openCommandLine(const QString& argument);
+  // Ctrl+D: shows the database window (refused while a program runs); a
+  // data file given opens in it at once.
+  void DtBsTr(const QString& file = QString());
+  FDtBs* database() const { return database_.get(); }
   ~FMain() override;
 
   Workbench& bench() { return *bench_; }
@@ -186,6 +191,7 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   int lastMaximised_ = 2;
   int lastComputed_ = 0;
   bool settingState_ = false;   // the window's own change, not the user's
+  std::unique_ptr<FDtBs> database_;
   QPlainTextEdit* TFX_ = nullptr;
   PictureBox* BxPctrF_ = nullptr;
   AddedPictureBox* BxPctrV_ = nullptr;

@@ -1,3 +1,4 @@
+#include "database/csvtext.h"
 #include "database/dberror.h"
 #include "database/gridcopy.h"
 #include "database/source.h"
@@ -18,6 +19,23 @@ QString failure(const std::function<void()>& f) {
     return e.message;
   }
   return QStringLiteral("(no error)");
+}
+
+TEST(CsvTextTest, RowsAndFieldsAtTheirEdges) {
+  const std::pair<const char*, CsvRows> cases[] = {
+      {"a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}},
+      {"a,\n\n,b\r", {{"a", ""}, {""}, {"", "b"}}},
+      {"\"x,\"\"y\"\"\r\nz\",w,", {{"x,\"y\"\r\nz", "w", ""}}},
+      {"\"ab\"cd,\"\"\r\n\"open", {{"abcd", ""}, {"open"}}},
+      {"", {}},
+  };
+  for (const auto& [text, rows] : cases) {
+    EXPECT_EQ(ParseCsv(QString::fromLatin1(text)), rows) << text;
+    if (!rows.empty()) {
+      EXPECT_EQ(ParseCsv(WriteCsv(rows, QStringLiteral("\r\n"))), rows) << text;
+    }
+  }
+  EXPECT_EQ(CsvField(QStringLiteral(" pad")), QStringLiteral("\" pad\""));
 }
 
 TEST(GridCopyTest, CopyTreatmentsAndTextMemoryForms) {

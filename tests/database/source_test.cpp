@@ -113,14 +113,18 @@ TEST_F(SourceTest, SearchTextWithQuotesBracketsAndPercentFindsItself) {
 TEST_F(SourceTest, FilesThatCannotBeOpenedAreRefusedWithTheirMessage) {
   test::write(file(QStringLiteral("fake.db")), "not a database at all");
   test::write(file(QStringLiteral("a.ini")), "[x]");
+  // No Access file can be made here: the path is tried up to the mdbtools
+  // ODBC driver, which refuses a file that is not one.
+  test::write(file(QStringLiteral("fake.mdb")), "not an access file");
   const std::pair<QString, const char*> cases[] = {
+      {file(QStringLiteral("fake.mdb")), "Unable to connect"},
       {file(QStringLiteral("fake.db")), "Non Process File"},
       {file(QStringLiteral("a.ini")), "Non Process File"},
       {file(QStringLiteral("a.xls")), "Non Process File"},
       {file(QStringLiteral("missing.csv")), "None File"},
   };
   for (const auto& [path, message] : cases)
-    EXPECT_EQ(failure([&] { open(path); }).toStdString(), message) << path.toStdString();
+    EXPECT_TRUE(failure([&] { open(path); }).contains(QString::fromLatin1(message))) << path.toStdString();
 }
 
 TEST_F(SourceTest, EditsOfOneActionAreKeptTogetherOrNotAtAll) {

@@ -1,0 +1,627 @@
+#include "shell/fdatabase.h"
+
+#include "base/safefile.h"
+#include "base/settings.h"
+#include "database/csvtext.h"
+#include "database/dberror.h"
+#include "database/fieldtypes.h"
+#include "database/gridcopy.h"
+#include "shell/workbench.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStatusBar>
+#include <QTableView>
+
+#include <set>
+
+namespace zepta {
+
+namespace {
+
+constexpr int kHistoryLimit = 150;
+constexpr int kHistoryUnique = 10;   // a text among the newest ten is not added again
+// Colour 14 of the 16-colour palette: the error message's background.
+const char kErrorStyle[] = "background-color: #FFFF00";
+
+struct ModeRow {
+  FDtBs::Mode mode;
+  const char* caption;
+  const char* prompt;
+};
+
+const ModeRow kModes[] = {
+    {FDtBs::Mode::CharacterSearch, "Character Search", "Character  ( OR( | )<14 ,  AND( ; )<14  )"},
+    {FDtBs::Mode::FieldSearch, "Field Search", "ColumnNo. [ >,  <,  =,  >=,  <=,  <>,  I,  N,  B  or  'Character' ]"},
+    {FDtBs::Mode::Sql, "SQL", "SQL Sentence"},
+    {FDtBs::Mode::RecordChange, "RecordChange", "DataをChange"},
+    {FDtBs::Mode::RowAdd, "RowAdd", "Number or Character"},
+    {FDtBs::Mode::RowDelete, "RowDelete", "EnterKey"},
+    {FDtBs::Mode::FileMake, "File Make", "DataBaseFile Path"},
+};
+
+const ModeRow& rowOf(FDtBs::Mode mode) {
+  for (const ModeRow& r : kModes)
+    if (r.mode == mode) return r;
+  return kModes[0];
+}
+
+struct PromptRow {
+  FDtBs::PromptMode mode;
+  const char* prompt;
+};
+
+const PromptRow kPrompts[] = {
+    {FDtBs::PromptMode::CsvAddFront, "MostFront  ColumnName＋EnterKey"},
+    {FDtBs::PromptMode::CsvAddRear, "MostRear  ColumnName＋EnterKey"},
+    {FDtBs::PromptMode::CsvDeleteFront, "MostFront  ColumnName＋EnterKey"},
+    {FDtBs::PromptMode::CsvDeleteRear, "MostRear  ColumnName＋EnterKey"},
+    {FDtBs::PromptMode::JoinColumns, "StartRow, EndRow, ColumnNo1, ColumnNo2, ColumnNo3…, RecordColumn ＋ EnterKey"},
+    {FDtBs::PromptMode::CountEqual, "StartRow, EndRow, ColumnNo, 記録Column ＋ EnterKey"},
+};
+
+// A value typed for a field: numbers for numeric fields (empty is 0).
+QVariant typedValue(const QString& text, int type) {
+  if (!IsNumericType(type)) return text;
+  if (text.trimmed().isEmpty()) return 0;
+  bool ok = false;
+  const double v = text.trimmed().toDouble(&ok);
+  if (!ok) throw DbError{text + QStringLiteral("  Number  Incorrect")};
+  return v;
+}
+
+}  // namespace
+
+FDtBs::FDtBs(Workbench& bench, QWidget* parent) : QMainWindow(parent), bench_(bench) {
+  setWindowTitle(QStringLiteral("DataBase"));
+  auto* central = new QWidget(this);
+  auto* grid = new QGridLayout(central);
+  LMssg1_ = new QLabel(QStringLiteral("XTbl  XFld  XRcr  R(FNmb)  FNmb  RNmb  XB"), central);
+  LMssg2_ = new QLabel(central);
+  LMssg3_ = new QLabel(QStringLiteral("KyTbl  PKyFld  FKyFld  ChckFld"), central);
+  LDBSrch_ = new QLabel(central);
+  CmbTblVw_ = new QComboBox(central);
+  CmbFldVw_ = new QComboBox(central);
+  CmbSrch_ = new QComboBox(central);
+  CmbSrch_->setEditable(true);
+  CmbSrch_->setInsertPolicy(QComboBox::NoInsert);
+  TInputDtBs_ = new QLineEdit(central);
+  TInputDtBs_->hide();
+  DBGrd_ = new QTableView(central);
+  model_ = new QSqlQueryModel(this);
+  DBGrd_->setModel(model_);
+  grid->addWidget(new QLabel(QStringLiteral(" Table (&1)"), central), 0, 0);
+  grid->addWidget(CmbTblVw_, 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Field (&2)"), central), 0, 2);
+  grid->addWidget(CmbFldVw_, 0, 3);
+  grid->addWidget(LDBSrch_, 1, 0);
+  grid->addWidget(CmbSrch_, 1, 1, 1, 3);
+  grid->addWidget(LMssg1_, 2, 0, 1, 4);
+  grid->addWidget(LMssg2_, 3, 0, 1, 4);
+  grid->addWidget(LMssg3_, 4, 0, 1, 4);
+  grid->addWidget(TInputDtBs_, 5, 0, 1, 4);
+  grid->addWidget(DBGrd_, 6, 0, 1, 4);
+  setCentralWidget(central);
+  chooseFile = [this] {
+    return QFileDialog::getOpenFileName(this, QString(), bench_.working.DtBDr,
+                                        QStringLiteral("All( *.* ) (*);;MDB, XLS, DBF, CSV, TXT (*.mdb *.xls *.dbf *.csv *.txt *.db)"));
+  };
+  askDBase = [this] {
+    return QMessageBox::question(this, windowTitle(), QStringLiteral("dBaseならYes,FoxProならNo")) == QMessageBox::Yes;
+  };
+  // "#DBSet" in a program applies the new string here too.
+  if (const SettingNames::Text* previous = bench_.engine.settingNames.text(QStringLiteral("DBSet"))) {
+    bench_.engine.settingNames.addText(QStringLiteral("DBSet"), [this, set = *previous](const QString& value) {
+      set(value);
+      applySettings();
+    });
+  }
+  connect(CmbTblVw_, &QComboBox::activated, this, [this] { openTable(CmbTblVw_->currentText()); });
+  connect(CmbFldVw_, &QComboBox::activated, this, [this] { openField(CmbFldVw_->currentText()); });
+  connect(CmbSrch_->lineEdit(), &QLineEdit::returnPressed, this, &FDtBs::runCommandBox);
+  connect(TInputDtBs_, &QLineEdit::returnPressed, this, &FDtBs::runPromptBox);
+  buildMenus();
+  setMode(Mode::CharacterSearch);
+  applySettings();
+}
+
+FDtBs::~FDtBs() {
+  // The model's query belongs to the source's connection: it goes first.
+  model_->clear();
+}
+
+void FDtBs::buildMenus() {
+  struct Item {
+    const char* menu;
+    const char* caption;
+    QKeySequence keys;
+    std::function<void()> action;
+  };
+  const Item items[] = {
+      {"File (&F)", "DataFile Open  (&O)", QKeySequence(Qt::Key_F5), [this] { openFileDialog(); }},
+      {"File (&F)", "Create DataFile   ( *.DB )  (&F)", QKeySequence(), [this] { setMode(Mode::FileMake); }},
+      {"File (&F)", "Exit  (&X)", QKeySequence(), [this] { close(); }},
+      {"Search (&S)", "Character Search  (&S)", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { setMode(Mode::CharacterSearch); }},
+      {"Search (&S)", "Field Search  (&F)", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { setMode(Mode::FieldSearch); }},
+      {"Search (&S)", "SQL (&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { setMode(Mode::Sql); }},
+      {"View (&V)", "DtTxtBox  (&T)", QKeySequence(Qt::Key_F7), [this] { showTextBox(true); }},
+      {"View (&V)", "Diagram  (&G)", QKeySequence(Qt::Key_F8), [this] { showTextBox(false); }},
+      {"View (&V)", "Most Front (&F)", QKeySequence(Qt::ALT | Qt::Key_Home), [this] { moveRecord(Move::First); }},
+      {"View (&V)", "Back (&B)", QKeySequence(Qt::ALT | Qt::Key_Left), [this] { moveRecord(Move::Previous); }},
+      {"View (&V)", "Next (&N)", QKeySequence(Qt::ALT | Qt::Key_Right), [this] { moveRecord(Move::Next); }},
+      {"View (&V)", "Most Rear (&R)", QKeySequence(Qt::ALT | Qt::Key_End), [this] { moveRecord(Move::Last); }},
+      {"Sort (&O)", "Sorting  (Record)  (&0)", QKeySequence(), [this] { sortRecords(Order::Record); }},
+      {"Sort (&O)", "Sorting  (Ascend)  (&1)", QKeySequence(), [this] { sortRecords(Order::Ascending); }},
+      {"Sort (&O)", "Sorting  (Descend)  (&2)", QKeySequence(), [this] { sortRecords(Order::Descending); }},
+      {"Edit (&E)", "Record  Change (&E)", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { setMode(Mode::RecordChange); }},
+      {"Edit (&E)", "Row Add (&A)", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { setMode(Mode::RowAdd); }},
+      {"Edit (&E)", "Row  Delete (&D)", QKeySequence(Qt::CTRL | Qt::Key_D), [this] { setMode(Mode::RowDelete); }},
+      {"Copy (&C)", "Diagram Data   Copy to ClpBrd  (&C)        Ctrl+C", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copyToClipboard(); }},
+      {"Copy (&C)", "Diagram Data   Copy to TxtM1  (&C)   Ctrl+Shift+C", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copyToMemory(false); }},
+      {"Copy (&C)", "Diagram Data   Add  to  TxtM1  (&P)   Ctrl+Shift+P", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { copyToMemory(true); }},
+      {"Copy (&C)", "Diagram Select Data  Save to CSVFile (&S)", QKeySequence(Qt::Key_F6), [this] {
+         const QString path = QFileDialog::getSaveFileName(this, QString(), bench_.working.DtBDr, QStringLiteral("CSV (*.csv)"));
+         if (!path.isEmpty()) saveSelectionCsv(path);
+       }},
+      {"Column (&L)", "CSVFile Column  Add to MostFront", QKeySequence(Qt::Key_F11), [this] { setPromptMode(PromptMode::CsvAddFront); }},
+      {"Column (&L)", "CSVFile Column  Add to MostRear", QKeySequence(Qt::Key_F12), [this] { setPromptMode(PromptMode::CsvAddRear); }},
+      {"Column (&L)", "CSVFile  Delete to MostFront Column(NonData)", QKeySequence(Qt::SHIFT | Qt::Key_F11), [this] { setPromptMode(PromptMode::CsvDeleteFront); }},
+      {"Column (&L)", "CSVFile  Delete to MostRear  Column(NonData)", QKeySequence(Qt::SHIFT | Qt::Key_F12), [this] { setPromptMode(PromptMode::CsvDeleteRear); }},
+      {"Column (&L)", "EachRow ColumnData Joint   Record to Distinct Column  (&J)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), [this] { setPromptMode(PromptMode::JoinColumns); }},
+      {"Column (&L)", "Column  Inner SameData Number  Record to Distinct Column  (&S)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] { setPromptMode(PromptMode::CountEqual); }},
+  };
+  std::map<QString, QMenu*> menus;
+  for (const Item& item : items) {
+    QMenu*& menu = menus[QString::fromUtf8(item.menu)];
+    if (!menu) menu = menuBar()->addMenu(QString::fromUtf8(item.menu));
+    QAction* a = menu->addAction(QString::fromUtf8(item.caption));
+    a->setShortcut(item.keys);
+    connect(a, &QAction::triggered, this, item.action);
+  }
+}
+
+void FDtBs::applySettings() {
+  if (auto problem = ApplyDBSet(bench_.working.DBSet, settings_)) return report(*problem);
+  message(settings_.line());
+}
+
+void FDtBs::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+    hide();
+    if (parentWidget()) parentWidget()->activateWindow();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void FDtBs::message(const QString& text) {
+  LMssg2_->setStyleSheet(QString());
+  LMssg2_->setText(text);
+}
+
+// The window's error reporter: the message in the error colour; the
+// operation that raised it has changed nothing.
+void FDtBs::report(const QString& text) {
+  LMssg2_->setStyleSheet(QLatin1String(kErrorStyle));
+  LMssg2_->setText(text);
+}
+
+template <typename F>
+void FDtBs::guarded(F&& work) {
+  try {
+    work();
+  } catch (const DbError& e) {
+    report(e.message);
+  }
+}
+
+void FDtBs::openFileDialog() {
+  const QString path = chooseFile();
+  if (!path.isEmpty()) openFile(path);
+}
+
+void FDtBs::openFile(const QString& path, int kind) {
+  guarded([&] {
+    model_->clear();
+    source_.reset();
+    table_.clear();
+    CmbTblVw_->clear();
+    CmbFldVw_->clear();
+    LMssg3_->setText(path);
+    if (kind == 0 && FileKind(path) == kKindDbf) kind = askDBase() ? kKindDBase : kKindFoxPro;
+    source_ = Source::Open(OpenRequest{path, kind, settings_.changesAllowed, bench_.working.DtBDr, settings_.useDsnFile});
+    statusBar()->showMessage(source_->connectionString());
+    readTables();
+  });
+}
+
+// The table list: into the table box and text memory 0; the first table
+// is opened.
+void FDtBs::readTables() {
+  const std::vector<TableInfo> tables = source_->tables();
+  tableList_.clear();
+  for (const TableInfo& t : tables) {
+    CmbTblVw_->addItem(t.name);
+    tableList_ += QStringLiteral("\r\n") + t.name + QStringLiteral("  (") + t.type + QLatin1Char(')');
+  }
+  LMssg1_->setText(QStringLiteral(" %1Tbl  ").arg(tables.size()));
+  bench_.engine.mem.TxtMText[0] = tableList_;
+  bench_.engine.mem.TxtMName[0] = QStringLiteral("M0Tbl.TXT");
+  if (tables.empty()) return report(QStringLiteral("None Table"));
+  openTable(tables.front().name);
+}
+
+void FDtBs::openTable(const QString& table) {
+  guarded([&] {
+    if (!source_) throw DbError{QStringLiteral("DataBase  No Open")};
+    table_ = table;
+    fields_ = source_->fields(table);
+    CmbFldVw_->clear();
+    QString shown;
+    for (const FieldInfo& f : fields_) {
+      CmbFldVw_->addItem(f.name);
+      shown += QStringLiteral("\r\n%1(%2)   %3").arg(f.name).arg(f.size).arg(FieldTypeText(f.type));
+    }
+    CmbFldVw_->addItem(QStringLiteral("*"));
+    CmbFldVw_->setCurrentText(QStringLiteral("*"));
+    QStringList keyLines;
+    for (const KeyInfo& k : source_->keys(table))
+      keyLines << k.type + QStringLiteral("   T=") + k.table + QStringLiteral("  F=") + k.column + QStringLiteral("  K=") + k.name;
+    LMssg3_->setText(keyLines.isEmpty() ? source_->path() : keyLines.front());
+    bench_.engine.mem.TxtMText[0] = tableList_ + shown + (keyLines.isEmpty() ? QString() : QStringLiteral("\r\n") + keyLines.join(QStringLiteral("\r\n")));
+    bench_.engine.mem.TxtMName[0] = QStringLiteral("M0Fld.TXT");
+    if (fields_.empty()) throw DbError{QStringLiteral("None Field")};
+    openField(QStringLiteral("*"));
+  });
+}
+
+// "*" shows every record; a field shows the records where it is true.
+void FDtBs::openField(const QString& field) {
+  guarded([&] {
+    if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
+    field_ = field;
+    const Dialect& d = source_->dialect();
+    Statement st{QStringLiteral("SELECT * FROM ") + d.name(table_), {}};
+    if (field != QLatin1String("*")) st.sql += QStringLiteral(" WHERE ") + d.name(field);
+    display(st, true);
+  });
+}
+
+// Shows a statement's records; the grid fetches them as it scrolls.
+void FDtBs::display(const Statement& st, bool keyed) {
+  shown_ = st;
+  shownKeyed_ = keyed;
+  const Statement shown = keyed ? source_->keyed(st, table_) : st;
+  keyColumns_ = keyed && shown.sql != st.sql ? static_cast<int>(source_->recordKey(table_).size()) : 0;
+  model_->setQuery(source_->select(shown, false));
+  for (int c = 0; c < model_->columnCount(); ++c) DBGrd_->setColumnHidden(c, c < keyColumns_);
+  showRecordCount(source_->count(st));
+  if (recordCount_ == 0) message(QStringLiteral("None Record"));
+  record_ = 1;
+  if (textBox_) showRecordValue();
+}
+
+void FDtBs::sortRecords(Order order) {
+  guarded([&] {
+    if (!source_ || shown_.sql.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
+    if (!settings_.clientCursor) throw DbError{QStringLiteral("Client  Set")};
+    const Statement unsorted = shown_;
+    const bool keyed = shownKeyed_;
+    const QModelIndex cell = DBGrd_->currentIndex();
+    const QString field = cell.isValid() && cell.column() >= keyColumns_ ? columnField(cell.column()) : field_;
+    Statement sorted = unsorted;
+    if (order != Order::Record) {
+      if (field.isEmpty() || field == QLatin1String("*")) throw DbError{QStringLiteral("Field  No Select")};
+      sorted.sql += QStringLiteral(" ORDER BY ") + source_->dialect().name(field) +
+                    (order == Order::Descending ? QStringLiteral(" DESC") : QString());
+    }
+    display(sorted, keyed);
+    shown_ = unsorted;
+    DBGrd_->setCurrentIndex(model_->index(0, std::max(cell.column(), keyColumns_)));
+  });
+}
+
+void FDtBs::showTextBox(bool on) {
+  textBox_ = on;
+  DBGrd_->setVisible(!on);
+  bench_.data.setShown(on);
+  record_ = 1;
+  if (on) showRecordValue();
+}
+
+void FDtBs::moveRecord(Move move) {
+  guarded([&] {
+    if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
+    if (recordCount_ == 0) throw DbError{QStringLiteral("None Record")};
+    const int last = static_cast<int>(recordCount_);
+    switch (move) {
+      case Move::First: record_ = 1; break;
+      case Move::Previous: record_ = std::max(1, record_ - 1); break;
+      case Move::Next: record_ = std::min(last, record_ + 1); break;
+      case Move::Last: record_ = last; break;
+    }
+    showRecordValue();
+  });
+}
+
+// The current record's value of the chosen field ("*": the first field)
+// into the data text box, a long text into text memory 0 too.
+void FDtBs::showRecordValue() {
+  if (!source_ || fields_.empty() || recordCount_ == 0) return;
+  auto chosen = std::find_if(fields_.begin(), fields_.end(), [this](const FieldInfo& x) { return x.name == field_; });
+  const FieldInfo& f = chosen == fields_.end() ? fields_.front() : *chosen;
+  fetchTo(record_);
+  const QString value = CellText(model_->record(record_ - 1).value(f.name));
+  const QString number = QString::number(record_);
+  bench_.data.setDataText(value);
+  bench_.data.setFileName(QStringLiteral("DB_") + f.name + number + QStringLiteral(".TXT"));
+  bench_.engine.labels.set(Lbl2, number + QLatin1Char(' ') + f.name);
+  if (IsLongTextType(f.type)) {
+    bench_.engine.mem.TxtMText[0] = value;
+    bench_.engine.mem.TxtMName[0] = f.name + number;
+    message(QStringLiteral("TxtM0 ") + f.name + number + QStringLiteral(" Record"));
+  }
+}
+
+void FDtBs::showRecordCount(qint64 count) {
+  recordCount_ = count;
+  LMssg1_->setText(QStringLiteral(" %1Tbl  %2Fld  %3Rcr   ")
+                       .arg(CmbTblVw_->count())
+                       .arg(fields_.size())
+                       .arg(count));
+}
+
+void FDtBs::setMode(Mode mode) {
+  mode_ = mode;
+  LDBSrch_->setText(QString::fromUtf8(rowOf(mode).caption));
+  message(QString::fromUtf8(rowOf(mode).prompt));
+  if (mode == Mode::Sql && CmbSrch_->currentText().isEmpty() && !table_.isEmpty())
+    CmbSrch_->setEditText(QStringLiteral("SELECT * FROM [") + table_ + QStringLiteral("] WHERE"));
+  if (mode == Mode::FieldSearch && CmbSrch_->currentText().isEmpty()) CmbSrch_->setEditText(QStringLiteral("[]"));
+  CmbSrch_->setFocus();
+}
+
+void FDtBs::rememberCommand(const QString& text) {
+  if (text.isEmpty() || text == QLatin1String(" ")) return;
+  for (int i = 0; i < std::min(kHistoryUnique, CmbSrch_->count()); ++i)
+    if (CmbSrch_->itemText(i) == text) return;
+  CmbSrch_->insertItem(0, text);
+  while (CmbSrch_->count() > kHistoryLimit) CmbSrch_->removeItem(CmbSrch_->count() - 1);
+  CmbSrch_->setEditText(text);
+}
+
+void FDtBs::runCommandBox() {
+  const QString text = CmbSrch_->currentText();
+  rememberCommand(text);
+  guarded([&] {
+    if (mode_ == Mode::FileMake) return makeFile();
+    if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
+    switch (mode_) {
+      case Mode::CharacterSearch:
+      case Mode::FieldSearch: return search();
+      case Mode::Sql: return runSql();
+      default: return editRecords();
+    }
+  });
+}
+
+void FDtBs::search() {
+  const QString input = CmbSrch_->currentText();
+  if (input.isEmpty()) throw DbError{QStringLiteral("None Character")};
+  std::vector<SearchField> fields;
+  int chosen = -1;
+  for (const FieldInfo& f : fields_) {
+    if (f.name == field_) chosen = static_cast<int>(fields.size());
+    fields.push_back({f.name, f.type});
+  }
+  const SearchSymbols symbols{settings_.andSymbol, settings_.orSymbol, settings_.notSymbol};
+  const Dialect& d = source_->dialect();
+  display(mode_ == Mode::FieldSearch ? FieldSearch(d, table_, fields, input, symbols)
+                                  : CharacterSearch(d, table_, fields, chosen, input, symbols),
+       true);
+  LMssg1_->setText(LMssg1_->text() + QStringLiteral("%1R( %2R)").arg(recordCount_).arg(model_->rowCount()));
+}
+
+// A statement as typed: a query shows its result, anything else its count
+// of changed records and the table again.
+void FDtBs::runSql() {
+  const QString sql = CmbSrch_->currentText();
+  if (sql.trimmed().isEmpty()) throw DbError{QStringLiteral("None Character")};
+  model_->clear();
+  QSqlQuery q = source_->execute(sql, false);
+  if (q.isSelect()) {
+    keyColumns_ = 0;
+    shown_ = Statement();
+    model_->setQuery(std::move(q));
+    for (int c = 0; c < model_->columnCount(); ++c) DBGrd_->setColumnHidden(c, false);
+    return message(QStringLiteral("SQL  Exct"));
+  }
+  const int changed = q.numRowsAffected();
+  CmbTblVw_->clear();
+  readTables();
+  message(QStringLiteral("SQL  Exct  %1Row").arg(changed));
+}
+
+QVariantList FDtBs::keyOf(int row) const {
+  QVariantList key;
+  const QSqlRecord r = model_->record(row);
+  for (int i = 0; i < keyColumns_; ++i) key << r.value(i);
+  return key;
+}
+
+QString FDtBs::columnField(int column) const {
+  return column >= keyColumns_ ? model_->record().fieldName(column) : QString();
+}
+
+// The record edits: one value, a new row, or the selected rows deleted;
+// all of one Enter in one transaction.
+void FDtBs::editRecords() {
+  const QModelIndex cell = DBGrd_->currentIndex();
+  if (!source_->changeable())
+    throw DbError{source_->kind() && !KindRow(source_->kind()).writable ? QStringLiteral("Data   No Change File")
+                                                                         : QStringLiteral("DataChange Set")};
+  if (mode_ != Mode::RowAdd && (!cell.isValid() || keyColumns_ == 0)) throw DbError{QStringLiteral("Cell  No Select")};
+  const QString field = cell.isValid() ? columnField(cell.column()) : fields_.front().name;
+  int type = 0;
+  for (const FieldInfo& f : fields_)
+    if (f.name == field) type = f.type;
+  if (IsBinaryType(type)) throw DbError{QStringLiteral("BinaryType Change by [BinaryDataChange]")};
+  std::vector<RecordEdit> edits;
+  const QString input = CmbSrch_->currentText();
+  using A = RecordEdit::Action;
+  if (mode_ == Mode::RecordChange) edits.push_back({A::Change, keyOf(cell.row()), field, typedValue(input, type)});
+  if (mode_ == Mode::RowAdd) edits.push_back({A::Add, {}, field, typedValue(input, type)});
+  if (mode_ == Mode::RowDelete) {
+    std::set<int> rows;
+    for (const QModelIndex& i : DBGrd_->selectionModel()->selectedIndexes()) rows.insert(i.row());
+    rows.insert(cell.row());
+    for (int r : rows) edits.push_back({A::Delete, keyOf(r), {}, {}});
+  }
+  source_->applyEdits(table_, edits);
+  openField(field_);
+  fetchTo(cell.row() + 1);
+  DBGrd_->setCurrentIndex(model_->index(std::min(cell.row(), model_->rowCount() - 1), cell.column()));
+  LMssg3_->setText(QStringLiteral(" [ %1 ]  %2").arg(field, QString::fromUtf8(rowOf(mode_).caption)));
+  CmbSrch_->setEditText(QString());
+}
+
+// A new, empty database file; a name without a folder goes into the
+// database folder. The open source stays open.
+void FDtBs::makeFile() {
+  const QString typed = CmbSrch_->currentText().trimmed();
+  const QString path = typed.isEmpty() || QFileInfo(typed).isAbsolute() ? typed : QDir(bench_.working.DtBDr).filePath(typed);
+  Source::CreateFile(path);
+  LMssg3_->setText(path + QStringLiteral(" Make"));
+  CmbSrch_->setEditText(QString());
+}
+
+void FDtBs::setPromptMode(PromptMode mode) {
+  prompt_ = mode;
+  for (const PromptRow& r : kPrompts)
+    if (r.mode == mode) message(QString::fromUtf8(r.prompt));
+  TInputDtBs_->show();
+  TInputDtBs_->selectAll();
+  TInputDtBs_->setFocus();
+}
+
+void FDtBs::runPromptBox() {
+  if (TInputDtBs_->text().isEmpty()) return;
+  TInputDtBs_->selectAll();
+  guarded([&] {
+    if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
+    if (prompt_ == PromptMode::JoinColumns || prompt_ == PromptMode::CountEqual) columnJob();
+    else if (prompt_ != PromptMode::None) csvColumn();
+    TInputDtBs_->hide();
+  });
+}
+
+void FDtBs::csvColumn() {
+  const QString name = TInputDtBs_->text().trimmed();
+  const bool front = prompt_ == PromptMode::CsvAddFront || prompt_ == PromptMode::CsvDeleteFront;
+  const Source::ColumnEnd end = front ? Source::ColumnEnd::Front : Source::ColumnEnd::Rear;
+  const bool add = prompt_ == PromptMode::CsvAddFront || prompt_ == PromptMode::CsvAddRear;
+  model_->clear();
+  if (add) source_->addCsvColumn(name, end);
+  else source_->deleteCsvColumn(name, end);
+  openTable(table_);
+  message(QString(front ? QStringLiteral("MostFront ") : QStringLiteral("MostRear")) +
+          (add ? QStringLiteral("  Column Add ") : QStringLiteral("Column  Delete  ")) + source_->path() +
+          QStringLiteral("  OverWrite Complet"));
+}
+
+void FDtBs::fetchTo(int rows) {
+  while (model_->rowCount() < rows && model_->canFetchMore()) model_->fetchMore();
+}
+
+// Counting equal values or joining columns: the values of the rows are read
+// from the grid, the results written into the target column in one
+// transaction.
+void FDtBs::columnJob() {
+  const bool join = prompt_ == PromptMode::JoinColumns;
+  const ColumnJob job = ParseColumnJob(TInputDtBs_->text(), static_cast<int>(recordCount_), join);
+  const int visible = model_->columnCount() - keyColumns_;
+  for (int c : job.columns)
+    if (c < 1 || c > visible) throw DbError{QStringLiteral("FieldNo.  Incorrect")};
+  if (job.target < 1 || job.target > visible) throw DbError{QStringLiteral("FieldNo.  Incorrect")};
+  if (keyColumns_ == 0) throw DbError{QStringLiteral("Cell  No Select")};
+  fetchTo(job.end);
+  const QString target = columnField(keyColumns_ + job.target - 1);
+  std::vector<RecordEdit> edits;
+  QStringList column;
+  for (int r = job.start - 1; r < job.end; ++r) column << CellText(model_->record(r).value(keyColumns_ + job.columns.front() - 1));
+  const std::vector<int> counts = CountEqualValues(column);
+  for (int r = job.start - 1; r < job.end; ++r) {
+    QVariant value;
+    if (join) {
+      QStringList values;
+      for (int c : job.columns) values << CellText(model_->record(r).value(keyColumns_ + c - 1));
+      value = JoinValues(values);
+    } else {
+      value = counts[static_cast<size_t>(r - job.start + 1)];
+    }
+    edits.push_back({RecordEdit::Action::Change, keyOf(r), target, value});
+  }
+  source_->applyEdits(table_, edits);
+  openField(field_);
+}
+
+// The selected cells, row by row, in the grid's order of columns.
+std::vector<QStringList> FDtBs::selectedCells() const {
+  QModelIndexList cells = DBGrd_->selectionModel() ? DBGrd_->selectionModel()->selectedIndexes() : QModelIndexList();
+  std::sort(cells.begin(), cells.end(), [](const QModelIndex& a, const QModelIndex& b) {
+    return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
+  });
+  std::vector<QStringList> rows;
+  int lastRow = -1;
+  for (const QModelIndex& i : cells) {
+    if (i.column() < keyColumns_) continue;
+    if (i.row() != lastRow) rows.emplace_back(), lastRow = i.row();
+    rows.back() << CellText(model_->data(i, Qt::EditRole));
+  }
+  return rows;
+}
+
+void FDtBs::copyToClipboard() {
+  const QString text = TreatCopy(GridCopyText(selectedCells()), settings_.copy);
+  QApplication::clipboard()->setText(text);
+  message(QStringLiteral("Diagram Data  Copy to Clipboard") + (text.isEmpty() ? QStringLiteral(" ( None Data )") : QString()));
+}
+
+void FDtBs::copyToMemory(bool append) {
+  const QString text = TreatCopy(GridCopyText(selectedCells()), settings_.copy);
+  Memories& m = bench_.engine.mem;
+  m.TxtMText[1] = append ? m.TxtMText[1] + QStringLiteral("\r\n") + text : text;
+  m.TxtMName[1] = QStringLiteral("M1DB.TXT");
+  message(append ? QStringLiteral("TxtM1   DiagramData  Add")
+                 : QStringLiteral("DiagramのData  TxtM1  Copy  ( M1DB.TXT )") +
+                       (text.isEmpty() ? QStringLiteral("   ( None Data )") : QString()));
+}
+
+// The selection as a CSV file with the field names as its header. Cells
+// are quoted where they need it, so a comma or line break in a cell stays
+// inside its cell.
+void FDtBs::saveSelectionCsv(const QString& path) {
+  std::vector<QStringList> rows = selectedCells();
+  if (rows.empty()) return report(QStringLiteral("None Data"));
+  QStringList header;
+  for (const FieldInfo& f : fields_) header << f.name;
+  rows.insert(rows.begin(), header);
+  if (!WriteFileSafely(path, WriteCsv(rows, QStringLiteral("\r\n")).toUtf8()))
+    return report(QStringLiteral("File  Write Error  ") + path);
+  message(QStringLiteral("Diagram Data   Select ") + path + QStringLiteral(" Save"));
+}
+
+}  // namespace zepta

@@ -1,0 +1,128 @@
+#pragma once
+// The database window: one data source at a time, its tables and fields,
+// records in a grid that fetches them as it scrolls, the command box for
+// searches, SQL statements and record edits, grid copies, CSV columns and
+// column computations. The work is done by database/; this is its face.
+
+#include "database/dbset.h"
+#include "database/source.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSqlQueryModel;
+class QTableView;
+
+namespace zepta {
+
+class Workbench;
+
+class FDtBs : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // What the next Enter in the command box runs (the caption of LDBSrch).
+  enum class Mode { CharacterSearch, FieldSearch, Sql, RecordChange, RowAdd, RowDelete, FileMake };
+  // What the next Enter in the prompt box runs.
+  enum class PromptMode { None, CsvAddFront, CsvAddRear, CsvDeleteFront, CsvDeleteRear, JoinColumns, CountEqual };
+
+  FDtBs(Workbench& bench, QWidget* parent = nullptr);
+  ~FDtBs() override;
+
+  // Reads DBSet; a fault is reported and the fields before it are kept.
+  void applySettings();
+  // Opens a data file (kind 0: by its extension) and shows its first table.
+  void openFile(const QString& path, int kind = 0);
+  // Opens a table / a field ("*" every field) of the open source.
+  void openTable(const QString& table);
+  void openField(const QString& field);
+  void setMode(Mode mode);
+  // Enter in the command box and in the prompt box.
+  void runCommandBox();
+  void setPromptMode(PromptMode mode);
+  void runPromptBox();
+  // Grid copies: to the clipboard, into or onto text memory 1, into a CSV file.
+  // The records in their own order, or sorted by the grid's current column.
+  enum class Order { Record, Ascending, Descending };
+  void sortRecords(Order order);
+  // F7 shows one field of one record in the data text box, F8 the grid.
+  void showTextBox(bool on);
+  enum class Move { First, Previous, Next, Last };
+  // The record buttons: at either end the current record stays.
+  void moveRecord(Move move);
+  int currentRecord() const { return record_; }
+  void copyToClipboard();
+  void copyToMemory(bool append);
+  void saveSelectionCsv(const QString& path);
+
+  // The file dialog; replaceable for tests. Empty: cancelled.
+  std::function<QString()> chooseFile;
+  // The question for a DBF file: true dBase, false FoxPro.
+  std::function<bool()> askDBase;
+
+  QComboBox* CmbTblVw() const { return CmbTblVw_; }
+  QComboBox* CmbFldVw() const { return CmbFldVw_; }
+  QComboBox* CmbSrch() const { return CmbSrch_; }
+  QLineEdit* TInputDtBs() const { return TInputDtBs_; }
+  QTableView* DBGrd() const { return DBGrd_; }
+  QSqlQueryModel* model() const { return model_; }
+  QLabel* LMssg1() const { return LMssg1_; }
+  QLabel* LMssg2() const { return LMssg2_; }
+  QLabel* LMssg3() const { return LMssg3_; }
+  QLabel* LDBSrch() const { return LDBSrch_; }
+  Source* source() const { return source_.get(); }
+  const DbSettings& settings() const { return settings_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void buildMenus();
+  void openFileDialog();
+  void readTables();
+  void display(const Statement& st, bool keyed);
+  void showRecordCount(qint64 count);
+  void report(const QString& message);
+  void message(const QString& text);
+  template <typename F>
+  void guarded(F&& work);
+  void search();
+  void runSql();
+  void editRecords();
+  void csvColumn();
+  void makeFile();
+  void showRecordValue();
+  void columnJob();
+  std::vector<QStringList> selectedCells() const;
+  QVariantList keyOf(int row) const;
+  QString columnField(int column) const;
+  void fetchTo(int rows);
+  void rememberCommand(const QString& text);
+
+  Workbench& bench_;
+  DbSettings settings_;
+  std::unique_ptr<Source> source_;
+  std::vector<FieldInfo> fields_;
+  QString table_, field_ = QStringLiteral("*");
+  QString tableList_;   // TblVwShw: the tables and their types, one a line
+  Statement shown_;      // the statement of the grid, without its order
+  bool shownKeyed_ = false;
+  int keyColumns_ = 0;   // hidden record-key columns in front of the grid's columns
+  qint64 recordCount_ = 0;
+  bool textBox_ = false;   // the data text box shows the records instead of the grid
+  int record_ = 1;         // the current record of the text-box display, from 1
+  Mode mode_ = Mode::CharacterSearch;
+  PromptMode prompt_ = PromptMode::None;
+  QSqlQueryModel* model_ = nullptr;
+  QComboBox *CmbTblVw_ = nullptr, *CmbFldVw_ = nullptr, *CmbSrch_ = nullptr;
+  QLineEdit* TInputDtBs_ = nullptr;
+  QTableView* DBGrd_ = nullptr;
+  QLabel *LMssg1_ = nullptr, *LMssg2_ = nullptr, *LMssg3_ = nullptr, *LDBSrch_ = nullptr;
+};
+
+}  // namespace zepta

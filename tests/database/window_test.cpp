@@ -1,0 +1,261 @@
+#include "database/fieldtypes.h"
+#include "database/source.h"
+#include "shell/fdatabase.h"
+#include "shell/fmain.h"
+#include "support/files.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zepta {
+namespace {
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    main_.show();
+    main_.findChild<QAction*>(QStringLiteral("DtBsTr"))->trigger();
+    db_ = main_.database();
+    ASSERT_TRUE(db_ && db_->isVisible());
+  }
+  QString file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+  QString makeSqlite(int rows) {
+    const QString path = file(QStringLiteral("big.db"));
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+      db.setDatabaseName(path);
+      db.open();
+      QSqlQuery q(db);
+      q.exec(QStringLiteral("CREATE TABLE t (name TEXT, v INTEGER, n INTEGER)"));
+      db.transaction();
+      q.prepare(QStringLiteral("INSERT INTO t VALUES (?, ?, NULL)"));
+      for (int i = 0; i < rows; ++i) {
+        q.bindValue(0, QStringLiteral("r%1").arg(i % 3));
+        q.bindValue(1, i);
+        q.exec();
+      }
+      db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+    return path;
+  }
+
+  void enter(FDtBs::Mode mode, const QString& text) {
+    db_->setMode(mode);
+    db_->CmbSrch()->setEditText(text);
+    db_->runCommandBox();
+  }
+  void select(int top, int left, int bottom, int right) {
+    QAbstractItemModel* m = db_->model();
+    db_->DBGrd()->setCurrentIndex(m->index(top, left));
+    db_->DBGrd()->selectionModel()->select(QItemSelection(m->index(top, left), m->index(bottom, right)),
+                                           QItemSelectionModel::ClearAndSelect);
+  }
+
+  QTemporaryDir dir_;
+  FMain main_;
+  FDtBs* db_ = nullptr;
+};
+
+TEST_F(WindowTest, CtrlDOpensOnceAndTheGridFetchesOnDemand) {
+  main_.findChild<QAction*>(QStringLiteral("DtBsTr"))->trigger();
+  EXPECT_EQ(main_.bench().engine.labels[Lbl2], QStringLiteral("F2  or  Ctrl + F2"));
+
+  db_->openFile(makeSqlite(5000));
+  EXPECT_EQ(db_->CmbTblVw()->currentText(), QStringLiteral("t"));
+  EXPECT_EQ(db_->CmbFldVw()->count(), 4);   // three fields and "*"
+  EXPECT_TRUE(db_->LMssg1()->text().contains(QStringLiteral("5000Rcr")));
+  EXPECT_LT(db_->model()->rowCount(), 5000);
+  EXPECT_TRUE(db_->DBGrd()->isColumnHidden(0));   // the record key
+  EXPECT_EQ(main_.bench().engine.mem.TxtMName[0], QStringLiteral("M0Fld.TXT"));
+  db_->openTable(QStringLiteral("t"));   // opened again: the text is made anew, not added to
+  EXPECT_EQ(main_.bench().engine.mem.TxtMText[0],
+            QStringLiteral("\r\nt  (TABLE)\r\nname(0)   %1\r\nv(0)   %2\r\nn(0)   %2")
+                .arg(FieldTypeText(kTypeWVarChar), FieldTypeText(kTypeInt)));
+  enter(FDtBs::Mode::Sql, QStringLiteral("SELECT v FROM [t] WHERE v > 4997"));
+  EXPECT_EQ(db_->model()->rowCount(), 2);
+  EXPECT_FALSE(db_->DBGrd()->isColumnHidden(0));
+
+  enter(FDtBs::Mode::FieldSearch, QStringLiteral("2[>=10;<13]"));
+  EXPECT_EQ(db_->model()->rowCount(), 3);
+  enter(FDtBs::Mode::CharacterSearch, QStringLiteral("r1"));
+  EXPECT_TRUE(db_->LMssg1()->text().contains(QStringLiteral("1667Rcr")));
+  enter(FDtBs::Mode::FieldSearch, QStringLiteral("9[=1]"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("FieldNo.  Incorrect"));
+  EXPECT_EQ(db_->CmbSrch()->itemText(0), QStringLiteral("9[=1]"));   // the history, newest first
+}
+
+TEST_F(WindowTest, SortingFollowsTheCurrentColumnAndNeedsTheClientCursor) {
+  db_->openFile(makeSqlite(5));
+  enter(FDtBs::Mode::FieldSearch, QStringLiteral("2[<4]"));
+  select(0, 2, 0, 2);   // column v
+  db_->sortRecords(FDtBs::Order::Descending);
+  EXPECT_EQ(db_->model()->rowCount(), 4);   // still the search's records
+  EXPECT_EQ(db_->model()->data(db_->model()->index(0, 2)).toInt(), 3);
+  db_->sortRecords(FDtBs::Order::Record);
+  EXPECT_EQ(db_->model()->data(db_->model()->index(0, 2)).toInt(), 0);
+  main_.bench().working.DBSet = QStringLiteral("1,0,S,0,1,500,;,|,~");
+  db_->applySettings();
+  db_->sortRecords(FDtBs::Order::Ascending);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Client  Set"));
+}
+
+TEST_F(WindowTest, TextBoxDisplayStepsThroughTheRecordsAndStopsAtTheEnds) {
+  db_->openFile(makeSqlite(3));
+  db_->openField(QStringLiteral("v"));   // the records where v is true: 1 and 2
+  db_->showTextBox(true);
+  EXPECT_FALSE(db_->DBGrd()->isVisible());
+  const DataTextBox& data = main_.bench().data;
+  EXPECT_EQ(data.DataText, QStringLiteral("1"));
+  EXPECT_EQ(data.DataFileName, QStringLiteral("DB_v1.TXT"));
+  const std::pair<FDtBs::Move, int> steps[] = {{FDtBs::Move::Previous, 1}, {FDtBs::Move::Next, 2},
+                                               {FDtBs::Move::Next, 2},     {FDtBs::Move::First, 1},
+                                               {FDtBs::Move::Last, 2}};
+  for (const auto& [move, record] : steps) {
+    db_->moveRecord(move);
+    EXPECT_EQ(db_->currentRecord(), record);
+  }
+  EXPECT_EQ(data.DataText, QStringLiteral("2"));
+  EXPECT_EQ(main_.bench().engine.labels[Lbl2], QStringLiteral("2 v"));
+  db_->showTextBox(false);
+  EXPECT_TRUE(db_->DBGrd()->isVisible());
+}
+
+TEST_F(WindowTest, SearchHistoryKeepsOneEntryPerTextAndAtMost150) {
+  db_->openFile(makeSqlite(3));
+  enter(FDtBs::Mode::CharacterSearch, QStringLiteral("same"));
+  enter(FDtBs::Mode::CharacterSearch, QStringLiteral("same"));
+  EXPECT_EQ(db_->CmbSrch()->count(), 1);
+  for (int i = 1; i <= 150; ++i) enter(FDtBs::Mode::CharacterSearch, QStringLiteral("t%1").arg(i));
+  EXPECT_EQ(db_->CmbSrch()->count(), 150);
+  EXPECT_EQ(db_->CmbSrch()->itemText(0), QStringLiteral("t150"));
+  EXPECT_EQ(db_->CmbSrch()->itemText(149), QStringLiteral("t1"));   // "same", the oldest, is gone
+}
+
+TEST_F(WindowTest, GridCopiesGoToClipboardTextMemoryAndFile) {
+  db_->openFile(makeSqlite(3));
+  select(0, 1, 1, 2);
+  db_->copyToClipboard();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("r0\t0\rr1\t1"));
+  db_->copyToMemory(false);
+  db_->copyToMemory(true);
+  EXPECT_EQ(main_.bench().engine.mem.TxtMText[1], QStringLiteral("r0\t0\rr1\t1\r\nr0\t0\rr1\t1"));
+  EXPECT_EQ(main_.bench().engine.mem.TxtMName[1], QStringLiteral("M1DB.TXT"));
+  main_.bench().working.DBSet = QStringLiteral("1,0,C,CSV,1,500,;,|,~");
+  db_->applySettings();
+  db_->copyToClipboard();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("r0,0\r\nr1,1"));
+  db_->saveSelectionCsv(file(QStringLiteral("out.csv")));
+  EXPECT_EQ(test::readAll(file(QStringLiteral("out.csv"))), QByteArray("name,v,n\r\nr0,0\r\nr1,1\r\n"));
+}
+
+TEST_F(WindowTest, EditsAndColumnComputationsWriteTheRecords) {
+  const QString path = file(QStringLiteral("e.csv"));
+  test::write(path, "k,v,c\r\nx,1,\r\ny,2,\r\nx,3,\r\n");
+  db_->openFile(path);
+  select(1, 2, 1, 2);   // record 2, field v
+  enter(FDtBs::Mode::RecordChange, QStringLiteral("20"));
+  EXPECT_EQ(test::readAll(path), QByteArray("k,v,c\r\nx,1,\r\ny,20,\r\nx,3,\r\n"));
+  enter(FDtBs::Mode::RecordChange, QStringLiteral("1e"));   // not a number: nothing written
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("1e  Number  Incorrect"));
+
+  db_->setPromptMode(FDtBs::PromptMode::CountEqual);
+  db_->TInputDtBs()->setText(QStringLiteral("1,E,1,3"));
+  db_->runPromptBox();
+  EXPECT_EQ(test::readAll(path), QByteArray("k,v,c\r\nx,1,2\r\ny,20,1\r\nx,3,2\r\n"));
+  db_->setPromptMode(FDtBs::PromptMode::JoinColumns);
+  db_->TInputDtBs()->setText(QStringLiteral("2,2,1,2,3"));
+  db_->runPromptBox();
+  // Blanks at either end of a value are kept inside quotes.
+  EXPECT_EQ(test::readAll(path), QByteArray("k,v,c\r\nx,1,2\r\ny,20,\"y  20  \"\r\nx,3,2\r\n"));
+  db_->setPromptMode(FDtBs::PromptMode::CsvAddFront);
+  db_->TInputDtBs()->setText(QStringLiteral("id"));
+  db_->runPromptBox();
+  EXPECT_TRUE(test::readAll(path).startsWith("id,k,v,c\r\n,x,1,2\r\n"));
+
+  select(0, 1, 1, 1);
+  enter(FDtBs::Mode::RowDelete, QString());
+  EXPECT_EQ(test::readAll(path), QByteArray("id,k,v,c\r\n,x,3,2\r\n"));
+}
+
+TEST_F(WindowTest, SettingsCommandReappliesDBSetAndReportsItsFault) {
+  const auto* set = main_.bench().engine.settingNames.text(QStringLiteral("DBSet"));
+  ASSERT_TRUE(set);
+  (*set)(QStringLiteral("1,1,S,L,0,300,&,/,!"));
+  EXPECT_EQ(db_->settings().andSymbol, u'&');
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("ODBC  Change    Server  改Row     &   /   !"));
+  (*set)(QStringLiteral("1,0,C,0,1,500,;,;,~"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("AND , OR  Same"));
+}
+
+TEST_F(WindowTest, DbfFileAsksForItsDriverAndRefusesEdits) {
+  // The smallest table: one text field, one record.
+  QByteArray dbf(32, '\0');
+  dbf[0] = 0x03;
+  dbf[4] = 1;
+  dbf[8] = 32 + 32 + 1;
+  dbf[10] = 1 + 4;
+  QByteArray field(32, '\0');
+  field.replace(0, 1, "A");
+  field[11] = 'C';
+  field[16] = 4;
+  dbf += field + "\x0D" + " abcd";
+  test::write(file(QStringLiteral("one.dbf")), dbf);
+  bool asked = false;
+  db_->askDBase = [&] {
+    asked = true;
+    return false;
+  };
+  db_->openFile(file(QStringLiteral("one.dbf")));
+  EXPECT_TRUE(asked);
+  ASSERT_TRUE(db_->source());
+  EXPECT_EQ(db_->source()->kind(), kKindFoxPro);
+  EXPECT_EQ(db_->statusBar()->currentMessage(), db_->source()->connectionString());
+  EXPECT_TRUE(db_->source()->connectionString().contains(QStringLiteral("FoxPro")));
+  select(0, 1, 0, 1);
+  enter(FDtBs::Mode::RecordChange, QStringLiteral("x"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Data   No Change File"));
+}
+
+TEST_F(WindowTest, CreateDataFileMakesAnEmptyDatabaseInTheDatabaseFolder) {
+  main_.bench().working.DtBDr = dir_.path();
+  enter(FDtBs::Mode::FileMake, QStringLiteral("new.db"));
+  const QString made = file(QStringLiteral("new.db"));
+  EXPECT_EQ(db_->LMssg3()->text(), made + QStringLiteral(" Make"));
+  EXPECT_TRUE(test::readAll(made).startsWith("SQLite format 3"));
+  EXPECT_TRUE(Source::Open(OpenRequest{made, 0, true, QString(), false})->tables().empty());
+  const std::pair<const char*, const char*> refused[] = {
+      {"new.db", "File  Already  "}, {"x.mdb", "*.DB でない"}, {"", "None Character ( FileName )"}};
+  for (const auto& [name, message] : refused) {
+    enter(FDtBs::Mode::FileMake, QString::fromLatin1(name));
+    EXPECT_TRUE(db_->LMssg2()->text().startsWith(QString::fromUtf8(message))) << name;
+  }
+}
+
+TEST_F(WindowTest, ReadOnlySourceRefusesEdits) {
+  const QString db = makeSqlite(2);
+  main_.bench().working.DBSet = QStringLiteral("0,0,C,0,1,500,;,|,~");
+  db_->applySettings();
+  db_->openFile(db);
+  select(0, 1, 0, 1);
+  enter(FDtBs::Mode::RecordChange, QStringLiteral("changed"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("DataChange Set"));
+  EXPECT_EQ(Source::Open(OpenRequest{db, 0, true, QString(), false})->count({QStringLiteral("SELECT * FROM t WHERE name = 'changed'"), {}}), 0);
+}
+
+}  // namespace
+}  // namespace zepta
