@@ -3,6 +3,8 @@
 #include "base/codepage.h"
 #include "base/numtext.h"
 #include "base/fault.h"
+#include "shell/cursoraids.h"
+#include "shell/fsearch.h"
 #include "shell/settingsfile.h"
 
 #include <QActionGroup>
@@ -99,6 +101,11 @@ FMain::FMain(const QString& settingsPath) {
   text_->recentFilesChanged = [this] { rebuildRecentFiles(); };
   text_->prompt = [this](PromptMode mode, const QString& preset) { TInput_->open(std::move(mode), preset); };
   text_->acted = [this] { refresh(); };
+  search_ = new FSrch(*bench_, *text_, *TFX_, this);
+  search_->acted = [this] { refresh(); };
+  top->insertWidget(top->indexOf(labels_[Lbl9]) + 1, search_->LSrRrArLmt);
+  top->insertWidget(top->indexOf(labels_[Lbl9]) + 1, search_->LCrMv);
+  for (Label l : {Lbl6, Lbl7, Lbl8, Lbl9}) labels_[l]->installEventFilter(search_);
   bench_->attachWindow(*this);
   showAgain_.setSingleShot(true);
   connect(&showAgain_, &QTimer::timeout, this, [this] { show(); });
@@ -127,6 +134,9 @@ FMain::FMain(const QString& settingsPath) {
   grid->setRowStretch(3, 6);
   setCentralWidget(central);
   buildFloatingBoxes(central);
+  aids_ = new CursorAids(*bench_, *text_, *TFX_, *search_, labels_[Lbl1], labels_[Lbl2], labels_[Lbl5]);
+  aids_->setParent(this);
+  aids_->acted = [this] { refresh(); };
 
   applyLabelMetrics(end);
   buildMenus();
@@ -434,6 +444,7 @@ void FMain::buildMenus() {
   QMenu* textMenu = menuBar()->addMenu(QStringLiteral("&Text"));
   text_->addMenus(fileMenu_, textMenu);
   addAppearanceMenus(textMenu, ini);
+  aids_->addMenu(menuBar()->addMenu(QStringLiteral("&Edit")));
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   QAction* info = help->addAction(QStringLiteral("File Information"));
@@ -565,8 +576,14 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (event->type() != QEvent::KeyPress || !isActiveWindow()) return QMainWindow::eventFilter(watched, event);
+  // The search window has keys of its own.
+  if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == search_) return QMainWindow::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (watched == TFX_ && text_->pageKey(key)) {
+    refresh();
+    return true;
+  }
+  if ((watched == TFX_ && aids_->calcTextKey(key)) || (isAncestorOf(qobject_cast<QWidget*>(watched)) && aids_->windowKey(key))) {
     refresh();
     return true;
   }

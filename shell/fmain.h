@@ -24,6 +24,9 @@ class QPushButton;
 
 namespace zepta {
 
+class CursorAids;
+class FSrch;
+
 // Shows a canvas; its size is the canvas's pixel size.
 class PictureBox : public QWidget {
  public:
@@ -59,6 +62,8 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   PromptBox* TInput() const { return TInput_; }
   QLineEdit* TXYZ(int k) const { return TXYZ_[static_cast<size_t>(k)]; }
   TextControl& text() { return *text_; }
+  FSrch& search() { return *search_; }
+  CursorAids& aids() { return *aids_; }
   // The font and colour dialogs; replaceable for tests. Empty: cancelled.
   std::function<std::optional<QFont>(const QFont&)> chooseFont;
   std::function<std::optional<QColor>(const QColor&)> chooseColour;
@@ -131,6 +136,8 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   uint64_t labelsShown_ = ~uint64_t(0);
   std::array<std::array<QAction*, 3>, 4> runSettingActions_{};
   std::unique_ptr<TextControl> text_;
+  FSrch* search_ = nullptr;        // owned by the window
+  CursorAids* aids_ = nullptr;     // owned by the window
   QMenu* fileMenu_ = nullptr;
   QAction* recentAnchor_ = nullptr;
   QTimer showAgain_;

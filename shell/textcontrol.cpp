@@ -64,6 +64,22 @@ void TextControl::showPage() {
   const int changed = bench_.engine.run.TFXChng;
   tfx_.setPlainText(toBox(model.page));
   bench_.engine.run.TFXChng = changed;
+  if (pageShown) pageShown();
+}
+
+void TextControl::replaceWhole(const QString& text) {
+  const int pageBefore = model.PageNo;
+  model.WholeText = text;
+  model.Txt32KRc(1);
+  if (pageBefore > 0 || model.PageNo > 0) {
+    showPage();
+    return;
+  }
+  QTextCursor c(tfx_.document());
+  c.beginEditBlock();
+  c.select(QTextCursor::Document);
+  c.insertText(toBox(model.page));
+  c.endEditBlock();
 }
 
 bool TextControl::pageKey(QKeyEvent* key) {
