@@ -47,6 +47,13 @@ FSrch::FSrch(Workbench& bench, TextControl& text, QPlainTextEdit& tfx, QWidget* 
   LCrMv->setObjectName(QStringLiteral("LCrMv"));
   for (QLabel* l : {LSrRrArLmt, LCrMv}) l->installEventFilter(this);
   build();
+  text_.newText = [this] {
+    state.resetCounts();
+    state.FndSrch = 0;
+    labelsOff();
+    if (overwriteOn && overwriteOn()) bench_.engine.labels.set(Lbl5, QStringLiteral("Ovrwrt"));
+    done();
+  };
 }
 
 void FSrch::build() {

@@ -157,6 +157,7 @@ bool TextControl::TxtFOpnTr(const QString& path) {
   c.setPosition(0);
   tfx_.setTextCursor(c);
   e.run.TFXChng = 0;
+  if (newText) newText();
   return true;
 }
 
@@ -219,6 +220,7 @@ void TextControl::TxtBxClr() {
   showPage();
   TextFileName.clear();
   for (Label l : {Lbl1, Lbl2, Lbl3}) bench_.engine.labels.set(l, QString());
+  if (newText) newText();
 }
 
 void TextControl::MRcTxt(int n) {
@@ -236,6 +238,7 @@ void TextControl::MShwTxt(int n) {
   showPage();
   e.run.TFXChng = 0;
   e.labels.set(Lbl2, TextFileName + QStringLiteral("  ( TxtM%1 )").arg(n));
+  if (newText) newText();
 }
 
 void TextControl::MShwDTxt(int n) {
@@ -398,6 +401,7 @@ void TextControl::TextExchange() {
   bench_.engine.labels.set(Lbl2, TextFileName);
   bench_.engine.labels.set(Lbl4, data.DataFileName);
   bench_.engine.run.TFXChng = 0;
+  if (newText) newText();
 }
 
 void TextControl::OuterEditor() {

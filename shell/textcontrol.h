@@ -33,6 +33,9 @@ class TextControl : public QObject {
   std::function<void()> recentFilesChanged;
   // Opens the prompt box in a mode with a preset text.
   std::function<void(PromptMode mode, const QString& preset)> prompt;
+  // Called after a new text came into the box (a file, a memory, the
+  // exchange, the clearing): the search starts afresh.
+  std::function<void()> newText;
   // Called after the box was given a page, so that the cursor display follows.
   std::function<void()> pageShown;
   // Called after every menu action of this side, so that the window shows

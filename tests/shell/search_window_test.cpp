@@ -132,6 +132,28 @@ TEST(SearchWindow, KeysChangeAreaCaseAndBase) {
   EXPECT_TRUE(t.label(Lbl7).isEmpty());
 }
 
+TEST(SearchWindow, NewTextStartsTheSearchAfresh) {
+  Window t;
+  // F3 before the window was ever opened does nothing.
+  t.setText(QStringLiteral("ab ab"));
+  t.key(t.w.TFX(), Qt::Key_F3);
+  EXPECT_TRUE(t.label(Lbl2).isEmpty());
+
+  t.key(t.w.TFX(), Qt::Key_F, Qt::ControlModifier);
+  t.activate();
+  t.key(t.w.TFX(), Qt::Key_F3);
+  t.key(t.w.TFX(), Qt::Key_Insert);
+  EXPECT_EQ(t.search().state.FndCnt, 1);
+  t.w.text().TxtBxClr();
+  EXPECT_EQ(t.search().state.FndCnt, 0);
+  EXPECT_TRUE(t.label(Lbl7).isEmpty());
+  EXPECT_EQ(t.label(Lbl5), QStringLiteral("Ovrwrt"));
+  // An empty text: the step says so and changes nothing.
+  t.search().CmbFnd->setEditText(QStringLiteral("ab"));
+  EXPECT_TRUE(t.search().FndChPg());
+  EXPECT_EQ(t.search().LMssg->text(), QStringLiteral("TextBox   None Character"));
+}
+
 TEST(SearchWindow, CodeSearchAndBadCodes) {
   Window t;
   t.setText(QStringLiteral("xyAB"));
