@@ -32,6 +32,9 @@ Qt::KeyboardModifiers modifiersOf(const QKeyEvent* key) {
   return key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
 }
 
+// The cursor-record units, in the order of kUnits and of Alt+C.
+enum class UnitKind { Character, Row, Column };
+
 // The cursor-record units: the table, its caption, the record message.
 struct Unit {
   const char* name;
@@ -50,6 +53,8 @@ size_t unitIndex(const QString& unit) {
     if (unit == QLatin1String(kUnits[i].name)) return i;
   return 0;
 }
+
+UnitKind unitKind(const QString& unit) { return static_cast<UnitKind>(unitIndex(unit)); }
 
 }  // namespace
 
@@ -184,10 +189,12 @@ void CursorAids::record(int n) {
   Settings& s = bench_.working;
   const size_t unit = unitIndex(s.CrsMv);
   const auto i = static_cast<size_t>(n);
-  int value;
-  if (unit == 0) value = s.CrsJ[i] = static_cast<int>(CrsrTxtPt);
-  else if (unit == 1) value = s.CrsG[i] = CrsrPtLine;
-  else value = s.CrsR[i] = CrsrPLnBytN;
+  int value = 0;
+  switch (unitKind(s.CrsMv)) {
+    case UnitKind::Character: value = s.CrsJ[i] = static_cast<int>(CrsrTxtPt); break;
+    case UnitKind::Row: value = s.CrsG[i] = CrsrPtLine; break;
+    case UnitKind::Column: value = s.CrsR[i] = CrsrPLnBytN; break;
+  }
   e.labels.set(Lbl2, QString::fromLatin1(kUnits[unit].recorded) + QStringLiteral("M%1 = %2").arg(n).arg(value));
   done();
 }
@@ -198,18 +205,23 @@ void CursorAids::returnTo(int n) {
   Settings& s = bench_.working;
   const size_t unit = unitIndex(s.CrsMv);
   const auto i = static_cast<size_t>(n);
-  const int v = unit == 0 ? s.CrsJ[i] : unit == 1 ? s.CrsG[i] : s.CrsR[i];
+  const UnitKind kind = unitKind(s.CrsMv);
+  const int v = kind == UnitKind::Character ? s.CrsJ[i] : kind == UnitKind::Row ? s.CrsG[i] : s.CrsR[i];
   const QString shown = QString::fromLatin1(kUnits[unit].recorded) + QStringLiteral("%1 ( M%2 )").arg(v).arg(n);
-  if (unit == 0) {
-    const qsizetype len = text_.wholeText().size();
-    text_.setWholeCursor(static_cast<int>(std::clamp<qsizetype>(v, 1, std::max<qsizetype>(len, 1)) - 1));
-  } else if (unit == 1) {
-    text_.rowMove(std::max(v, 1));
-  } else {
-    // The column on the row that holds the caret; the caret keeps its row.
-    QTextCursor c = tfx_.textCursor();
-    c.setPosition(static_cast<int>(ColumnCaret(tfx_.toPlainText(), c.position(), v)));
-    tfx_.setTextCursor(c);
+  switch (kind) {
+    case UnitKind::Character: {
+      const qsizetype len = text_.wholeText().size();
+      text_.setWholeCursor(static_cast<int>(std::clamp<qsizetype>(v, 1, std::max<qsizetype>(len, 1)) - 1));
+      break;
+    }
+    case UnitKind::Row: text_.rowMove(std::max(v, 1)); break;
+    case UnitKind::Column: {
+      // The column on the row that holds the caret; the caret keeps its row.
+      QTextCursor c = tfx_.textCursor();
+      c.setPosition(static_cast<int>(ColumnCaret(tfx_.toPlainText(), c.position(), v)));
+      tfx_.setTextCursor(c);
+      break;
+    }
   }
   e.labels.set(Lbl2, shown);
   refresh();

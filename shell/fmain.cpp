@@ -105,7 +105,7 @@ FMain::FMain(const QString& settingsPath) {
   search_->acted = [this] { refresh(); };
   top->insertWidget(top->indexOf(labels_[Lbl9]) + 1, search_->LSrRrArLmt);
   top->insertWidget(top->indexOf(labels_[Lbl9]) + 1, search_->LCrMv);
-  for (Label l : {Lbl6, Lbl7, Lbl8, Lbl9}) labels_[l]->installEventFilter(search_);
+  search_->watchMainLabels(labels_[Lbl6], labels_[Lbl7], labels_[Lbl8], labels_[Lbl9]);
   bench_->attachWindow(*this);
   showAgain_.setSingleShot(true);
   connect(&showAgain_, &QTimer::timeout, this, [this] { show(); });

@@ -198,6 +198,14 @@ void FSrch::setReplaceMode(bool on) {
   done();
 }
 
+void FSrch::watchMainLabels(QLabel* lbl6, QLabel* lbl7, QLabel* lbl8, QLabel* lbl9) {
+  mainLbl6_ = lbl6;
+  mainLbl7_ = lbl7;
+  mainLbl8_ = lbl8;
+  mainLbl9_ = lbl9;
+  for (QLabel* l : {lbl6, lbl7, lbl8, lbl9}) l->installEventFilter(this);
+}
+
 void FSrch::labelsOn() {
   SrchLblShwSw = true;
   if (state.RplcON == ReplaceMode::Cancelled) state.RplcON = ReplaceMode::On;
@@ -587,10 +595,9 @@ bool FSrch::labelClick(QObject* watched, QMouseEvent* mouse) {
   if (watched == LMssg) {
     return mouse->modifiers() & Qt::AltModifier;
   }
-  const QString name = watched->objectName();
-  static const QStringList kMainLabels = {QStringLiteral("Lbl6"), QStringLiteral("Lbl7"), QStringLiteral("Lbl8"),
-                                          QStringLiteral("Lbl9"), QStringLiteral("LSrRrArLmt")};
-  if (!kMainLabels.contains(name)) return false;
+  const bool mainLabel = watched == mainLbl6_ || watched == mainLbl7_ || watched == mainLbl8_ ||
+                         watched == mainLbl9_ || watched == LSrRrArLmt;
+  if (!mainLabel || mouse->button() == Qt::MiddleButton) return false;
   if (!SrchLblShwSw) {
     labelsOn();
     done();
@@ -598,18 +605,18 @@ bool FSrch::labelClick(QObject* watched, QMouseEvent* mouse) {
   }
   const bool right = mouse->button() == Qt::RightButton;
   const qsizetype len = wholeLen();
-  if (name == QLatin1String("Lbl6")) {
+  if (watched == mainLbl6_) {
     if (right) {
       state.resetCounts();
       state.ChNCrPt = 1;
     } else {
       state.setBase(text_.wholeCursor() + 1, len);
     }
-  } else if (name == QLatin1String("Lbl7")) {
+  } else if (watched == mainLbl7_) {
     state.cycleArea();
-  } else if (name == QLatin1String("Lbl8")) {
+  } else if (watched == mainLbl8_) {
     state.toggleCase();
-  } else if (name == QLatin1String("Lbl9")) {
+  } else if (watched == mainLbl9_) {
     state.RplcON = state.RplcON == ReplaceMode::On ? ReplaceMode::Off : ReplaceMode::On;
   } else if (right) {
     state.unfixRearLimit(len);

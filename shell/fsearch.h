@@ -63,6 +63,9 @@ class FSrch : public QDialog {
   // "cancel" and Esc.
   void cancel();
 
+  // The main window's labels that act on clicks: base, area, case, replace.
+  void watchMainLabels(QLabel* lbl6, QLabel* lbl7, QLabel* lbl8, QLabel* lbl9);
+
   void labelsOn();
   void labelsOff();
   // The keys of the calculation text box that belong to searching.
@@ -94,6 +97,10 @@ class FSrch : public QDialog {
   Workbench& bench_;
   TextControl& text_;
   QPlainTextEdit& tfx_;
+  QLabel* mainLbl6_ = nullptr;
+  QLabel* mainLbl7_ = nullptr;
+  QLabel* mainLbl8_ = nullptr;
+  QLabel* mainLbl9_ = nullptr;
   bool FndChTrSw = false;   // a step is running
   bool syncing_ = false;
 };

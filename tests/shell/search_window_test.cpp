@@ -130,6 +130,23 @@ TEST(SearchWindow, KeysChangeAreaCaseAndBase) {
   t.key(t.search().CmbFnd, Qt::Key_Escape);
   EXPECT_FALSE(t.search().isVisible());
   EXPECT_TRUE(t.label(Lbl7).isEmpty());
+
+  // Clicks on the labels: a hidden label set only comes back; then each acts.
+  t.activate();
+  QTest::mouseClick(t.w.label(Lbl7), Qt::LeftButton);
+  EXPECT_EQ(t.label(Lbl7), QStringLiteral("Rear Area"));
+  QTest::mouseClick(t.w.label(Lbl7), Qt::LeftButton);
+  EXPECT_EQ(t.label(Lbl7), QStringLiteral("All Area"));
+  QTest::mouseClick(t.w.label(Lbl8), Qt::LeftButton);
+  EXPECT_EQ(t.label(Lbl8), QStringLiteral("Same Chrctr"));
+  QTest::mouseClick(t.w.label(Lbl6), Qt::RightButton);
+  EXPECT_EQ(t.label(Lbl6), QStringLiteral("1"));
+  t.caret(8);
+  QTest::mouseClick(t.search().LSrRrArLmt, Qt::LeftButton);
+  EXPECT_EQ(t.search().LSrRrArLmt->text(), QStringLiteral("9"));
+  EXPECT_TRUE(t.search().state.SrRrArLmtSw);
+  QTest::mouseClick(t.search().LSrRrArLmt, Qt::RightButton);
+  EXPECT_EQ(t.search().LSrRrArLmt->text(), QStringLiteral("15"));   // follows the length again
 }
 
 TEST(SearchWindow, NewTextStartsTheSearchAfresh) {
