@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTextCursor>
 
@@ -47,6 +48,7 @@ FSrch::FSrch(Workbench& bench, TextControl& text, QPlainTextEdit& tfx, QWidget* 
   LCrMv->setObjectName(QStringLiteral("LCrMv"));
   for (QLabel* l : {LSrRrArLmt, LCrMv}) l->installEventFilter(this);
   build();
+  messageBox = [this](const QString& title, const QString& t) { QMessageBox::information(this, title, t); };
   text_.newText = [this] {
     state.resetCounts();
     state.FndSrch = 0;
@@ -95,6 +97,7 @@ void FSrch::build() {
   BRplc1R->setToolTip(QStringLiteral(" Alt+Shift+A  -->  All Replace"));
   Lbl1->setToolTip(QStringLiteral(" CodeSearch  RightClick"));
   setToolTip(QStringLiteral("Ctrl+S  ->  Search <-> Replace"));
+  installEventFilter(this);   // the window sees keys before its controls
 
   grid->addWidget(Lbl1, 0, 0);
   grid->addWidget(CmbFnd, 0, 1, 1, 3);
@@ -422,10 +425,6 @@ bool FSrch::calcTextKey(QKeyEvent* key) {
   return true;
 }
 
-void FSrch::keyPressEvent(QKeyEvent* event) {
-  if (!eventFilter(this, event)) QDialog::keyPressEvent(event);
-}
-
 bool FSrch::comboKey(QComboBox* box, QKeyEvent* key) {
   const Qt::KeyboardModifiers mods = modifiersOf(key);
   const int k = key->key();
@@ -472,6 +471,11 @@ bool FSrch::comboKey(QComboBox* box, QKeyEvent* key) {
 
 bool FSrch::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) return labelClick(watched, static_cast<QMouseEvent*>(event));
+  if (event->type() == QEvent::Enter) {
+    // The one-line hint of the part under the mouse.
+    if (auto* w = qobject_cast<QWidget*>(watched); w && !w->toolTip().isEmpty()) LMsg2->setText(w->toolTip());
+    return false;
+  }
   if (event->type() == QEvent::ShortcutOverride && isAncestorOf(qobject_cast<QWidget*>(watched))) {
     // The window's own keys are not the main window's menu shortcuts.
     auto* key = static_cast<QKeyEvent*>(event);
@@ -593,7 +597,10 @@ bool FSrch::labelClick(QObject* watched, QMouseEvent* mouse) {
     return true;
   }
   if (watched == LMssg) {
-    return mouse->modifiers() & Qt::AltModifier;
+    // Alt+click is ignored; a click shows the whole message.
+    if (!(mouse->modifiers() & Qt::AltModifier) && mouse->button() == Qt::LeftButton)
+      messageBox(QStringLiteral(" "), LMssg->text().isEmpty() ? QStringLiteral("Message Column (Search)") : LMssg->text());
+    return true;
   }
   const bool mainLabel = watched == mainLbl6_ || watched == mainLbl7_ || watched == mainLbl8_ ||
                          watched == mainLbl9_ || watched == LSrRrArLmt;

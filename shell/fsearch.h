@@ -47,6 +47,8 @@ class FSrch : public QDialog {
   std::function<void()> cursorRefresh;
   // Called after every action, so that the main window shows its labels.
   std::function<void()> acted;
+  // Shows a message box; replaceable for tests.
+  std::function<void(const QString& title, const QString& text)> messageBox;
 
   // Ctrl+F and Ctrl+H.
   void openSearch();
@@ -72,7 +74,6 @@ class FSrch : public QDialog {
   bool calcTextKey(QKeyEvent* key);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

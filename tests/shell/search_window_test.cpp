@@ -185,6 +185,13 @@ TEST(SearchWindow, CodeSearchAndBadCodes) {
   t.search().FndChPg();
   EXPECT_EQ(t.search().LMssg->text(), kCodeSearchDigitsOnly);
   EXPECT_EQ(t.whole(), QStringLiteral("xyAB"));
+
+  // A click on the message column shows it whole; Alt+click is ignored.
+  QStringList shown;
+  t.search().messageBox = [&shown](const QString&, const QString& text) { shown << text; };
+  QTest::mouseClick(t.search().LMssg, Qt::LeftButton, Qt::AltModifier);
+  QTest::mouseClick(t.search().LMssg, Qt::LeftButton);
+  EXPECT_EQ(shown, QStringList{kCodeSearchDigitsOnly});
 }
 
 TEST(SearchWindow, ReplaceAtTheCaretAndReplaceAll) {
