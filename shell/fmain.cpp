@@ -7,6 +7,8 @@
 #include "base/fault.h"
 #include "shell/keywordhelp.h"
 #include "shell/fdatabase.h"
+#include "shell/cursoraids.h"
+#include "shell/fsearch.h"
 #include "shell/settingsfile.h"
 
 #include <QActionGroup>
@@ -105,6 +107,11 @@ FMain::FMain(const QString& settingsPath) {
   text_->recentFilesChanged = [this] { rebuildRecentFiles(); };
   text_->prompt = [this](PromptMode mode, const QString& preset) { TInput_->open(std::move(mode), preset); };
   text_->acted = [this] { refresh(); };
+  search_ = new FSrch(*bench_, *text_, *TFX_, this);
+  search_->acted = [this] { refresh(); };
+  top->insertWidget(top->indexOf(labels_[Lbl9]) + 1, search_->LSrRrArLmt);
+  top->insertWidget(top->indexOf(labels_[Lbl9]) + 1, search_->LCrMv);
+  search_->watchMainLabels(labels_[Lbl6], labels_[Lbl7], labels_[Lbl8], labels_[Lbl9]);
   bench_->attachWindow(*this);
   showAgain_.setSingleShot(true);
   connect(&showAgain_, &QTimer::timeout, this, [this] { show(); });
@@ -123,6 +130,9 @@ FMain::FMain(const QString& settingsPath) {
 
   setCentralWidget(central);
   buildFloatingBoxes(central);
+  aids_ = new CursorAids(*bench_, *text_, *TFX_, *search_, labels_[Lbl1], labels_[Lbl2], labels_[Lbl5]);
+  aids_->setParent(this);
+  aids_->acted = [this] { refresh(); };
 
   applyLabelMetrics();
   buildMenus();
@@ -457,6 +467,7 @@ void FMain::buildMenus() {
   QMenu* textMenu = menuBar()->addMenu(QStringLiteral("&Text"));
   text_->addMenus(fileMenu_, textMenu);
   addAppearanceMenus(textMenu, ini);
+  aids_->addMenu(menuBar()->addMenu(QStringLiteral("&Edit")));
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   QAction* contents = help->addAction(QStringLiteral("Table of Contents"));
@@ -620,8 +631,14 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (event->type() != QEvent::KeyPress || !isActiveWindow()) return QMainWindow::eventFilter(watched, event);
+  // The search window has keys of its own.
+  if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == search_) return QMainWindow::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (watched == TFX_ && text_->pageKey(key)) {
+    refresh();
+    return true;
+  }
+  if ((watched == TFX_ && aids_->calcTextKey(key)) || (isAncestorOf(qobject_cast<QWidget*>(watched)) && aids_->windowKey(key))) {
     refresh();
     return true;
   }

@@ -27,6 +27,8 @@ namespace zepta {
 
 class FPrnt;
 class FDtBs;
+class CursorAids;
+class FSrch;
 
 // Shows a canvas; its size is the canvas's pixel size.
 class PictureBox : public QWidget {
@@ -87,6 +89,8 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   PromptBox* TInput() const { return TInput_; }
   QLineEdit* TXYZ(int k) const { return TXYZ_[static_cast<size_t>(k)]; }
   TextControl& text() { return *text_; }
+  FSrch& search() { return *search_; }
+  CursorAids& aids() { return *aids_; }
   // The font and colour dialogs; replaceable for tests. Empty: cancelled.
   std::function<std::optional<QFont>(const QFont&)> chooseFont;
   std::function<std::optional<QColor>(const QColor&)> chooseColour;
@@ -204,6 +208,8 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   std::array<std::array<QAction*, 3>, 4> runSettingActions_{};
   std::unique_ptr<TextControl> text_;
   std::unique_ptr<SerialWindowPort> serialWindow_;
+  FSrch* search_ = nullptr;        // owned by the window
+  CursorAids* aids_ = nullptr;     // owned by the window
   QMenu* fileMenu_ = nullptr;
   QAction* recentAnchor_ = nullptr;
   QTimer showAgain_;

@@ -71,6 +71,10 @@ void PromptBox::keyPressEvent(QKeyEvent* event) {
       dismiss();
       return;
     default:
+      if (mode_.key && mode_.key(*this, event)) {
+        done();
+        return;
+      }
       QLineEdit::keyPressEvent(event);
   }
 }

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QKeyEvent;
+
 namespace zepta {
 
 struct PromptMode {
@@ -21,6 +23,8 @@ struct PromptMode {
   std::function<void(const QString& text, double InputDX)> enter;
   // Applied at every change that leaves the text non-empty, when set.
   std::function<void(const QString& text, double InputDX)> change;
+  // A key of the mode's own (true: taken), before the box's keys.
+  std::function<bool(QLineEdit& box, QKeyEvent* key)> key = {};
 };
 
 class PromptBox : public QLineEdit {

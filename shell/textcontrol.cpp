@@ -64,6 +64,22 @@ void TextControl::showPage() {
   const int changed = bench_.engine.run.TFXChng;
   tfx_.setPlainText(toBox(model.page));
   bench_.engine.run.TFXChng = changed;
+  if (pageShown) pageShown();
+}
+
+void TextControl::replaceWhole(const QString& text) {
+  const int pageBefore = model.PageNo;
+  model.WholeText = text;
+  model.Txt32KRc(1);
+  if (pageBefore > 0 || model.PageNo > 0) {
+    showPage();
+    return;
+  }
+  QTextCursor c(tfx_.document());
+  c.beginEditBlock();
+  c.select(QTextCursor::Document);
+  c.insertText(toBox(model.page));
+  c.endEditBlock();
 }
 
 bool TextControl::pageKey(QKeyEvent* key) {
@@ -141,6 +157,7 @@ bool TextControl::TxtFOpnTr(const QString& path) {
   c.setPosition(0);
   tfx_.setTextCursor(c);
   e.run.TFXChng = 0;
+  if (newText) newText();
   return true;
 }
 
@@ -203,6 +220,7 @@ void TextControl::TxtBxClr() {
   showPage();
   TextFileName.clear();
   for (Label l : {Lbl1, Lbl2, Lbl3}) bench_.engine.labels.set(l, QString());
+  if (newText) newText();
 }
 
 void TextControl::MRcTxt(int n) {
@@ -220,6 +238,7 @@ void TextControl::MShwTxt(int n) {
   showPage();
   e.run.TFXChng = 0;
   e.labels.set(Lbl2, TextFileName + QStringLiteral("  ( TxtM%1 )").arg(n));
+  if (newText) newText();
 }
 
 void TextControl::MShwDTxt(int n) {
@@ -382,6 +401,7 @@ void TextControl::TextExchange() {
   bench_.engine.labels.set(Lbl2, TextFileName);
   bench_.engine.labels.set(Lbl4, data.DataFileName);
   bench_.engine.run.TFXChng = 0;
+  if (newText) newText();
 }
 
 void TextControl::OuterEditor() {

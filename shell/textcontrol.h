@@ -33,6 +33,11 @@ class TextControl : public QObject {
   std::function<void()> recentFilesChanged;
   // Opens the prompt box in a mode with a preset text.
   std::function<void(PromptMode mode, const QString& preset)> prompt;
+  // Called after a new text came into the box (a file, a memory, the
+  // exchange, the clearing): the search starts afresh.
+  std::function<void()> newText;
+  // Called after the box was given a page, so that the cursor display follows.
+  std::function<void()> pageShown;
   // Called after every menu action of this side, so that the window shows
   // the labels it set.
   std::function<void()> acted;
@@ -45,6 +50,9 @@ class TextControl : public QObject {
 
   // Shows the model's page in the box without marking the text changed.
   void showPage();
+  // A new whole text from an edit of the whole (replace-all), keeping the
+  // page; on an unpaged text it is one step the box can undo.
+  void replaceWhole(const QString& text);
   // Alt+PageUp/PageDown/Home/End (with Shift: caret at the page end).
   bool pageKey(QKeyEvent* key);
 

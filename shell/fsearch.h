@@ -1,0 +1,109 @@
+#pragma once
+// The search window FSrch: finds and replaces in the whole calculation
+// text, hit by hit or all at once, and keeps the search labels of the main
+// window (base position, area, case mode, replace mode, rear limit).
+
+#include "shell/textcontrol.h"
+#include "shell/workbench.h"
+#include "text/search.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+
+namespace zepta {
+
+class FSrch : public QDialog {
+ public:
+  // main: the main window; its labels LSrRrArLmt and LCrMv are made here
+  // and placed by the main window.
+  FSrch(Workbench& bench, TextControl& text, QPlainTextEdit& tfx, QWidget* main);
+
+  TextSearch state;
+  bool FSrchEnbl = false;       // search or replace was opened once; F3 works from then on
+  bool SrchLblShwSw = false;    // the search labels are shown
+
+  QComboBox* CmbFnd = nullptr;
+  QComboBox* CmbRplc = nullptr;
+  QCheckBox* CFND[3] = {};      // all, front, rear area
+  QCheckBox* CFnd4 = nullptr;   // case distinct
+  QCheckBox* CFnd5 = nullptr;   // case same
+  QPushButton* BFnd = nullptr;
+  QPushButton* BRplc1R = nullptr;
+  QPushButton* BCncl = nullptr;
+  QLabel* Lbl1 = nullptr;       // "Search  (&1)"; a right click toggles code search
+  QLabel* Lbl2 = nullptr;
+  QLabel* LMssg = nullptr;
+  QLabel* LMsg2 = nullptr;
+  QLabel* LSrRrArLmt = nullptr;   // main window: the rear limit
+  QLabel* LCrMv = nullptr;        // main window: the cursor-move unit
+
+  // The overwrite mode and the cursor refresh of the main window.
+  std::function<bool()> overwriteOn;
+  std::function<void()> cursorRefresh;
+  // Called after every action, so that the main window shows its labels.
+  std::function<void()> acted;
+  // Shows a message box; replaceable for tests.
+  std::function<void(const QString& title, const QString& text)> messageBox;
+
+  // Ctrl+F and Ctrl+H.
+  void openSearch();
+  void openReplace();
+  // One search step (F3, Enter, the button); false when it did not run.
+  bool FndChPg(const QString* handed = nullptr);
+  // F5: the hits of the area.
+  void countHits();
+  // F4: the hit at the caret replaced.
+  void RplcTr();
+  // Alt+Shift+A, E, S: every hit of the area replaced.
+  enum class ReplaceAll { Plain, BeforeLineBreaks, AfterLineBreaks };
+  void RplcAllTr(ReplaceAll kind);
+  // "cancel" and Esc.
+  void cancel();
+
+  // The main window's labels that act on clicks: base, area, case, replace.
+  void watchMainLabels(QLabel* lbl6, QLabel* lbl7, QLabel* lbl8, QLabel* lbl9);
+
+  void labelsOn();
+  void labelsOff();
+  // The keys of the calculation text box that belong to searching.
+  bool calcTextKey(QKeyEvent* key);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void build();
+  void setReplaceMode(bool on);
+  void setArea(SearchArea area);
+  void setCase(CaseMode mode);
+  void showState();
+  void message(const QString& text);
+  bool comboKey(QComboBox* box, QKeyEvent* key);
+  bool labelClick(QObject* watched, QMouseEvent* mouse);
+  void remember(QComboBox* box, SearchHistory& history, const QString& text);
+  void fillList(QComboBox* box, const SearchHistory& history);
+  // The folded whole text; the rear limit follows its length unless fixed.
+  QString foldedWhole();
+  qsizetype wholeLen() { return foldedWhole().size(); }
+  void done() {
+    if (acted) acted();
+  }
+
+  Workbench& bench_;
+  TextControl& text_;
+  QPlainTextEdit& tfx_;
+  QLabel* mainLbl6_ = nullptr;
+  QLabel* mainLbl7_ = nullptr;
+  QLabel* mainLbl8_ = nullptr;
+  QLabel* mainLbl9_ = nullptr;
+  bool FndChTrSw = false;   // a step is running
+  bool syncing_ = false;
+};
+
+}  // namespace zepta
