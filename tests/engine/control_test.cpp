@@ -44,7 +44,7 @@ TEST(Control, Errors) {
       {"% 1", " Space or ,None Character"},
       {"%A1001 ", " %  Extent Over   XN  0 <= N <= 1000"},
       {"%Ax ", " %A_"},
-      {"%CRT ", " %_"},   // a word of a subsystem still to come
+      {"%CP ", " %_"},    // a word of the window, with no window
       {"%TC ", " Invalid [Program in Process]"},
       {"%JQQ1 ", " %J_"},
       {"%JFS1Q9 ", " %JFS_"},
@@ -91,9 +91,10 @@ TEST(Control, WordsComeFromTheTable) {
   EXPECT_EQ(number, 42);
   EXPECT_EQ(text, "value");
 
-  // A word that was never registered, and a reserved word, are unknown: the
-  // report points at the word's last character.
-  for (const char* program : {"1 %NoSuchWord 2", "1 %CRT 2"}) {
+  // A word that was never registered, and a reserved word (the window's,
+  // without a window), are unknown: the report points at the word's last
+  // character.
+  for (const char* program : {"1 %NoSuchWord 2", "1 %CP 2"}) {
     Session u(QString::fromLatin1(program));
     u.f11();
     const int last = static_cast<int>(QString::fromLatin1(program).lastIndexOf(QLatin1Char(' ')));

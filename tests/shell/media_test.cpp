@@ -58,7 +58,9 @@ TEST(MediaPlayer, AWaitedPlayReturnsAtTheEndOfARealWav) {
     EXPECT_NEAR(static_cast<double>(s.bench.mediaPlayer.lastDuration()), 400, 50);
   } else {
     EXPECT_EQ(s.e.labels[Lbl2], QStringLiteral("None Sound Device  ") + wav);
-    if (s.bench.mediaPlayer.lastDuration() > 0) EXPECT_NEAR(static_cast<double>(s.bench.mediaPlayer.lastDuration()), 400, 50);
+    if (s.bench.mediaPlayer.lastDuration() > 0) {
+      EXPECT_NEAR(static_cast<double>(s.bench.mediaPlayer.lastDuration()), 400, 50);
+    }
   }
   m.MCIStp();
   EXPECT_EQ(m.MCISw, MediaState::Stopped);
