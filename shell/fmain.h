@@ -221,7 +221,6 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   int crossShown_ = -1;
   int middleX_ = -1;   // last x of a middle-button drag over the picture box
   std::unique_ptr<FPrnt> FPrnt_;
-  std::unique_ptr<QLabel> previewWindow_;
 };
 
 }  // namespace zepta

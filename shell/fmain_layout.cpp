@@ -1,6 +1,9 @@
 // The main window's states and the places of its controls.
 
 #include "shell/fmain.h"
+#include "shell/fdatabase.h"
+#include "shell/fprint.h"
+#include "shell/fsearch.h"
 #include "shell/windowlayout.h"
 
 #include <QKeyEvent>
@@ -68,6 +71,11 @@ void FMain::setWindowSize(int requested) {
   w.WndSt = static_cast<int>(state);
   settingState_ = true;
   if (state == WindowState::Icon) {
+    // The search, print and database windows go with the main window.
+    for (QWidget* secondary : {static_cast<QWidget*>(search_), static_cast<QWidget*>(FPrnt_.get()),
+                               static_cast<QWidget*>(database_.get())}) {
+      if (secondary) secondary->hide();
+    }
     showMinimized();
   } else if (IsMaximised(state)) {
     lastMaximised_ = w.WndSt;

@@ -68,17 +68,11 @@ PrintInputs FMain::printInputs() {
   return in;
 }
 
-// The finished preview page, at paper scale, in a plain window of its own.
-// The added picture box will show it in its place.
+// The finished preview page, at paper scale.
 void FMain::showPrintPreview(const QImage& page) {
-  if (!previewWindow_) {
-    previewWindow_ = std::make_unique<QLabel>();
-    previewWindow_->setObjectName(QStringLiteral("PrintPreview"));
-    previewWindow_->setWindowTitle(QStringLiteral("Preview"));
-  }
-  previewWindow_->setPixmap(QPixmap::fromImage(page));
-  previewWindow_->resize(page.size());
-  previewWindow_->show();
+  // Shown in the added picture box, over the picture box, where the picture
+  // keys move it.
+  act([&] { bench_->pictures.showImage(page, QStringLiteral("PrintPreview.BMP")); });
 }
 
 // The lines of the text printed into the picture box in their print fonts.

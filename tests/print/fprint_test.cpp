@@ -194,6 +194,19 @@ TEST(PrintWindow, TheMainWindowOpensItFromTheFileMenu) {
   ASSERT_NE(verify, nullptr);
   verify->trigger();
   EXPECT_EQ(main.label(Lbl2)->text(), QStringLiteral(" #PrFSE, #PrFnt  Execute"));
+
+  // A preview from the main window's print window comes out in the added
+  // picture box, at paper scale.
+  QTemporaryDir dir;
+  main.bench().working.PrOut = dir.filePath(QStringLiteral("preview.pdf"));
+  main.TFX()->setPlainText(QStringLiteral("1 2 3"));
+  ASSERT_FALSE(main.bench().pictures.addedShown());
+  FPrnt& w = *main.printWindow();
+  w.button("BPrntPrvw")->click();
+  w.button("BPrntTxt")->click();
+  w.button("BPrntEnd")->click();
+  EXPECT_TRUE(main.bench().pictures.addedShown());
+  EXPECT_EQ(main.bench().pictures.BxPctrV.size(), QSize(794, 1123));
 }
 
 }  // namespace

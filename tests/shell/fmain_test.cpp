@@ -1,6 +1,7 @@
 // The main window driven by keys, offscreen.
 
 #include "shell/fmain.h"
+#include "shell/fprint.h"
 #include "shell/windowlayout.h"
 
 #include <QApplication>
@@ -477,6 +478,10 @@ TEST(FMain, WindowStatesAndTheirGeometry) {
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   const QSizeF screen = QSizeF(w.screen()->geometry().size()) * kTwipsPerPixel;
+  w.findChild<QAction*>(QStringLiteral("FlPrntTrSt"))->trigger();
+  ASSERT_TRUE(w.printWindow()->isVisible());
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   const struct {
     Qt::Key key;
     int state;
@@ -488,7 +493,10 @@ TEST(FMain, WindowStatesAndTheirGeometry) {
     ASSERT_EQ(s.WndSt, c.state);
     const auto state = static_cast<WindowState>(c.state);
     EXPECT_EQ(w.isMinimized(), state == WindowState::Icon) << c.state;
-    if (state == WindowState::Icon) continue;
+    if (state == WindowState::Icon) {
+      EXPECT_FALSE(w.printWindow()->isVisible());   // the secondary windows go with it
+      continue;
+    }
     EXPECT_EQ(w.isMaximized(), IsMaximised(state)) << c.state;
     if (IsComputedSize(state)) {
       const QRectF r = ComputedWindowRect(state, s, screen);
