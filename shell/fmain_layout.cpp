@@ -113,7 +113,7 @@ void FMain::changeEvent(QEvent* event) {
 
 // The window's own keys for its size and its boxes: Ctrl+Shift+F4 ... F9
 // the states, Alt+W the reduced window in the standard proportions,
-// Ctrl+Up/Down a line of the data text box.
+// Alt+arrows the text box, Ctrl+Up/Down a line of the data text box.
 bool FMain::windowSizeKey(const QKeyEvent* key, Qt::KeyboardModifiers mods) {
   const int k = key->key();
   if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k >= Qt::Key_F4 && k <= Qt::Key_F9) {
@@ -125,6 +125,16 @@ bool FMain::windowSizeKey(const QKeyEvent* key, Qt::KeyboardModifiers mods) {
       bench_->working.WndXY = Settings{}.WndXY;
       setWindowSize(static_cast<int>(WindowState::Reduced));
     });
+    return true;
+  }
+  const bool vertical = k == Qt::Key_Up || k == Qt::Key_Down;
+  if (mods == Qt::AltModifier && (vertical || k == Qt::Key_Left || k == Qt::Key_Right)) {
+    // The text box a line up or down, or two columns left or right (a
+    // shown added picture has taken these keys before).
+    const bool back = k == Qt::Key_Up || k == Qt::Key_Left;
+    QScrollBar* bar = vertical ? TFX_->verticalScrollBar() : TFX_->horizontalScrollBar();
+    const int step = vertical ? bar->singleStep() : 2 * TFX_->fontMetrics().averageCharWidth();
+    bar->setValue(bar->value() + (back ? -step : step));
     return true;
   }
   if (mods == Qt::ControlModifier && (k == Qt::Key_Up || k == Qt::Key_Down) && BxTxD_->isVisible()) {

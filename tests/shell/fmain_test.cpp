@@ -547,4 +547,20 @@ TEST(FMain, ReducedWindowKeyAndDataBoxScroll) {
   const int before = w.BxTxD()->verticalScrollBar()->value();
   QTest::keyClick(w.BxTxD(), Qt::Key_Down, Qt::ControlModifier);
   EXPECT_EQ(w.BxTxD()->verticalScrollBar()->value(), before + w.BxTxD()->verticalScrollBar()->singleStep());
+
+  // Alt+arrows: the calculation text box a line down and up, two columns
+  // right; the caret stays where it was.
+  QTest::keyClick(w.TFX(), Qt::Key_D, Qt::AltModifier);
+  w.TFX()->setPlainText(lines.replace(QLatin1String("line"), QString(300, QLatin1Char('x'))));
+  w.TFX()->setFocus();
+  QScrollBar* down = w.TFX()->verticalScrollBar();
+  QScrollBar* across = w.TFX()->horizontalScrollBar();
+  const int caret = w.TFX()->textCursor().position();
+  QTest::keyClick(w.TFX(), Qt::Key_Down, Qt::AltModifier);
+  QTest::keyClick(w.TFX(), Qt::Key_Down, Qt::AltModifier);
+  QTest::keyClick(w.TFX(), Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(down->value(), 1);
+  QTest::keyClick(w.TFX(), Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(across->value(), 2 * w.TFX()->fontMetrics().averageCharWidth());
+  EXPECT_EQ(w.TFX()->textCursor().position(), caret);
 }
