@@ -624,6 +624,7 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (watched == centralWidget() && event->type() == QEvent::Resize) layOut();
+  if (event->type() == QEvent::Show) noteSecondaryShown(watched);
   if (watched == BxPctrF_ && pictureMouse(event)) return true;
   if (watched == TFX_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) placeFloatingBoxes();
   if (watched == labels_[LPgMssg] && event->type() == QEvent::MouseButtonPress) {
@@ -671,6 +672,7 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (windowSizeKey(key, mods)) return true;
+  if (secondaryWindowKey(key, mods)) return true;
   if (mods == Qt::ControlModifier && key->key() == Qt::Key_S) {
     act([&] { e.SetPgStP(bench_->working.PgStP == 1 ? 0 : 1); });
     return true;

@@ -195,6 +195,11 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   int lastMaximised_ = 2;
   int lastComputed_ = 0;
   bool settingState_ = false;   // the window's own change, not the user's
+  // The secondary window shown last, which F2 shows again.
+  enum class Secondary { None, Search, Print, Database };
+  Secondary lastSecondary_ = Secondary::None;
+  void noteSecondaryShown(const QObject* window);
+  bool secondaryWindowKey(const QKeyEvent* key, Qt::KeyboardModifiers mods);
   std::unique_ptr<FDtBs> database_;
   QPlainTextEdit* TFX_ = nullptr;
   PictureBox* BxPctrF_ = nullptr;

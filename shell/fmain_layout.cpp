@@ -6,6 +6,7 @@
 #include "shell/fsearch.h"
 #include "shell/windowlayout.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -140,6 +141,51 @@ bool FMain::windowSizeKey(const QKeyEvent* key, Qt::KeyboardModifiers mods) {
   if (mods == Qt::ControlModifier && (k == Qt::Key_Up || k == Qt::Key_Down) && BxTxD_->isVisible()) {
     QScrollBar* bar = BxTxD_->verticalScrollBar();
     bar->setValue(bar->value() + (k == Qt::Key_Down ? 1 : -1) * bar->singleStep());
+    return true;
+  }
+  return false;
+}
+
+void FMain::noteSecondaryShown(const QObject* window) {
+  if (window == nullptr) return;
+  if (window == search_) lastSecondary_ = Secondary::Search;
+  else if (window == FPrnt_.get()) lastSecondary_ = Secondary::Print;
+  else if (window == database_.get()) lastSecondary_ = Secondary::Database;
+}
+
+// F2 the secondary window used last; Shift+F2 the search window; Ctrl+F2
+// and Ctrl+Shift+F2 the database window, restored to its full size. Alt+F2
+// is the print window's menu entry.
+bool FMain::secondaryWindowKey(const QKeyEvent* key, Qt::KeyboardModifiers mods) {
+  if (key->key() != Qt::Key_F2) return false;
+  const bool idle = bench_->engine.run.PgON == ProgramOn::Idle;
+  auto bringUp = [](QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+  };
+  if (mods == Qt::NoModifier) {
+    switch (lastSecondary_) {
+      case Secondary::Search: bringUp(search_); break;
+      case Secondary::Print:
+        if (QAction* a = findChild<QAction*>(QStringLiteral("FlPrntWndwShw"))) a->trigger();
+        break;
+      case Secondary::Database:
+        if (database_) bringUp(database_.get());
+        break;
+      case Secondary::None: break;
+    }
+    return true;
+  }
+  if (mods == Qt::ShiftModifier) {
+    if (idle) search_->openSearch();
+    return true;
+  }
+  if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+    if (idle && database_) {
+      database_->showMaximized();
+      bringUp(database_.get());
+    }
     return true;
   }
   return false;

@@ -44,7 +44,8 @@ void FMain::addPrintMenu(QMenu* file) {
   connect(open, &QAction::triggered, this, [show] { show(true); });
   QAction* again = file->addAction(QStringLiteral("PrintWindow ReDisplay (&V)    ( F2  or  Alt+F2 )"));
   again->setObjectName(QStringLiteral("FlPrntWndwShw"));
-  again->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::ALT | Qt::Key_F2)});
+  // F2 shows the secondary window used last, which may be this one.
+  again->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F2));
   connect(again, &QAction::triggered, this, [show] { show(false); });
   QAction* verify = file->addAction(QStringLiteral("FontChange Verify [ #PrFSE  ExecuteAfte ]  (&K)"));
   verify->setObjectName(QStringLiteral("FntChngVrfy"));

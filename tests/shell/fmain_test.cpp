@@ -564,3 +564,29 @@ TEST(FMain, ReducedWindowKeyAndDataBoxScroll) {
   EXPECT_EQ(across->value(), 2 * w.TFX()->fontMetrics().averageCharWidth());
   EXPECT_EQ(w.TFX()->textCursor().position(), caret);
 }
+
+// F2 shows again the secondary window that was shown last.
+TEST(FMain, F2ShowsTheSecondaryWindowUsedLast) {
+  FMain w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  auto f2 = [&](Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.TFX(), Qt::Key_F2, mods);
+  };
+  QWidget* search = w.findChild<QWidget*>(QStringLiteral("FSrch"));
+  ASSERT_NE(search, nullptr);
+  f2(Qt::ShiftModifier);
+  EXPECT_TRUE(search->isVisible());
+  search->hide();
+  f2();
+  EXPECT_TRUE(search->isVisible());
+
+  w.findChild<QAction*>(QStringLiteral("FlPrntTrSt"))->trigger();
+  search->hide();
+  w.printWindow()->hide();
+  f2();
+  EXPECT_TRUE(w.printWindow()->isVisible());
+  EXPECT_FALSE(search->isVisible());
+}
