@@ -523,16 +523,15 @@ void FMain::editSettingsFile() {
     return;
   }
   // The editor's path may end in a window-state digit and "#".
-  QString editor = bench_->working.INIEP.trimmed();
-  if (editor.endsWith(QLatin1Char('#'))) editor = editor.left(editor.size() - 2).trimmed();
-  QStringList words = QProcess::splitCommand(editor);
-  if (words.isEmpty()) {
+  const std::optional<ExternalProgram> editor = SplitProgramPath(bench_->working.INIEP);
+  if (!editor) {
     e.labels.set(Lbl2, QStringLiteral("None Path for Editor"));
     return;
   }
-  const QString program = words.takeFirst();
   showMinimized();
-  if (!QProcess::startDetached(program, words << path)) e.labels.set(Lbl2, QStringLiteral("None Path for Editor"));
+  if (!QProcess::startDetached(editor->program, QStringList(editor->arguments) << path)) {
+    e.labels.set(Lbl2, QStringLiteral("None Path for Editor"));
+  }
 }
 
 void FMain::syncRunMenus() {

@@ -25,9 +25,9 @@ QStringList HelpAnchors();
 // there.
 QString HelpWordAt(const QString& text, int cursor, const QString& selection = QString());
 
-// A program path of the settings with its optional window-style suffix
-// (a blank, a digit and "#", as in "xdg-open 2#") taken off and its command
-// line split into words. windowStyle is the digit (0 for another character
+// A program path of the settings (browser, editors) with its optional
+// window-style suffix (a blank, a digit and "#", as in "xdg-open 2#") taken
+// off and its command line split into words. windowStyle is the digit (0 for another character
 // before "#"), or -10 without a suffix.
 struct ExternalProgram {
   QString program;

@@ -3,6 +3,7 @@
 #include "base/codepage.h"
 #include "base/numtext.h"
 #include "base/safefile.h"
+#include "shell/keywordhelp.h"
 #include "text/editoraids.h"
 
 #include <QDir>
@@ -406,10 +407,8 @@ void TextControl::TextExchange() {
 
 void TextControl::OuterEditor() {
   Engine& e = bench_.engine;
-  QString editor = bench_.working.EdtrP.trimmed();
-  if (editor.size() >= 2 && editor.back() == QLatin1Char('#')) editor = editor.left(editor.size() - 2).trimmed();
-  QStringList words = QProcess::splitCommand(editor);
-  if (words.isEmpty()) {
+  const std::optional<ExternalProgram> editor = SplitProgramPath(bench_.working.EdtrP);
+  if (!editor) {
     e.labels.set(Lbl2, QStringLiteral("None EditorPath"));
     return;
   }
@@ -418,9 +417,10 @@ void TextControl::OuterEditor() {
     file = QDir(bench_.working.TmpDr).filePath(QStringLiteral("EdtrTemp.TXT"));
     if (!writeText(file, wholeText(), QString())) return;
   }
-  const QString program = words.takeFirst();
   // Started directly with the file as one argument: no shell reads the name.
-  const bool started = startProgram ? startProgram(program, words << file) : QProcess::startDetached(program, words << file);
+  const QStringList arguments = QStringList(editor->arguments) << file;
+  const bool started = startProgram ? startProgram(editor->program, arguments)
+                                    : QProcess::startDetached(editor->program, arguments);
   if (!started) e.labels.set(Lbl2, QStringLiteral("None File"));
 }
 
