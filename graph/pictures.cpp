@@ -111,14 +111,20 @@ void Pictures::showMain(const QImage& image) {
   mainPicture = image;
 }
 
-QString Pictures::PctrFOpn(const QString& path) {
-  QImage image;
-  if (QString failure = ReadPicture(path, &image); !failure.isEmpty()) {
+QString Pictures::readForBox(const QString& path, QImage* image, qint64* size) {
+  if (QString failure = ReadPicture(path, image); !failure.isEmpty()) {
     status(Lbl2, failure);
     return failure;
   }
-  const qint64 size = QFileInfo(path).size();
-  status(Lbl2, QString::number(size) + QStringLiteral("[B]  ") + path);
+  *size = QFileInfo(path).size();
+  status(Lbl2, QString::number(*size) + QStringLiteral("[B]  ") + path);
+  return QString();
+}
+
+QString Pictures::PctrFOpn(const QString& path) {
+  QImage image;
+  qint64 size = 0;
+  if (QString failure = readForBox(path, &image, &size); !failure.isEmpty()) return failure;
   showMain(image);
   followFolder(path);
   state.TPOpen = QLatin1Char('P');
@@ -141,12 +147,8 @@ void Pictures::setAdded(const QImage& image) {
 
 QString Pictures::AddPctrOpnTr(const QString& path) {
   QImage image;
-  if (QString failure = ReadPicture(path, &image); !failure.isEmpty()) {
-    status(Lbl2, failure);
-    return failure;
-  }
-  const qint64 size = QFileInfo(path).size();
-  status(Lbl2, QString::number(size) + QStringLiteral("[B]  ") + path);
+  qint64 size = 0;
+  if (QString failure = readForBox(path, &image, &size); !failure.isEmpty()) return failure;
   setAdded(image);
   followFolder(path);
   state.TPOpen = QLatin1Char('p');

@@ -133,6 +133,9 @@ class Pictures {
  private:
   void status(Label l, const QString& text) { e_.labels.set(l, text); }
   void followFolder(const QString& path);
+  // Reads a picture file for one of the boxes: the failure shown and
+  // returned, or the file's size shown and given back.
+  QString readForBox(const QString& path, QImage* image, qint64* size);
   void placeAdded(bool centreVertically);
   void setAdded(const QImage& image);
   void showAdded(const QImage& image, const QString& path);
