@@ -601,6 +601,7 @@ QString FMain::clipboardText() {
 
 bool FMain::eventFilter(QObject* watched, QEvent* event) {
   Engine& e = bench_->engine;
+  applyCtrlMark(watched, event);
   // The timer labels: Ctrl+click switches the timer off; a click shows its message.
   for (Label l : {Lbl10, Lbl11, Lbl12}) {
     if (watched != labels_[l] || event->type() != QEvent::MouseButtonPress) continue;
@@ -672,6 +673,7 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
   }
   if (windowSizeKey(key, mods)) return true;
   if (secondaryWindowKey(key, mods)) return true;
+  if (markKey(key, mods)) return true;
   if (mods == Qt::ControlModifier && key->key() == Qt::Key_S) {
     act([&] { e.SetPgStP(bench_->working.PgStP == 1 ? 0 : 1); });
     return true;

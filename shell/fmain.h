@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -200,6 +201,17 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   Secondary lastSecondary_ = Secondary::None;
   void noteSecondaryShown(const QObject* window);
   bool secondaryWindowKey(const QKeyEvent* key, Qt::KeyboardModifiers mods);
+  // Alt+Z the stopwatch, Ctrl+Enter the Ctrl mark.
+  bool markKey(const QKeyEvent* key, Qt::KeyboardModifiers mods);
+  // Lbl3 shows the whole seconds since Alt+Z until another message takes it.
+  void tickStopwatch();
+  QTimer stopwatchTick_;
+  QElapsedTimer stopwatchStart_;
+  QString stopwatchShown_;
+  // Ctrl+Enter: the next mouse click in this window counts as made with Ctrl
+  // held, for a mouse or pen used without a keyboard hand free.
+  bool ctrlMarked_ = false;
+  void applyCtrlMark(QObject* watched, QEvent* event);
   std::unique_ptr<FDtBs> database_;
   QPlainTextEdit* TFX_ = nullptr;
   PictureBox* BxPctrF_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScreen>
@@ -178,7 +179,11 @@ bool FMain::secondaryWindowKey(const QKeyEvent* key, Qt::KeyboardModifiers mods)
     return true;
   }
   if (mods == Qt::ShiftModifier) {
-    if (idle) search_->openSearch();
+    // A window left in replace mode comes back with replace on, which a
+    // running program may not have; plain search is allowed during a run.
+    if (search_->state.RplcON == ReplaceMode::Off) search_->openSearch();
+    else if (idle) search_->openReplace();
+    else bringUp(search_);
     return true;
   }
   if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
@@ -189,6 +194,53 @@ bool FMain::secondaryWindowKey(const QKeyEvent* key, Qt::KeyboardModifiers mods)
     return true;
   }
   return false;
+}
+
+namespace {
+constexpr int kStopwatchTickMs = 1000;
+QString StopwatchText(qint64 ms) { return QString::number(ms / 1000) + QStringLiteral("[Sec]"); }
+}  // namespace
+
+bool FMain::markKey(const QKeyEvent* key, Qt::KeyboardModifiers mods) {
+  const int k = key->key();
+  if (mods == Qt::AltModifier && k == Qt::Key_Z) {
+    stopwatchStart_.start();
+    stopwatchShown_ = StopwatchText(0);
+    act([&] { bench_->engine.labels.set(Lbl3, stopwatchShown_); });
+    if (!stopwatchTick_.isActive()) {
+      connect(&stopwatchTick_, &QTimer::timeout, this, &FMain::tickStopwatch, Qt::UniqueConnection);
+      stopwatchTick_.start(kStopwatchTickMs);
+    }
+    return true;
+  }
+  if (mods == Qt::ControlModifier && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+    ctrlMarked_ = true;
+    return true;
+  }
+  return false;
+}
+
+void FMain::tickStopwatch() {
+  StatusLabels& labels = bench_->engine.labels;
+  if (labels[Lbl3] != stopwatchShown_) {
+    stopwatchTick_.stop();   // another message has taken the label
+    return;
+  }
+  stopwatchShown_ = StopwatchText(stopwatchStart_.elapsed());
+  if (labels[Lbl3] != stopwatchShown_) act([&] { labels.set(Lbl3, stopwatchShown_); });
+}
+
+// The press, the release and a double click of the marked click all carry
+// Ctrl; the mark is used up when the button is released.
+void FMain::applyCtrlMark(QObject* watched, QEvent* event) {
+  if (!ctrlMarked_) return;
+  const QEvent::Type t = event->type();
+  if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick) return;
+  const auto* widget = qobject_cast<const QWidget*>(watched);
+  if (!widget || widget->window() != this) return;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  mouse->setModifiers(mouse->modifiers() | Qt::ControlModifier);
+  if (t == QEvent::MouseButtonRelease) ctrlMarked_ = false;
 }
 
 }  // namespace zepta

@@ -2,6 +2,7 @@
 
 #include "shell/fmain.h"
 #include "shell/fprint.h"
+#include "shell/fsearch.h"
 #include "shell/windowlayout.h"
 
 #include <QApplication>
@@ -589,4 +590,54 @@ TEST(FMain, F2ShowsTheSecondaryWindowUsedLast) {
   f2();
   EXPECT_TRUE(w.printWindow()->isVisible());
   EXPECT_FALSE(search->isVisible());
+
+  // A search window cancelled in replace mode comes back with replace on.
+  auto* fsrch = static_cast<FSrch*>(search);
+  fsrch->openReplace();
+  fsrch->cancel();
+  ASSERT_EQ(fsrch->state.RplcON, ReplaceMode::Cancelled);
+  f2(Qt::ShiftModifier);
+  EXPECT_TRUE(search->isVisible());
+  EXPECT_EQ(fsrch->state.RplcON, ReplaceMode::On);
+  EXPECT_EQ(search->windowTitle(), QStringLiteral("Replace"));
+}
+
+// Ctrl+Enter marks the next click as made with Ctrl: here the timer label's
+// Ctrl+click, which switches the timer off; the click after it is plain.
+TEST(FMain, CtrlEnterMarksTheNextClick) {
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.TFX()->setPlainText(QStringLiteral("20 T%MC E"));
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  ASSERT_TRUE(w.bench().timers.timer2Enabled());
+  const QString before = w.TFX()->toPlainText();
+  QTest::keyClick(w.TFX(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(w.TFX()->toPlainText(), before);   // the key types nothing
+  QTest::mouseClick(w.label(Lbl10), Qt::LeftButton);
+  EXPECT_FALSE(w.bench().timers.timer2Enabled());
+
+  w.TFX()->setPlainText(QStringLiteral("20 T%MC E"));
+  QTest::keyClick(w.TFX(), Qt::Key_F11);
+  QTest::mouseClick(w.label(Lbl10), Qt::LeftButton);
+  EXPECT_TRUE(w.bench().timers.timer2Enabled());
+}
+
+// Alt+Z starts the stopwatch in Lbl3; it counts whole seconds and stops
+// when another message takes the label.
+TEST(FMain, StopwatchCountsInLbl3) {
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(w.TFX(), Qt::Key_Z, Qt::AltModifier);
+  EXPECT_EQ(w.label(Lbl3)->text(), QStringLiteral("0[Sec]"));
+  QTRY_COMPARE_WITH_TIMEOUT(w.label(Lbl3)->text(), QStringLiteral("1[Sec]"), 10000);
+  w.bench().engine.labels.set(Lbl3, QStringLiteral("other"));
+  QTest::qWait(1500);
+  EXPECT_EQ(w.bench().engine.labels[Lbl3], QStringLiteral("other"));
+  // Alt+Z again starts from zero.
+  QTest::keyClick(w.TFX(), Qt::Key_Z, Qt::AltModifier);
+  EXPECT_EQ(w.label(Lbl3)->text(), QStringLiteral("0[Sec]"));
 }
