@@ -7,6 +7,7 @@
 #include "database/dberror.h"
 #include "database/dbf.h"
 #include "database/fieldtypes.h"
+#include "database/xls.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,6 +230,7 @@ void Source::openFile(const OpenRequest& request) {
     }
     case Backend::Csv: return loadCsv();
     case Backend::Dbf: return loadDbf();
+    case Backend::Xls: return loadXls();
     case Backend::MdbOdbc:
       db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
       db_.setDatabaseName(QStringLiteral("DRIVER={%1};DBQ=%2").arg(QLatin1String(kMdbDriver), path_));
@@ -365,6 +367,47 @@ void Source::loadDbf() {
   });
 }
 
+// A workbook: one table a sheet, named as the sheet with "$" after it as
+// Excel's own driver names them, the first row giving the column names. A
+// column whose cells below it are all numbers is a number column; any
+// other keeps its cells as text.
+void Source::loadXls() {
+  const std::vector<XlsSheet> sheets = ReadXls(path_);
+  openMemory();
+  for (const XlsSheet& sheet : sheets) {
+    std::vector<QString> headerTexts;
+    if (!sheet.rows.empty())
+      for (const QVariant& v : sheet.rows.front()) headerTexts.push_back(CellText(v));
+    const std::vector<QStringView> header(headerTexts.begin(), headerTexts.end());
+    const size_t width = std::max<size_t>(1, header.size());
+    const QStringList names = columnNames(header, width);
+    QStringList sqlTypes;
+    std::vector<FieldInfo> declared;
+    std::vector<bool> numeric(width, true);
+    for (size_t r = 1; r < sheet.rows.size(); ++r)
+      for (size_t c = 0; c < width && c < sheet.rows[r].size(); ++c) {
+        const QVariant& v = sheet.rows[r][c];
+        if (!v.isNull() && v.metaType().id() == QMetaType::QString) numeric[c] = false;
+      }
+    for (size_t c = 0; c < width; ++c) {
+      sqlTypes << (numeric[c] ? QStringLiteral("REAL") : QStringLiteral("TEXT"));
+      declared.push_back(FieldInfo{names[static_cast<qsizetype>(c)], 0, numeric[c] ? kTypeDouble : kTypeWVarChar});
+    }
+    const QString table = sheet.name + QLatin1Char('$');
+    declared_[table] = declared;
+    size_t next = 1;
+    fillTable(db_, dialect_, table, names, sqlTypes, [&](sqlite3_stmt* st) {
+      if (next >= sheet.rows.size()) return false;
+      const auto& row = sheet.rows[next++];
+      for (size_t c = 0; c < width; ++c) {
+        const QVariant v = c < row.size() ? row[c] : QVariant();
+        bindValue(st, static_cast<int>(c + 1), numeric[c] || v.isNull() ? v : QVariant(CellText(v)));
+      }
+      return true;
+    });
+  }
+}
+
 // The columns of a table as a query sees them (a driver's own lookup would
 // read a dot in a file name as a schema).
 QSqlRecord Source::recordOf(const QString& table) const {
@@ -462,7 +505,7 @@ QSqlQuery Source::execute(const QString& sql, bool forwardOnly) {
   QSqlQuery q(db_);
   q.setForwardOnly(forwardOnly);
   const Backend backend = KindRow(kind_).backend;
-  const bool inMemory = backend == Backend::Csv || backend == Backend::Dbf;
+  const bool inMemory = backend == Backend::Csv || backend == Backend::Dbf || backend == Backend::Xls;
   if (!inMemory) {
     if (!q.exec(dialect_.translateNames(sql))) failWith(q.lastError());
     return q;

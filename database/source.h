@@ -106,6 +106,7 @@ class Source {
   void openMemory();
   void loadCsv();
   void loadDbf();
+  void loadXls();
   void writeBack();
   QSqlRecord recordOf(const QString& table) const;
   QString csvTable() const;

@@ -4,6 +4,7 @@
 #include "database/source.h"
 #include "support/files.h"
 #include "support/smalldisk.h"
+#include "xlsfixture.h"
 
 #include <QDir>
 #include <QProcess>
@@ -113,6 +114,7 @@ TEST_F(SourceTest, SearchTextWithQuotesBracketsAndPercentFindsItself) {
 TEST_F(SourceTest, FilesThatCannotBeOpenedAreRefusedWithTheirMessage) {
   test::write(file(QStringLiteral("fake.db")), "not a database at all");
   test::write(file(QStringLiteral("a.ini")), "[x]");
+  test::write(file(QStringLiteral("a.xls")), "not a workbook");
   // No Access file can be made here: the path is tried up to the mdbtools
   // ODBC driver, which refuses a file that is not one.
   test::write(file(QStringLiteral("fake.mdb")), "not an access file");
@@ -120,7 +122,7 @@ TEST_F(SourceTest, FilesThatCannotBeOpenedAreRefusedWithTheirMessage) {
       {file(QStringLiteral("fake.mdb")), "Unable to connect"},
       {file(QStringLiteral("fake.db")), "Non Process File"},
       {file(QStringLiteral("a.ini")), "Non Process File"},
-      {file(QStringLiteral("a.xls")), "Non Process File"},
+      {file(QStringLiteral("a.xls")), "Non Process File  (XLS"},
       {file(QStringLiteral("missing.csv")), "None File"},
   };
   for (const auto& [path, message] : cases)
@@ -271,6 +273,45 @@ TEST_F(SourceTest, DbfReaderReadsFieldsAndSkipsDeletedRecords) {
   cut[10] = 5;   // a record length that the fields do not add up to
   test::write(path, cut);
   EXPECT_EQ(failure([&] { open(path); }), QStringLiteral("Non Process File  (DBF Header)"));
+}
+
+TEST_F(SourceTest, XlsSheetsAreReadOnlyTablesWithTheirFirstRowAsNames) {
+  using testing_xls::Sheet;
+  const QString path = file(QStringLiteral("book.xls"));
+  const QVariant empty;
+  ASSERT_TRUE(testing_xls::WriteXls(
+      path, {Sheet{QStringLiteral("名簿"),
+                   {{QStringLiteral("name"), QStringLiteral("score"), QStringLiteral("code")},
+                    {QStringLiteral("O'Brien [x] 100%"), 75.5, 7.0},
+                    {QStringLiteral("佐藤"), empty, QStringLiteral("A-1")},
+                    {empty, 3.0, empty}}},
+             Sheet{QStringLiteral("Two"), {{QStringLiteral("only")}, {QStringLiteral("x")}}}}));
+  auto s = open(path);
+  EXPECT_EQ(s->kind(), kKindXls);
+  std::vector<QString> tables;
+  for (const TableInfo& t : s->tables()) tables.push_back(t.name);
+  EXPECT_EQ(tables, (std::vector<QString>{QStringLiteral("名簿$"), QStringLiteral("Two$")}));
+  const QString table = QStringLiteral("名簿$");
+  std::vector<std::pair<QString, int>> fields;
+  for (const FieldInfo& f : s->fields(table)) fields.emplace_back(f.name, f.type);
+  // A column with a text below its name is text; its numbers keep their written form.
+  EXPECT_EQ(fields, (std::vector<std::pair<QString, int>>{{QStringLiteral("name"), kTypeWVarChar},
+                                                          {QStringLiteral("score"), kTypeDouble},
+                                                          {QStringLiteral("code"), kTypeWVarChar}}));
+  EXPECT_EQ(rowsOf(s->select({QStringLiteral("SELECT * FROM \"名簿$\""), {}})),
+            (QStringList{QStringLiteral("O'Brien [x] 100%|75.5|7"), QStringLiteral("佐藤||A-1"),
+                         QStringLiteral("|3|")}));
+  const std::vector<SearchField> search{{QStringLiteral("name"), kTypeWVarChar}, {QStringLiteral("score"), kTypeDouble},
+                                        {QStringLiteral("code"), kTypeWVarChar}};
+  EXPECT_EQ(s->count(CharacterSearch(s->dialect(), table, search, 0, QStringLiteral("O'Brien [x] 100%"), {})), 1);
+  EXPECT_EQ(s->count(FieldSearch(s->dialect(), table, search, QStringLiteral("2[<10]"), {})), 1);
+  EXPECT_EQ(failure([&] { s->applyEdits(table, {{RecordEdit::Action::Delete, {1}, {}, {}}}); }),
+            QStringLiteral("Data   No Change File"));
+  EXPECT_EQ(failure([&] { s->execute(QStringLiteral("DELETE FROM [Two$]")); }), QStringLiteral("Data   No Change File"));
+  EXPECT_EQ(s->count({QStringLiteral("SELECT * FROM \"Two$\""), {}}), 1);
+  // A workbook is always named through its DSN file.
+  EXPECT_TRUE(s->connectionString().startsWith(QStringLiteral("Provider=MSDASQL;FileDSN=")));
+  EXPECT_TRUE(s->connectionString().endsWith(QStringLiteral("Excl.DSN;DATABASE=") + s->path()));
 }
 
 struct ZeptaRun {
