@@ -552,6 +552,24 @@ void Source::applyEdits(const QString& table, const std::vector<RecordEdit>& edi
   });
 }
 
+void Source::requireChangeable() const {
+  if (!KindRow(kind_).writable) fail(QStringLiteral("Data   No Change File"));
+  if (!changesAllowed_) fail(QStringLiteral("DataChange Set"));
+}
+
+void Source::runEach(const std::vector<Statement>& statements) {
+  requireChangeable();
+  inTransaction([&] {
+    for (const Statement& st : statements) {
+      QSqlQuery q(db_);
+      if (!q.prepare(st.sql)) failWith(q.lastError());
+      for (qsizetype i = 0; i < st.values.size(); ++i) q.bindValue(static_cast<int>(i), st.values[i]);
+      if (!q.exec()) failWith(q.lastError());
+    }
+    return true;
+  });
+}
+
 QString Source::csvTable() const {
   if (KindRow(kind_).backend != Backend::Csv) fail(QStringLiteral("*.CSV, *.TXTでない"));
   return QFileInfo(path_).fileName();
