@@ -107,6 +107,20 @@ bool encodable(const QString& text) {
   return true;
 }
 
+// The keys of one section of an ODBC ini file as a connection string.
+QString sectionConnection(QSettings& ini, const QString& group) {
+  ini.beginGroup(group);
+  QStringList parts;
+  for (const QString& key : ini.childKeys()) {
+    const QVariant v = ini.value(key);
+    const QString value = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
+    parts << (key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DRIVER={%1}").arg(value)
+                                                                             : key + QLatin1Char('=') + value);
+  }
+  ini.endGroup();
+  return parts.join(u';');
+}
+
 // The keys of a named ODBC data source from the driver manager's files (the
 // user's, then the system's), as a connection string. The driver manager's
 // own lookup by name fails through Qt's ODBC driver here, while a
@@ -119,18 +133,19 @@ QString odbcConnectionOf(const QString& name) {
   for (const QString& file : files) {
     if (file.isEmpty() || !QFileInfo(file).isFile()) continue;
     QSettings ini(file, QSettings::IniFormat);
-    if (!ini.childGroups().contains(name)) continue;
-    ini.beginGroup(name);
-    QStringList parts;
-    for (const QString& key : ini.childKeys()) {
-      const QVariant v = ini.value(key);
-      const QString value = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
-      parts << (key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DRIVER={%1}").arg(value)
-                                                                               : key + QLatin1Char('=') + value);
-    }
-    return parts.join(u';');
+    if (ini.childGroups().contains(name)) return sectionConnection(ini, name);
   }
   return QStringLiteral("DSN=") + name;
+}
+
+// A DSN file: its section "ODBC" as a connection string, read here for the
+// same reason as the named sources above.
+QString dsnFileConnection(const QString& path) {
+  if (!QFileInfo(path).isFile()) fail(QStringLiteral("None File  ") + path);
+  QSettings ini(path, QSettings::IniFormat);
+  for (const QString& group : ini.childGroups())
+    if (group.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0) return sectionConnection(ini, group);
+  fail(QStringLiteral("DSN File  None [ODBC]  ") + path);
 }
 
 }  // namespace
@@ -194,7 +209,10 @@ void Source::openServer(const QString& ref) {
   if (ref.startsWith(QLatin1String("odbc:"))) {
     const QString rest = ref.mid(5);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
-    db_.setDatabaseName(rest.contains(u'=') ? rest : odbcConnectionOf(rest));
+    static const QLatin1String kFileDsn("FILEDSN=");
+    db_.setDatabaseName(rest.startsWith(kFileDsn, Qt::CaseInsensitive) ? dsnFileConnection(rest.mid(kFileDsn.size()))
+                        : rest.contains(u'=')                         ? rest
+                                                                      : odbcConnectionOf(rest));
     dialect_ = Dialect(Dialect::Family::Odbc);
   } else {
     auto pairs = pairsOf(ref.mid(6));
