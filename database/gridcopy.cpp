@@ -34,6 +34,16 @@ int wholeNumber(const QString& field, const QString& emptyMessage) {
 
 }  // namespace
 
+std::vector<QStringList> GridPasteCells(const QString& text) {
+  QString rows = text;
+  rows.replace(kCrLf, QStringLiteral("\r")).replace(u'\n', u'\r');
+  if (rows.endsWith(u'\r')) rows.chop(1);
+  std::vector<QStringList> out;
+  if (rows.isEmpty()) return out;
+  for (const QString& row : rows.split(u'\r')) out.push_back(row.split(u'\t'));
+  return out;
+}
+
 QString GridCopyText(const std::vector<QStringList>& rows) {
   QStringList lines;
   for (const QStringList& row : rows) lines << row.join(u'\t');

@@ -14,6 +14,9 @@ namespace zepta {
 
 // Rows of cells in the grid's copy form.
 QString GridCopyText(const std::vector<QStringList>& rows);
+// Text pasted into the grid: rows end at CR LF, CR or LF (a final line end
+// starts no row), cells at tabs.
+std::vector<QStringList> GridPasteCells(const QString& text);
 // The copy form as it leaves the grid: line breaks CR LF, and for CSV commas
 // between cells. A cell's own CR LF stays one CR LF.
 QString TreatCopy(const QString& text, CopyTreatment treatment);

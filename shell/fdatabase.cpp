@@ -6,6 +6,7 @@
 #include "database/dberror.h"
 #include "database/fieldtypes.h"
 #include "database/gridcopy.h"
+#include "database/structure.h"
 #include "shell/workbench.h"
 
 #include <QApplication>
@@ -48,8 +49,19 @@ const ModeRow kModes[] = {
     {FDtBs::Mode::FieldSearch, "Field Search", "ColumnNo. [ >,  <,  =,  >=,  <=,  <>,  I,  N,  B  or  'Character' ]"},
     {FDtBs::Mode::Sql, "SQL", "SQL Sentence"},
     {FDtBs::Mode::RecordChange, "RecordChange", "DataをChange"},
+    {FDtBs::Mode::LongTextChange, "LongTextChange", "EnterKey"},
+    {FDtBs::Mode::BinaryChange, "BinaryChange", "FieldName , Row(MainKeyColumn Position) , 0--3(BnryM)"},
     {FDtBs::Mode::RowAdd, "RowAdd", "Number or Character"},
     {FDtBs::Mode::RowDelete, "RowDelete", "EnterKey"},
+    {FDtBs::Mode::ColumnAdd, "ColumnAdd", "Field Name , DataType"},
+    {FDtBs::Mode::ColumnDelete, "ColumnDelete", "EnterKey"},
+    {FDtBs::Mode::NRowAdd, "NRowAdd", "X , N"},
+    {FDtBs::Mode::TableAdd, "TableAdd", "TableName （ColumnName1 DataType ， ColumnName2 DataType）"},
+    {FDtBs::Mode::ViewDelete, "VIEW Delete", "EnterKey"},
+    {FDtBs::Mode::TableDelete, "TableDelete", "EnterKey"},
+    {FDtBs::Mode::MdbCopy, "MDB Copy", "Copy Destination Path(*.DB), NewTableName, Former Path, Former TableName"},
+    {FDtBs::Mode::TextCopy, "Text Copy", "Copy Destination Path(*.DB), NewTableName, Text File Path"},
+    {FDtBs::Mode::ExcelCopy, "Excel Copy", "Copy Destination Path(*.DB), NewTableName, Excel File Path, SheetName"},
     {FDtBs::Mode::FileMake, "File Make", "DataBaseFile Path"},
 };
 
@@ -119,8 +131,15 @@ FDtBs::FDtBs(Workbench& bench, QWidget* parent) : QMainWindow(parent), bench_(be
     return QFileDialog::getOpenFileName(this, QString(), bench_.working.DtBDr,
                                         QStringLiteral("All( *.* ) (*);;MDB, XLS, DBF, CSV, TXT (*.mdb *.xls *.dbf *.csv *.txt *.db)"));
   };
+  chooseDsnFile = [this] {
+    return QFileDialog::getOpenFileName(this, QString(), bench_.working.DtBDr, QStringLiteral("DSN (*.dsn);;All( *.* ) (*)"));
+  };
   askDBase = [this] {
     return QMessageBox::question(this, windowTitle(), QStringLiteral("dBaseならYes,FoxProならNo")) == QMessageBox::Yes;
+  };
+  confirmPaste = [this] {
+    return QMessageBox::question(this, windowTitle(), QStringLiteral(" & FileRecord"),
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
   };
   // "#DBSet" in a program applies the new string here too.
   if (const SettingNames::Text* previous = bench_.engine.settingNames.text(QStringLiteral("DBSet"))) {
@@ -157,6 +176,12 @@ void FDtBs::buildMenus() {
       {"Search (&S)", "Character Search  (&S)", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { setMode(Mode::CharacterSearch); }},
       {"Search (&S)", "Field Search  (&F)", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { setMode(Mode::FieldSearch); }},
       {"Search (&S)", "SQL (&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { setMode(Mode::Sql); }},
+      {"DSNFile (&N)", "Non Use  (&0)", QKeySequence(), [this] { setDsnFileUse(false); }},
+      {"DSNFile (&N)", "Use  (&1)", QKeySequence(), [this] { setDsnFileUse(true); }},
+      {"DSNFile (&N)", "DSNFile  Open  (&D)", QKeySequence(), [this] {
+         const QString path = chooseDsnFile();
+         if (!path.isEmpty()) openDsnFile(path);
+       }},
       {"View (&V)", "DtTxtBox  (&T)", QKeySequence(Qt::Key_F7), [this] { showTextBox(true); }},
       {"View (&V)", "Diagram  (&G)", QKeySequence(Qt::Key_F8), [this] { showTextBox(false); }},
       {"View (&V)", "Most Front (&F)", QKeySequence(Qt::ALT | Qt::Key_Home), [this] { moveRecord(Move::First); }},
@@ -169,8 +194,21 @@ void FDtBs::buildMenus() {
       {"Edit (&E)", "Record  Change (&E)", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { setMode(Mode::RecordChange); }},
       {"Edit (&E)", "Row Add (&A)", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { setMode(Mode::RowAdd); }},
       {"Edit (&E)", "Row  Delete (&D)", QKeySequence(Qt::CTRL | Qt::Key_D), [this] { setMode(Mode::RowDelete); }},
+      {"Edit (&E)", "LongTextData  Change (&L) ", QKeySequence(Qt::CTRL | Qt::Key_L), [this] { setMode(Mode::LongTextChange); }},
+      {"Edit (&E)", "BinaryData  Change (&B) ", QKeySequence(Qt::CTRL | Qt::Key_B), [this] { setMode(Mode::BinaryChange); }},
+      {"Edit (&E)", "Column  Add (&P)", QKeySequence(Qt::CTRL | Qt::Key_P), [this] { setMode(Mode::ColumnAdd); }},
+      {"Edit (&E)", "Column  Delete (&M)", QKeySequence(Qt::CTRL | Qt::Key_M), [this] { setMode(Mode::ColumnDelete); }},
+      {"Edit (&E)", "N Row  Add (&N)", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { setMode(Mode::NRowAdd); }},
+      {"Table Edit (&T)", "Table  Add  (&A)", QKeySequence(), [this] { setMode(Mode::TableAdd); }},
+      {"Table Edit (&T)", "VIEW  Delete  (&V)", QKeySequence(), [this] { setMode(Mode::ViewDelete); }},
+      {"Table Edit (&T)", "Table  Delete (&D)", QKeySequence(), [this] { setMode(Mode::TableDelete); }},
+      {"Table Edit (&T)", "MDB File     Copy to Table  (&M)", QKeySequence(), [this] { setMode(Mode::MdbCopy); }},
+      {"Table Edit (&T)", "Text File      Copy to Table  (&T)", QKeySequence(), [this] { setMode(Mode::TextCopy); }},
+      {"Table Edit (&T)", "EXCEL File   Copy to Table  (&E)", QKeySequence(), [this] { setMode(Mode::ExcelCopy); }},
       {"Copy (&C)", "Diagram Data   Copy to ClpBrd  (&C)        Ctrl+C", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copyToClipboard(); }},
       {"Copy (&C)", "Diagram Data   Copy to TxtM1  (&C)   Ctrl+Shift+C", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copyToMemory(false); }},
+      {"Copy (&C)", "ClpBrd Data   Copy to Diagram  (&V)                 Ctrl+V", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { pasteIntoGrid(false); }},
+      {"Copy (&C)", "TxtM1 Data   Copy to Diagram  (&V)   Ctrl+Shift+V", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [this] { pasteIntoGrid(true); }},
       {"Copy (&C)", "Diagram Data   Add  to  TxtM1  (&P)   Ctrl+Shift+P", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { copyToMemory(true); }},
       {"Copy (&C)", "Diagram Select Data  Save to CSVFile (&S)", QKeySequence(Qt::Key_F6), [this] {
          const QString path = QFileDialog::getSaveFileName(this, QString(), bench_.working.DtBDr, QStringLiteral("CSV (*.csv)"));
@@ -233,6 +271,18 @@ void FDtBs::openFileDialog() {
   if (!path.isEmpty()) openFile(path);
 }
 
+void FDtBs::setDsnFileUse(bool on) {
+  settings_.useDsnFile = on;
+  model_->clear();
+  source_.reset();
+  table_.clear();
+  CmbTblVw_->clear();
+  CmbFldVw_->clear();
+  message(settings_.line());
+}
+
+void FDtBs::openDsnFile(const QString& path) { openFile(QStringLiteral("odbc:FILEDSN=") + path, kKindServer); }
+
 void FDtBs::openFile(const QString& path, int kind) {
   guarded([&] {
     model_->clear();
@@ -248,12 +298,15 @@ void FDtBs::openFile(const QString& path, int kind) {
   });
 }
 
-// The table list: into the table box and text memory 0; the first table
-// is opened.
+// The table list: into the table box and text memory 0; the table opened
+// before is opened again while it is there, else the first.
 void FDtBs::readTables() {
   const std::vector<TableInfo> tables = source_->tables();
   tableList_.clear();
+  CmbTblVw_->clear();
+  QString next = tables.empty() ? QString() : tables.front().name;
   for (const TableInfo& t : tables) {
+    if (t.name == table_) next = t.name;
     CmbTblVw_->addItem(t.name);
     tableList_ += QStringLiteral("\r\n") + t.name + QStringLiteral("  (") + t.type + QLatin1Char(')');
   }
@@ -261,7 +314,8 @@ void FDtBs::readTables() {
   bench_.engine.mem.TxtMText[0] = tableList_;
   bench_.engine.mem.TxtMName[0] = QStringLiteral("M0Tbl.TXT");
   if (tables.empty()) return report(QStringLiteral("None Table"));
-  openTable(tables.front().name);
+  CmbTblVw_->setCurrentText(next);
+  openTable(next);
 }
 
 void FDtBs::openTable(const QString& table) {
@@ -392,6 +446,44 @@ void FDtBs::setMode(Mode mode) {
     CmbSrch_->setEditText(QStringLiteral("SELECT * FROM [") + table_ + QStringLiteral("] WHERE"));
   if (mode == Mode::FieldSearch && CmbSrch_->currentText().isEmpty()) CmbSrch_->setEditText(QStringLiteral("[]"));
   CmbSrch_->setFocus();
+  guarded([&] { prepareEdit(); });
+}
+
+// The field an edit works on: the grid column's when a cell is selected,
+// else the field list's ("*": none).
+QString FDtBs::editField() const {
+  const QModelIndex cell = DBGrd_->currentIndex();
+  if (!textBox_ && cell.isValid() && cell.column() >= keyColumns_) return columnField(cell.column());
+  return field_ == QLatin1String("*") ? QString() : field_;
+}
+
+// What an edit puts into the command box before its Enter: the column or
+// table it would delete, the field in its prompt.
+void FDtBs::prepareEdit() {
+  const QString field = editField();
+  switch (mode_) {
+    case Mode::ColumnDelete:
+      if (field.isEmpty()) throw DbError{QStringLiteral("Field  No Select")};
+      return CmbSrch_->setEditText(field);
+    case Mode::RowAdd:
+    case Mode::NRowAdd:
+      if (field.isEmpty()) return;
+      return message(QStringLiteral("[ ") + field + QStringLiteral(" ]    ") + QString::fromUtf8(rowOf(mode_).prompt));
+    case Mode::ViewDelete:
+    case Mode::TableDelete: {
+      if (!source_ || table_.isEmpty()) return;
+      const QString wanted = mode_ == Mode::ViewDelete ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
+      for (const TableInfo& t : source_->tables()) {
+        if (t.name != table_) continue;
+        if (t.type != wanted)
+          throw DbError{(mode_ == Mode::ViewDelete ? QStringLiteral("None VIEW  (") : QStringLiteral("None Table  (")) +
+                        t.type + QLatin1Char(')')};
+        return CmbSrch_->setEditText(t.name);
+      }
+      return;
+    }
+    default: return;
+  }
 }
 
 void FDtBs::rememberCommand(const QString& text) {
@@ -413,7 +505,15 @@ void FDtBs::runCommandBox() {
       case Mode::CharacterSearch:
       case Mode::FieldSearch: return search();
       case Mode::Sql: return runSql();
-      default: return editRecords();
+      case Mode::RecordChange:
+      case Mode::LongTextChange:
+      case Mode::RowAdd:
+      case Mode::RowDelete: return editRecords();
+      case Mode::BinaryChange: return binaryChange();
+      case Mode::MdbCopy:
+      case Mode::TextCopy:
+      case Mode::ExcelCopy: return copyTable();
+      default: return structureEdit();
     }
   });
 }
@@ -450,7 +550,6 @@ void FDtBs::runSql() {
     return message(QStringLiteral("SQL  Exct"));
   }
   const int changed = q.numRowsAffected();
-  CmbTblVw_->clear();
   readTables();
   message(QStringLiteral("SQL  Exct  %1Row").arg(changed));
 }
@@ -483,6 +582,7 @@ void FDtBs::editRecords() {
   const QString input = CmbSrch_->currentText();
   using A = RecordEdit::Action;
   if (mode_ == Mode::RecordChange) edits.push_back({A::Change, keyOf(cell.row()), field, typedValue(input, type)});
+  if (mode_ == Mode::LongTextChange) edits.push_back({A::Change, keyOf(cell.row()), field, bench_.engine.view().calcText()});
   if (mode_ == Mode::RowAdd) edits.push_back({A::Add, {}, field, typedValue(input, type)});
   if (mode_ == Mode::RowDelete) {
     std::set<int> rows;
@@ -495,6 +595,130 @@ void FDtBs::editRecords() {
   fetchTo(cell.row() + 1);
   DBGrd_->setCurrentIndex(model_->index(std::min(cell.row(), model_->rowCount() - 1), cell.column()));
   LMssg3_->setText(QStringLiteral(" [ %1 ]  %2").arg(field, QString::fromUtf8(rowOf(mode_).caption)));
+  CmbSrch_->setEditText(QString());
+}
+
+// The structure edits: the grid lets go of its query first, the table
+// list is read again after the edit.
+void FDtBs::structureEdit() {
+  const QString input = CmbSrch_->currentText();
+  if (input.isEmpty()) throw DbError{QStringLiteral("None Character")};
+  if (input.trimmed().isEmpty()) throw DbError{QStringLiteral("None Character (Space)")};
+  const QString field = editField();
+  model_->clear();
+  QString done;
+  switch (mode_) {
+    case Mode::ColumnAdd: {
+      const QStringList f = CommaFields(input, 2, QStringLiteral("None [ , ]"));
+      source_->addColumn(table_, f[0], f[1]);
+      done = QStringLiteral(" Field ") + f[0] + QStringLiteral(" をAdd");
+      field_ = QStringLiteral("*");
+      break;
+    }
+    case Mode::ColumnDelete:
+      source_->deleteColumn(table_, input);
+      done = QLatin1Char(' ') + input.trimmed() + QStringLiteral(" Delete");
+      field_ = QStringLiteral("*");
+      break;
+    case Mode::NRowAdd: done = addNumberedRows(input, field); break;
+    case Mode::TableAdd:
+      table_ = source_->addTable(input);
+      done = QStringLiteral(" Table ") + input.trimmed() + QStringLiteral(" をAdd");
+      break;
+    case Mode::ViewDelete:
+      source_->deleteView(input);
+      done = QLatin1Char(' ') + input.trimmed() + QStringLiteral("  Delete");
+      break;
+    case Mode::TableDelete:
+      source_->deleteTable(input);
+      done = QLatin1Char(' ') + input.trimmed() + QStringLiteral(" Delete");
+      break;
+    default: return;
+  }
+  CmbSrch_->setEditText(QString());
+  readTables();
+  LMssg3_->setText(done);
+}
+
+// "X , N": N records numbered from X (rounded) in the edit's field.
+QString FDtBs::addNumberedRows(const QString& input, const QString& field) {
+  if (field.isEmpty()) throw DbError{QStringLiteral("Field  No Select")};
+  const QStringList f = CommaFields(input, 2, QStringLiteral("None [ , ] "));
+  if (f[0].isEmpty()) throw DbError{QStringLiteral("None X ")};
+  const QString count = f[1].section(u' ', 0, 0, QString::SectionSkipEmpty);
+  if (count.isEmpty()) throw DbError{QStringLiteral("None N ")};
+  bool okX = false, okN = false;
+  const double x = f[0].toDouble(&okX), n = count.toDouble(&okN);
+  if (!okX) throw DbError{f[0] + QStringLiteral("  Number  Incorrect")};
+  if (!okN) throw DbError{count + QStringLiteral("  Number  Incorrect")};
+  const qint64 first = std::llround(x), last = std::llround(x + n - 1);
+  if (n <= 0 || last < first) throw DbError{QStringLiteral("0 < N")};
+  source_->addRows(table_, field, first, last - first + 1);
+  return field + QStringLiteral("Field   ") + count + QStringLiteral("RowAdd");
+}
+
+// A table of another file copied into a database file as a new table:
+// "target, new table, source file, source table" (a text file is its own
+// table, a sheet of a workbook is named with or without its "$").
+void FDtBs::copyTable() {
+  const QString input = CmbSrch_->currentText();
+  if (input.trimmed().isEmpty()) throw DbError{QStringLiteral("None Character")};
+  const bool text = mode_ == Mode::TextCopy;
+  const QStringList f = CommaFields(input, text ? 3 : 4,
+                                    mode_ == Mode::MdbCopy ? QStringLiteral("None [ , ]") : QStringLiteral("None [ , ] "));
+  if (f[0].isEmpty()) throw DbError{QStringLiteral("None Path")};
+  if (f[1].isEmpty()) throw DbError{QStringLiteral("None NewTableName")};
+  if (f[2].isEmpty())
+    throw DbError{text ? QStringLiteral("None TextFileName")
+                       : mode_ == Mode::ExcelCopy ? QStringLiteral("None ExcelFileのPath") : QStringLiteral("None Path")};
+  if (!text && f[3].isEmpty())
+    throw DbError{mode_ == Mode::ExcelCopy ? QStringLiteral("None SheetName") : QStringLiteral("None TableName")};
+  const auto inFolder = [this](const QString& p) {
+    return QFileInfo(p).isAbsolute() ? p : QDir(bench_.working.DtBDr).filePath(p);
+  };
+  const QString target = inFolder(f[0]), from = inFolder(f[2]);
+  if (FileKind(target) != kKindDb) throw DbError{QStringLiteral("*.DB でない")};
+  QString table = text ? QFileInfo(from).fileName() : f[3];
+  if (mode_ == Mode::ExcelCopy && !table.endsWith(u'$')) table += u'$';
+  const int fromKind = FileKind(from) == kKindDbf ? kKindDBase : 0;
+  auto source = Source::Open(OpenRequest{from, fromKind, false, bench_.working.DtBDr, false});
+  const bool here = source_ && QFileInfo(target) == QFileInfo(source_->path());
+  if (here) model_->clear();
+  auto into = here ? nullptr : Source::Open(OpenRequest{target, 0, settings_.changesAllowed, bench_.working.DtBDr, false});
+  (here ? *source_ : *into).copyTable(f[1], *source, table);
+  CmbSrch_->setEditText(QString());
+  if (here) readTables();
+  message(QStringLiteral("Table( ") + f[1] + QStringLiteral(" )  Copy"));
+}
+
+// "field, row, memory": the record at that position of the whole table
+// gets the bytes of binary memory 0..3.
+void FDtBs::binaryChange() {
+  const QStringList f = CommaFields(CmbSrch_->currentText(), 3, QStringLiteral("None [ , ]"));
+  if (f[0].isEmpty()) throw DbError{QStringLiteral("None ColumnName")};
+  if (f[1].isEmpty()) throw DbError{QStringLiteral("None Row")};
+  if (f[2].isEmpty()) throw DbError{QStringLiteral("None Memory No.")};
+  bool okRow = false, okMemory = false;
+  const int row = f[1].toInt(&okRow), memory = f[2].toInt(&okMemory);
+  if (!okMemory || memory < 0 || memory > 3) throw DbError{QStringLiteral("BnryM0--3")};
+  if (!bench_.binaries.holds(memory) || bench_.binaries.data(memory).isEmpty())
+    throw DbError{QStringLiteral("BnryM%1  None Data").arg(memory)};
+  auto field = std::find_if(fields_.begin(), fields_.end(), [&](const FieldInfo& x) { return x.name == f[0]; });
+  if (field == fields_.end() || !IsBinaryType(field->type)) throw DbError{QStringLiteral("Field   Non BinaryType")};
+  const Statement whole{QStringLiteral("SELECT * FROM ") + source_->dialect().name(table_), {}};
+  const qint64 records = source_->count(whole);
+  if (records == 0) throw DbError{QStringLiteral("None Record")};
+  if (!okRow || row < 1 || row > records) throw DbError{QStringLiteral("not real Row")};
+  const int keys = static_cast<int>(source_->recordKey(table_).size());
+  QSqlQuery q = source_->select(source_->keyed(whole, table_), false);
+  if (keys == 0 || !q.seek(row - 1)) throw DbError{QStringLiteral("MainKey  None")};
+  QVariantList key;
+  for (int i = 0; i < keys; ++i) key << q.value(i);
+  q.finish();
+  model_->clear();
+  source_->applyEdits(table_, {{RecordEdit::Action::Change, key, f[0], bench_.binaries.data(memory)}});
+  openField(field_);
+  LMssg3_->setText(QStringLiteral(" %1Row(AllRow Position)  Data   BnryM%2  Change").arg(row).arg(memory));
   CmbSrch_->setEditText(QString());
 }
 
@@ -608,6 +832,47 @@ void FDtBs::copyToMemory(bool append) {
   message(append ? QStringLiteral("TxtM1   DiagramData  Add")
                  : QStringLiteral("DiagramのData  TxtM1  Copy  ( M1DB.TXT )") +
                        (text.isEmpty() ? QStringLiteral("   ( None Data )") : QString()));
+}
+
+void FDtBs::pasteIntoGrid(bool fromMemory) {
+  guarded([&] {
+    if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
+    if (!source_->changeable())
+      throw DbError{!KindRow(source_->kind()).writable ? QStringLiteral("Data   No Change File")
+                                                       : QStringLiteral("DataChange Set")};
+    const std::vector<QStringList> rows =
+        GridPasteCells(fromMemory ? bench_.engine.mem.TxtMText[1] : QApplication::clipboard()->text());
+    if (rows.empty()) throw DbError{QStringLiteral("None Data")};
+    // The selection's top-left cell, or the current cell.
+    QModelIndex corner = DBGrd_->currentIndex();
+    for (const QModelIndex& i : DBGrd_->selectionModel()->selectedIndexes())
+      if (i.row() < corner.row() || (i.row() == corner.row() && i.column() < corner.column()) || !corner.isValid())
+        corner = i;
+    if (!corner.isValid() || keyColumns_ == 0 || corner.column() < keyColumns_)
+      throw DbError{QStringLiteral("Cell  No Select")};
+    const QString done = fromMemory ? QStringLiteral("TxtM1から Diagram  Copy") : QStringLiteral("Diagram   Copy from Clipboard");
+    if (settings_.confirmPaste && !confirmPaste()) return message(done);
+    fetchTo(corner.row() + static_cast<int>(rows.size()));
+    std::vector<RecordEdit> edits;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const int row = corner.row() + static_cast<int>(r);
+      if (row >= model_->rowCount()) break;   // cells below the last record are left out
+      for (qsizetype c = 0; c < rows[r].size(); ++c) {
+        const int column = corner.column() + static_cast<int>(c);
+        if (column >= model_->columnCount()) break;
+        const QString field = columnField(column);
+        const auto f = std::find_if(fields_.begin(), fields_.end(), [&](const FieldInfo& x) { return x.name == field; });
+        const int type = f == fields_.end() ? 0 : f->type;
+        if (IsBinaryType(type)) throw DbError{QStringLiteral("BinaryType Change by [BinaryDataChange]")};
+        edits.push_back({RecordEdit::Action::Change, keyOf(row), field, typedValue(rows[r][c], type)});
+      }
+    }
+    source_->applyEdits(table_, edits);
+    display(shown_, shownKeyed_);
+    fetchTo(corner.row() + 1);
+    DBGrd_->setCurrentIndex(model_->index(corner.row(), corner.column()));
+    message(done + QStringLiteral("  ( & FileRecord )"));
+  });
 }
 
 // The selection as a CSV file with the field names as its header. Cells

@@ -27,7 +27,12 @@ class FDtBs : public QMainWindow {
 
  public:
   // What the next Enter in the command box runs (the caption of LDBSrch).
-  enum class Mode { CharacterSearch, FieldSearch, Sql, RecordChange, RowAdd, RowDelete, FileMake };
+  enum class Mode {
+    CharacterSearch, FieldSearch, Sql,
+    RecordChange, LongTextChange, BinaryChange, RowAdd, RowDelete, ColumnAdd, ColumnDelete, NRowAdd,
+    TableAdd, ViewDelete, TableDelete, MdbCopy, TextCopy, ExcelCopy,
+    FileMake,
+  };
   // What the next Enter in the prompt box runs.
   enum class PromptMode { None, CsvAddFront, CsvAddRear, CsvDeleteFront, CsvDeleteRear, JoinColumns, CountEqual };
 
@@ -38,6 +43,10 @@ class FDtBs : public QMainWindow {
   void applySettings();
   // Opens a data file (kind 0: by its extension) and shows its first table.
   void openFile(const QString& path, int kind = 0);
+  // DSN file use: "Use" shows the DSN-file connection strings and closes
+  // the open source; a DSN file picked connects through ODBC.
+  void setDsnFileUse(bool on);
+  void openDsnFile(const QString& path);
   // Opens a table / a field ("*" every field) of the open source.
   void openTable(const QString& table);
   void openField(const QString& field);
@@ -59,11 +68,18 @@ class FDtBs : public QMainWindow {
   void copyToClipboard();
   void copyToMemory(bool append);
   void saveSelectionCsv(const QString& path);
+  // Cells of the clipboard or of text memory 1 into the grid's selection
+  // and its records, all in one transaction.
+  void pasteIntoGrid(bool fromMemory);
 
   // The file dialog; replaceable for tests. Empty: cancelled.
   std::function<QString()> chooseFile;
+  // The file dialog for a DSN file; empty: cancelled.
+  std::function<QString()> chooseDsnFile;
   // The question for a DBF file: true dBase, false FoxPro.
   std::function<bool()> askDBase;
+  // The question before pasted cells are written: true to write them.
+  std::function<bool()> confirmPaste;
 
   QComboBox* CmbTblVw() const { return CmbTblVw_; }
   QComboBox* CmbFldVw() const { return CmbFldVw_; }
@@ -94,6 +110,12 @@ class FDtBs : public QMainWindow {
   void search();
   void runSql();
   void editRecords();
+  void structureEdit();
+  QString addNumberedRows(const QString& input, const QString& field);
+  void copyTable();
+  void binaryChange();
+  void prepareEdit();
+  QString editField() const;
   void csvColumn();
   void makeFile();
   void showRecordValue();

@@ -21,6 +21,17 @@ QString failure(const std::function<void()>& f) {
   return QStringLiteral("(no error)");
 }
 
+TEST(GridPasteTest, RowsEndAtAnyLineEndAndCellsAtTabs) {
+  const std::pair<const char*, std::vector<QStringList>> cases[] = {
+      {"a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}},
+      {"a\tb\rc\td", {{"a", "b"}, {"c", "d"}}},
+      {"a\n\tx\n", {{"a"}, {"", "x"}}},
+      {"x\r\n\r\n", {{"x"}, {""}}},
+      {"", {}},
+  };
+  for (const auto& [text, rows] : cases) EXPECT_EQ(GridPasteCells(QString::fromLatin1(text)), rows) << text;
+}
+
 TEST(CsvTextTest, RowsAndFieldsAtTheirEdges) {
   const std::pair<const char*, CsvRows> cases[] = {
       {"a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}},

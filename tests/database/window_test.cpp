@@ -3,6 +3,7 @@
 #include "shell/fdatabase.h"
 #include "shell/fmain.h"
 #include "support/files.h"
+#include "xlsfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,6 +191,108 @@ TEST_F(WindowTest, EditsAndColumnComputationsWriteTheRecords) {
   select(0, 1, 1, 1);
   enter(FDtBs::Mode::RowDelete, QString());
   EXPECT_EQ(test::readAll(path), QByteArray("id,k,v,c\r\n,x,3,2\r\n"));
+}
+
+// The values of one column of t in record order.
+QStringList columnOf(const Source& s, const QString& column) {
+  QStringList out;
+  QSqlQuery q = s.select({QStringLiteral("SELECT %1 FROM t ORDER BY rowid").arg(column), {}});
+  while (q.next()) out << CellText(q.value(0));
+  return out;
+}
+
+TEST_F(WindowTest, StructureEditsRunFromTheCommandBoxAndTheListsFollow) {
+  db_->openFile(makeSqlite(2));
+  enter(FDtBs::Mode::ColumnAdd, QStringLiteral("pic , BLOB"));
+  EXPECT_EQ(db_->LMssg3()->text(), QStringLiteral(" Field pic をAdd"));
+  EXPECT_EQ(db_->CmbFldVw()->count(), 5);
+  EXPECT_EQ(db_->CmbTblVw()->currentText(), QStringLiteral("t"));
+
+  select(0, 2, 0, 2);   // column v
+  enter(FDtBs::Mode::NRowAdd, QStringLiteral("4.6 , 2"));
+  EXPECT_EQ(db_->LMssg2()->styleSheet(), QString()) << db_->LMssg2()->text().toStdString();
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("v")), (QStringList{"0", "1", "5", "6"}));
+  select(0, 2, 0, 2);
+  enter(FDtBs::Mode::NRowAdd, QStringLiteral("4"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("None [ , ] "));
+
+  main_.bench().binaries.state.BnryMData[1] = QByteArray("\x01\x02", 2);
+  main_.bench().binaries.state.BnryMSw[1] = 1;
+  enter(FDtBs::Mode::BinaryChange, QStringLiteral("pic,2,4"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("BnryM0--3"));
+  enter(FDtBs::Mode::BinaryChange, QStringLiteral("v,2,1"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Field   Non BinaryType"));
+  enter(FDtBs::Mode::BinaryChange, QStringLiteral("pic,2,1"));
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("pic")), (QStringList{"", "0102", "", ""}));
+
+  // A long text: the whole calculation text goes into the field.
+  main_.TFX()->setPlainText(QStringLiteral("line 1\nline 2"));
+  select(1, 1, 1, 1);
+  enter(FDtBs::Mode::LongTextChange, QString());
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("name"))[1], QStringLiteral("line 1\r\nline 2"));
+
+  select(0, 3, 0, 3);   // column n
+  db_->setMode(FDtBs::Mode::ColumnDelete);
+  EXPECT_EQ(db_->CmbSrch()->currentText(), QStringLiteral("n"));
+  db_->runCommandBox();
+  EXPECT_EQ(db_->CmbFldVw()->count(), 4);
+
+  enter(FDtBs::Mode::TableAdd, QStringLiteral("[two words] (a TEXT, b INTEGER)"));
+  EXPECT_EQ(db_->CmbTblVw()->currentText(), QStringLiteral("two words"));
+  db_->setMode(FDtBs::Mode::ViewDelete);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("None VIEW  (TABLE)"));
+  db_->setMode(FDtBs::Mode::TableDelete);
+  EXPECT_EQ(db_->CmbSrch()->currentText(), QStringLiteral("two words"));
+  db_->runCommandBox();
+  EXPECT_EQ(db_->CmbTblVw()->count(), 1);
+  EXPECT_EQ(db_->LMssg3()->text(), QStringLiteral(" two words Delete"));
+}
+
+TEST_F(WindowTest, TablesOfTextAndExcelFilesCopyIntoTheOpenDatabase) {
+  const QString db = makeSqlite(1);
+  main_.bench().working.DtBDr = dir_.path();
+  test::write(file(QStringLiteral("list.csv")), "a,b\r\nx,1\r\n");
+  ASSERT_TRUE(testing_xls::WriteXls(file(QStringLiteral("book.xls")),
+                                    {{QStringLiteral("S1"), {{QStringLiteral("k")}, {2.0}, {3.0}}}}));
+  db_->openFile(db);
+  enter(FDtBs::Mode::TextCopy, QStringLiteral("big.db, fromtext, list.csv"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Table( fromtext )  Copy"));
+  enter(FDtBs::Mode::ExcelCopy, QStringLiteral("big.db, fromsheet, book.xls, S1"));
+  EXPECT_EQ(db_->CmbTblVw()->count(), 3);
+  EXPECT_EQ(db_->source()->count({QStringLiteral("SELECT * FROM fromsheet WHERE k > 2"), {}}), 1);
+  enter(FDtBs::Mode::ExcelCopy, QStringLiteral("big.db, x, book.xls"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("None [ , ] "));
+  enter(FDtBs::Mode::MdbCopy, QStringLiteral("list.csv, x, big.db, t"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("*.DB でない"));
+}
+
+TEST_F(WindowTest, PastedCellsGoIntoTheRecordsAllOrNone) {
+  db_->openFile(makeSqlite(3));
+  bool asked = false;
+  db_->confirmPaste = [&] { return asked = true; };
+  select(1, 1, 1, 1);   // name of the second record
+  QApplication::clipboard()->setText(QStringLiteral("a\t10\r\nb\t11\r\nbelow the last\t12\r\n"));
+  db_->pasteIntoGrid(false);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Diagram   Copy from Clipboard  ( & FileRecord )"));
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("name")), (QStringList{"r0", "a", "b"}));
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("v")), (QStringList{"0", "10", "11"}));
+  EXPECT_EQ(db_->DBGrd()->currentIndex().row(), 1);
+
+  // A value the field cannot take: the cell before it is not written either.
+  main_.bench().engine.mem.TxtMText[1] = QStringLiteral("z\tx1");
+  select(0, 1, 0, 1);
+  db_->pasteIntoGrid(true);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("x1  Number  Incorrect"));
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("name")), (QStringList{"r0", "a", "b"}));
+
+  db_->confirmPaste = [] { return false; };
+  db_->pasteIntoGrid(true);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("TxtM1から Diagram  Copy"));
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("name")).front(), QStringLiteral("r0"));
+  QApplication::clipboard()->setText(QString());
+  db_->pasteIntoGrid(false);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("None Data"));
 }
 
 TEST_F(WindowTest, SettingsCommandReappliesDBSetAndReportsItsFault) {
