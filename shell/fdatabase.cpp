@@ -7,6 +7,7 @@
 #include "database/fieldtypes.h"
 #include "database/gridcopy.h"
 #include "database/structure.h"
+#include "base/canvas.h"
 #include "shell/workbench.h"
 
 #include <QApplication>
@@ -22,11 +23,14 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStatusBar>
 #include <QTableView>
 
+#include <optional>
 #include <set>
 
 namespace zepta {
@@ -83,7 +87,39 @@ const PromptRow kPrompts[] = {
     {FDtBs::PromptMode::CsvDeleteRear, "MostRear  ColumnName＋EnterKey"},
     {FDtBs::PromptMode::JoinColumns, "StartRow, EndRow, ColumnNo1, ColumnNo2, ColumnNo3…, RecordColumn ＋ EnterKey"},
     {FDtBs::PromptMode::CountEqual, "StartRow, EndRow, ColumnNo, 記録Column ＋ EnterKey"},
+    {FDtBs::PromptMode::ColumnWidth, "Column幅＋EnterKey"},
 };
+
+// A middle-button drag scrolls the grid ten rows for any vertical move and
+// a column for a sideways move of more than this.
+constexpr int kDragRows = 10, kDragColumnPixels = 4;
+
+// The kinds of files a grid cell may name, as FileKind gives them.
+constexpr int kKindRtf = 2, kKindOtherText = 10, kKindBmp = -1, kKindJpg = -11, kKindGif = -12, kKindWav = -2,
+              kKindAvi = -3, kKindWma = -21, kKindMpa = -22, kKindMp3 = -31, kKindMp4 = -32, kKindMpg = -33;
+
+// How each kind is shown, inside the workbench and in outer display.
+struct FileUseRow {
+  int kind;
+  std::optional<FDtBs::DataFileUse> inner, outer;
+};
+
+constexpr auto kText = FDtBs::DataFileUse::Text, kPicture = FDtBs::DataFileUse::Picture,
+               kPlay = FDtBs::DataFileUse::Play, kOuterPlay = FDtBs::DataFileUse::OuterPlay;
+
+const FileUseRow kFileUses[] = {
+    {kKindText, kText, kText},         {kKindRtf, kText, kText},         {kKindOtherText, kText, kText},
+    {kKindIni, kText, kText},          {kKindBmp, kPicture, kPicture},   {kKindJpg, kPicture, kPicture},
+    {kKindGif, kPicture, kPicture},    {kKindWav, kPlay, kOuterPlay},    {kKindWma, kPlay, kOuterPlay},
+    {kKindMpa, kPlay, kOuterPlay},     {kKindAvi, std::nullopt, kOuterPlay}, {kKindMp3, std::nullopt, kOuterPlay},
+    {kKindMp4, std::nullopt, kOuterPlay}, {kKindMpg, std::nullopt, kOuterPlay},
+};
+
+std::optional<FDtBs::DataFileUse> dataFileUse(int kind, bool outer) {
+  for (const FileUseRow& row : kFileUses)
+    if (row.kind == kind) return outer ? row.outer : row.inner;
+  return std::nullopt;
+}
 
 // A value typed for a field: numbers for numeric fields (empty is 0).
 QVariant typedValue(const QString& text, int type) {
@@ -115,6 +151,8 @@ FDtBs::FDtBs(Workbench& bench, QWidget* parent) : QMainWindow(parent), bench_(be
   DBGrd_ = new QTableView(central);
   model_ = new QSqlQueryModel(this);
   DBGrd_->setModel(model_);
+  // Column widths go down to 10 twips, below the header's usual minimum.
+  DBGrd_->horizontalHeader()->setMinimumSectionSize(1);
   grid->addWidget(new QLabel(QStringLiteral(" Table (&1)"), central), 0, 0);
   grid->addWidget(CmbTblVw_, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("Field (&2)"), central), 0, 2);
@@ -152,6 +190,8 @@ FDtBs::FDtBs(Workbench& bench, QWidget* parent) : QMainWindow(parent), bench_(be
   connect(CmbFldVw_, &QComboBox::activated, this, [this] { openField(CmbFldVw_->currentText()); });
   connect(CmbSrch_->lineEdit(), &QLineEdit::returnPressed, this, &FDtBs::runCommandBox);
   connect(TInputDtBs_, &QLineEdit::returnPressed, this, &FDtBs::runPromptBox);
+  DBGrd_->viewport()->installEventFilter(this);
+  DBGrd_->installEventFilter(this);
   buildMenus();
   setMode(Mode::CharacterSearch);
   applySettings();
@@ -214,6 +254,8 @@ void FDtBs::buildMenus() {
          const QString path = QFileDialog::getSaveFileName(this, QString(), bench_.working.DtBDr, QStringLiteral("CSV (*.csv)"));
          if (!path.isEmpty()) saveSelectionCsv(path);
        }},
+      {"Column (&L)", "Diagram Column Width  [ Each Se t]   ( Ctrl+Space )", QKeySequence(Qt::CTRL | Qt::Key_Space), [this] { setPromptMode(PromptMode::ColumnWidth); }},
+      {"Column (&L)", "Diagram Column Width  [ Last Row Data  All Set ]  ( Ctr+G )", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { setWidthsFromLastRow(); }},
       {"Column (&L)", "CSVFile Column  Add to MostFront", QKeySequence(Qt::Key_F11), [this] { setPromptMode(PromptMode::CsvAddFront); }},
       {"Column (&L)", "CSVFile Column  Add to MostRear", QKeySequence(Qt::Key_F12), [this] { setPromptMode(PromptMode::CsvAddRear); }},
       {"Column (&L)", "CSVFile  Delete to MostFront Column(NonData)", QKeySequence(Qt::SHIFT | Qt::Key_F11), [this] { setPromptMode(PromptMode::CsvDeleteFront); }},
@@ -744,6 +786,7 @@ void FDtBs::setPromptMode(PromptMode mode) {
 void FDtBs::runPromptBox() {
   if (TInputDtBs_->text().isEmpty()) return;
   TInputDtBs_->selectAll();
+  if (prompt_ == PromptMode::ColumnWidth) return setColumnWidths(TInputDtBs_->text());
   guarded([&] {
     if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
     if (prompt_ == PromptMode::JoinColumns || prompt_ == PromptMode::CountEqual) columnJob();
@@ -764,6 +807,118 @@ void FDtBs::csvColumn() {
   message(QString(front ? QStringLiteral("MostFront ") : QStringLiteral("MostRear")) +
           (add ? QStringLiteral("  Column Add ") : QStringLiteral("Column  Delete  ")) + source_->path() +
           QStringLiteral("  OverWrite Complet"));
+}
+
+// One factor sets the current column; a "/" list the columns from the
+// first on.
+void FDtBs::setColumnWidths(const QString& factors) {
+  guarded([&] {
+    if (!DBGrd_->isVisible() || model_->columnCount() <= keyColumns_) throw DbError{QStringLiteral("Diagram  None Display")};
+    const std::vector<int> widths = ColumnWidths(factors, settings_.columnWidth);
+    const bool list = factors.contains(u'/');
+    const int current = std::max(DBGrd_->currentIndex().column(), keyColumns_);
+    for (size_t i = 0; i < widths.size(); ++i) {
+      const int column = list ? keyColumns_ + static_cast<int>(i) : current;
+      if (column >= model_->columnCount()) break;
+      DBGrd_->setColumnWidth(column, static_cast<int>(std::lround(widths[i] / kTwipsPerPixel)));
+    }
+  });
+}
+
+void FDtBs::setWidthsFromLastRow() {
+  if (!DBGrd_->isVisible() || model_->rowCount() == 0) return report(QStringLiteral("Diagram  None Display"));
+  fetchTo(static_cast<int>(recordCount_));
+  const int last = model_->rowCount() - 1;
+  for (int c = keyColumns_; c < model_->columnCount(); ++c) {
+    const QString text = CellText(model_->data(model_->index(last, c), Qt::EditRole));
+    if (text.contains(u'/')) return setColumnWidths(text);
+  }
+}
+
+void FDtBs::showCellFile(const QModelIndex& cell, bool outer) {
+  guarded([&] {
+    if (!cell.isValid()) throw DbError{QStringLiteral("Cell  No Select")};
+    const QString name = CellText(model_->data(cell, Qt::EditRole)).trimmed();
+    if (name.isEmpty()) throw DbError{QStringLiteral("None FileName")};
+    const std::optional<DataFileUse> use = dataFileUse(FileKind(name), outer);
+    if (!use) throw DbError{QStringLiteral("Non Process File Type")};
+    // A name without a folder is next to the data file.
+    const QString folder = source_ && source_->kind() != kKindServer ? QFileInfo(source_->path()).absolutePath()
+                                                                     : bench_.working.DtBDr;
+    const QString path = QFileInfo(name).isAbsolute() ? name : QDir(folder).filePath(name);
+    emit dataFileShown(path, *use);
+  });
+}
+
+bool FDtBs::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DBGrd_->viewport()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: return gridMouse(static_cast<QMouseEvent*>(event));
+      default: break;
+    }
+  }
+  if (watched == DBGrd_ && event->type() == QEvent::KeyPress) return gridKey(static_cast<QKeyEvent*>(event));
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// The grid's mouse: a middle-button drag scrolls, a double click changes
+// the record, Ctrl with a button shows the file named in the cell, the
+// right button takes the cell's text into the command box.
+bool FDtBs::gridMouse(QMouseEvent* event) {
+  const QModelIndex cell = DBGrd_->indexAt(event->position().toPoint());
+  if (event->type() == QEvent::MouseMove) {
+    if (!(event->buttons() & Qt::MiddleButton)) return false;
+    const QPoint moved = event->position().toPoint() - dragFrom_;
+    if (moved.y() != 0) {
+      QScrollBar* bar = DBGrd_->verticalScrollBar();
+      bar->setValue(bar->value() + (moved.y() > 0 ? -kDragRows : kDragRows) * bar->singleStep());
+    }
+    if (std::abs(moved.x()) > kDragColumnPixels) {
+      QScrollBar* bar = DBGrd_->horizontalScrollBar();
+      bar->setValue(bar->value() + (moved.x() > 0 ? -1 : 1) * bar->singleStep());
+    }
+    dragFrom_ = event->position().toPoint();
+    return true;
+  }
+  if (event->button() == Qt::MiddleButton) {
+    dragFrom_ = event->position().toPoint();
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonDblClick && event->button() == Qt::LeftButton && cell.isValid()) {
+    DBGrd_->setCurrentIndex(cell);
+    setMode(Mode::RecordChange);
+    return true;
+  }
+  if (event->modifiers() & Qt::ControlModifier) {
+    DBGrd_->setCurrentIndex(cell);
+    showCellFile(cell, event->button() == Qt::RightButton);
+    return true;
+  }
+  if (event->button() == Qt::RightButton && cell.isValid()) {
+    DBGrd_->setCurrentIndex(cell);
+    CmbSrch_->setEditText(CellText(model_->data(cell, Qt::EditRole)));
+    CmbSrch_->setFocus();
+    return true;
+  }
+  return false;
+}
+
+// The grid's keys: Enter changes the record, F4 opens the column's field.
+bool FDtBs::gridKey(QKeyEvent* event) {
+  if (event->modifiers() != Qt::NoModifier) return false;
+  const QModelIndex cell = DBGrd_->currentIndex();
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: setMode(Mode::RecordChange); return true;
+    case Qt::Key_F4:
+      if (!cell.isValid() || cell.column() < keyColumns_) return false;
+      CmbFldVw_->setCurrentText(columnField(cell.column()));
+      openField(columnField(cell.column()));
+      return true;
+    default: return false;
+  }
 }
 
 void FDtBs::fetchTo(int rows) {

@@ -15,6 +15,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMouseEvent;
 class QSqlQueryModel;
 class QTableView;
 
@@ -34,7 +35,9 @@ class FDtBs : public QMainWindow {
     FileMake,
   };
   // What the next Enter in the prompt box runs.
-  enum class PromptMode { None, CsvAddFront, CsvAddRear, CsvDeleteFront, CsvDeleteRear, JoinColumns, CountEqual };
+  enum class PromptMode { None, CsvAddFront, CsvAddRear, CsvDeleteFront, CsvDeleteRear, JoinColumns, CountEqual, ColumnWidth };
+  // How a file named in a grid cell is shown; the main window does it.
+  enum class DataFileUse { Text, Play, Picture, OuterPlay };
 
   FDtBs(Workbench& bench, QWidget* parent = nullptr);
   ~FDtBs() override;
@@ -55,6 +58,13 @@ class FDtBs : public QMainWindow {
   void runCommandBox();
   void setPromptMode(PromptMode mode);
   void runPromptBox();
+  // Column widths: factors typed into the prompt box, or the first cell of
+  // the grid's last row holding a "/" list.
+  void setColumnWidths(const QString& factors);
+  void setWidthsFromLastRow();
+  // The file named in a grid cell handed to the main window; inner or
+  // outer display of media.
+  void showCellFile(const QModelIndex& cell, bool outer);
   // Grid copies: to the clipboard, into or onto text memory 1, into a CSV file.
   // The records in their own order, or sorted by the grid's current column.
   enum class Order { Record, Ascending, Descending };
@@ -94,8 +104,12 @@ class FDtBs : public QMainWindow {
   Source* source() const { return source_.get(); }
   const DbSettings& settings() const { return settings_; }
 
+ signals:
+  void dataFileShown(const QString& path, zepta::FDtBs::DataFileUse use);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildMenus();
@@ -124,6 +138,8 @@ class FDtBs : public QMainWindow {
   QVariantList keyOf(int row) const;
   QString columnField(int column) const;
   void fetchTo(int rows);
+  bool gridMouse(QMouseEvent* event);
+  bool gridKey(QKeyEvent* event);
   void rememberCommand(const QString& text);
 
   Workbench& bench_;
@@ -140,6 +156,7 @@ class FDtBs : public QMainWindow {
   int record_ = 1;         // the current record of the text-box display, from 1
   Mode mode_ = Mode::CharacterSearch;
   PromptMode prompt_ = PromptMode::None;
+  QPoint dragFrom_;   // where the middle button last scrolled the grid from
   QSqlQueryModel* model_ = nullptr;
   QComboBox *CmbTblVw_ = nullptr, *CmbFldVw_ = nullptr, *CmbSrch_ = nullptr;
   QLineEdit* TInputDtBs_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStatusBar>
@@ -293,6 +294,57 @@ TEST_F(WindowTest, PastedCellsGoIntoTheRecordsAllOrNone) {
   QApplication::clipboard()->setText(QString());
   db_->pasteIntoGrid(false);
   EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("None Data"));
+}
+
+TEST_F(WindowTest, ColumnWidthsTakeFactorsOfTheUnitWidth) {
+  db_->openFile(makeSqlite(2));
+  select(0, 2, 0, 2);
+  db_->setPromptMode(FDtBs::PromptMode::ColumnWidth);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Column幅＋EnterKey"));
+  db_->TInputDtBs()->setText(QStringLiteral("3"));
+  db_->runPromptBox();
+  EXPECT_EQ(db_->DBGrd()->columnWidth(2), 100);   // 500 twips × 3 at 15 twips a pixel
+  db_->TInputDtBs()->setText(QStringLiteral("1/0.01"));   // from the first shown column on
+  db_->runPromptBox();
+  EXPECT_EQ(db_->DBGrd()->columnWidth(1), 33);
+  EXPECT_EQ(db_->DBGrd()->columnWidth(2), 3);   // the factor is raised to 0.1
+  db_->source()->execute(QStringLiteral("UPDATE t SET name = '2/1' WHERE rowid = 2"));
+  db_->openTable(QStringLiteral("t"));
+  db_->setWidthsFromLastRow();
+  EXPECT_EQ(db_->DBGrd()->columnWidth(1), 67);
+  EXPECT_EQ(db_->DBGrd()->columnWidth(2), 33);
+}
+
+TEST_F(WindowTest, GridMouseShowsNamedFilesChangesRecordsAndFillsTheCommandBox) {
+  db_->openFile(makeSqlite(3));
+  db_->source()->execute(QStringLiteral("UPDATE t SET name = 'pic.bmp' WHERE rowid = 1"));
+  db_->source()->execute(QStringLiteral("UPDATE t SET name = 'song.mp3' WHERE rowid = 2"));
+  db_->openTable(QStringLiteral("t"));
+  std::vector<std::pair<QString, FDtBs::DataFileUse>> shown;
+  QObject::connect(db_, &FDtBs::dataFileShown, db_,
+                   [&](const QString& path, FDtBs::DataFileUse use) { shown.emplace_back(path, use); });
+  QWidget* viewport = db_->DBGrd()->viewport();
+  auto click = [&](QEvent::Type type, int row, int column, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
+    const QPoint at = db_->DBGrd()->visualRect(db_->model()->index(row, column)).center();
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, button, keys);
+    QApplication::sendEvent(viewport, &event);
+  };
+  click(QEvent::MouseButtonPress, 0, 1, Qt::LeftButton, Qt::ControlModifier);
+  click(QEvent::MouseButtonPress, 1, 1, Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Non Process File Type"));   // an MP3 plays outside only
+  click(QEvent::MouseButtonPress, 1, 1, Qt::RightButton, Qt::ControlModifier);
+  click(QEvent::MouseButtonPress, 2, 1, Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Non Process File Type"));   // "r2" names no kind
+  const QString folder = QFileInfo(db_->source()->path()).absolutePath();
+  EXPECT_EQ(shown, (std::vector<std::pair<QString, FDtBs::DataFileUse>>{
+                       {QDir(folder).filePath(QStringLiteral("pic.bmp")), FDtBs::DataFileUse::Picture},
+                       {QDir(folder).filePath(QStringLiteral("song.mp3")), FDtBs::DataFileUse::OuterPlay}}));
+
+  click(QEvent::MouseButtonPress, 2, 2, Qt::RightButton, Qt::NoModifier);
+  EXPECT_EQ(db_->CmbSrch()->currentText(), QStringLiteral("2"));
+  click(QEvent::MouseButtonDblClick, 0, 2, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(db_->LDBSrch()->text(), QStringLiteral("RecordChange"));
+  EXPECT_EQ(db_->DBGrd()->currentIndex().row(), 0);
 }
 
 TEST_F(WindowTest, SettingsCommandReappliesDBSetAndReportsItsFault) {
