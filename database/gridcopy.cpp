@@ -11,6 +11,8 @@ namespace zepta {
 namespace {
 
 constexpr int kMaxJoinColumns = 1001;
+constexpr double kMinFactor = 0.1, kMaxFactor = 10000, kFactorScale = 10000;   // four decimals
+constexpr double kMinWidth = 10, kMaxWidth = 100000;   // twips
 const QString kCrLf = QStringLiteral("\r\n");
 
 // CR as the grid writes it between rows; a CR LF inside a cell stays.
@@ -33,6 +35,29 @@ int wholeNumber(const QString& field, const QString& emptyMessage) {
 }
 
 }  // namespace
+
+std::vector<QStringList> GridPasteCells(const QString& text) {
+  QString rows = text;
+  rows.replace(kCrLf, QStringLiteral("\r")).replace(u'\n', u'\r');
+  if (rows.endsWith(u'\r')) rows.chop(1);
+  std::vector<QStringList> out;
+  if (rows.isEmpty()) return out;
+  for (const QString& row : rows.split(u'\r')) out.push_back(row.split(u'\t'));
+  return out;
+}
+
+std::vector<int> ColumnWidths(const QString& input, int unit) {
+  std::vector<int> out;
+  for (const QString& typed : input.split(u'/')) {
+    const QString t = typed.trimmed();
+    bool ok = t.isEmpty();
+    const double v = ok ? 0 : t.toDouble(&ok);
+    if (!ok) throw DbError{t + QStringLiteral("  Number Incorrect")};
+    const double factor = std::clamp(std::round(std::fabs(v) * kFactorScale) / kFactorScale, kMinFactor, kMaxFactor);
+    out.push_back(static_cast<int>(std::clamp(std::round(unit * factor), kMinWidth, kMaxWidth)));
+  }
+  return out;
+}
 
 QString GridCopyText(const std::vector<QStringList>& rows) {
   QStringList lines;

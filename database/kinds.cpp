@@ -8,12 +8,11 @@ namespace {
 
 const char kTextDriver[] = "Microsoft Text Driver (*.txt; *.csv)";
 
-// XLS: the Excel reader is not built here; such files are refused (see README).
 const SourceKind kKinds[] = {
     {kKindText, Backend::Csv, true, kTextDriver, "Txt.DSN"},
     {kKindCsv, Backend::Csv, true, kTextDriver, "Txt.DSN"},
     {kKindMdb, Backend::MdbOdbc, false, nullptr, "Accss.DSN"},
-    {kKindXls, Backend::Refused, false, "Microsoft Excel Driver (*.xls)", "Excl.DSN"},
+    {kKindXls, Backend::Xls, false, "Microsoft Excel Driver (*.xls)", "Excl.DSN"},
     {kKindDb, Backend::Sqlite, true, "Microsoft Paradox Driver (*.db )", "Prdx.DSN"},
     {kKindDbf, Backend::Dbf, false, "Microsoft dBase Driver (*.dbf)", "dBs.DSN"},
     {kKindDBase, Backend::Dbf, false, "Microsoft dBase Driver (*.dbf)", "dBs.DSN"},

@@ -17,6 +17,7 @@ enum class Backend {
   Sqlite,     // an SQLite database file
   Csv,        // our CSV reader over an in-memory SQLite table, written back
   Dbf,        // our dBase reader into an in-memory table
+  Xls,        // Excel workbooks through FreeXL, one in-memory table a sheet
   MdbOdbc,    // Access files through the mdbtools ODBC driver
   Server,     // ODBC data sources and servers, through their Qt driver
   Refused,    // "Non Process File"

@@ -7,6 +7,7 @@
 #include "database/dberror.h"
 #include "database/dbf.h"
 #include "database/fieldtypes.h"
+#include "database/xls.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,20 @@ bool encodable(const QString& text) {
   return true;
 }
 
+// The keys of one section of an ODBC ini file as a connection string.
+QString sectionConnection(QSettings& ini, const QString& group) {
+  ini.beginGroup(group);
+  QStringList parts;
+  for (const QString& key : ini.childKeys()) {
+    const QVariant v = ini.value(key);
+    const QString value = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
+    parts << (key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DRIVER={%1}").arg(value)
+                                                                             : key + QLatin1Char('=') + value);
+  }
+  ini.endGroup();
+  return parts.join(u';');
+}
+
 // The keys of a named ODBC data source from the driver manager's files (the
 // user's, then the system's), as a connection string. The driver manager's
 // own lookup by name fails through Qt's ODBC driver here, while a
@@ -118,18 +133,19 @@ QString odbcConnectionOf(const QString& name) {
   for (const QString& file : files) {
     if (file.isEmpty() || !QFileInfo(file).isFile()) continue;
     QSettings ini(file, QSettings::IniFormat);
-    if (!ini.childGroups().contains(name)) continue;
-    ini.beginGroup(name);
-    QStringList parts;
-    for (const QString& key : ini.childKeys()) {
-      const QVariant v = ini.value(key);
-      const QString value = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
-      parts << (key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DRIVER={%1}").arg(value)
-                                                                               : key + QLatin1Char('=') + value);
-    }
-    return parts.join(u';');
+    if (ini.childGroups().contains(name)) return sectionConnection(ini, name);
   }
   return QStringLiteral("DSN=") + name;
+}
+
+// A DSN file: its section "ODBC" as a connection string, read here for the
+// same reason as the named sources above.
+QString dsnFileConnection(const QString& path) {
+  if (!QFileInfo(path).isFile()) fail(QStringLiteral("None File  ") + path);
+  QSettings ini(path, QSettings::IniFormat);
+  for (const QString& group : ini.childGroups())
+    if (group.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0) return sectionConnection(ini, group);
+  fail(QStringLiteral("DSN File  None [ODBC]  ") + path);
 }
 
 }  // namespace
@@ -193,7 +209,10 @@ void Source::openServer(const QString& ref) {
   if (ref.startsWith(QLatin1String("odbc:"))) {
     const QString rest = ref.mid(5);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
-    db_.setDatabaseName(rest.contains(u'=') ? rest : odbcConnectionOf(rest));
+    static const QLatin1String kFileDsn("FILEDSN=");
+    db_.setDatabaseName(rest.startsWith(kFileDsn, Qt::CaseInsensitive) ? dsnFileConnection(rest.mid(kFileDsn.size()))
+                        : rest.contains(u'=')                         ? rest
+                                                                      : odbcConnectionOf(rest));
     dialect_ = Dialect(Dialect::Family::Odbc);
   } else {
     auto pairs = pairsOf(ref.mid(6));
@@ -229,6 +248,7 @@ void Source::openFile(const OpenRequest& request) {
     }
     case Backend::Csv: return loadCsv();
     case Backend::Dbf: return loadDbf();
+    case Backend::Xls: return loadXls();
     case Backend::MdbOdbc:
       db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
       db_.setDatabaseName(QStringLiteral("DRIVER={%1};DBQ=%2").arg(QLatin1String(kMdbDriver), path_));
@@ -365,6 +385,47 @@ void Source::loadDbf() {
   });
 }
 
+// A workbook: one table a sheet, named as the sheet with "$" after it as
+// Excel's own driver names them, the first row giving the column names. A
+// column whose cells below it are all numbers is a number column; any
+// other keeps its cells as text.
+void Source::loadXls() {
+  const std::vector<XlsSheet> sheets = ReadXls(path_);
+  openMemory();
+  for (const XlsSheet& sheet : sheets) {
+    std::vector<QString> headerTexts;
+    if (!sheet.rows.empty())
+      for (const QVariant& v : sheet.rows.front()) headerTexts.push_back(CellText(v));
+    const std::vector<QStringView> header(headerTexts.begin(), headerTexts.end());
+    const size_t width = std::max<size_t>(1, header.size());
+    const QStringList names = columnNames(header, width);
+    QStringList sqlTypes;
+    std::vector<FieldInfo> declared;
+    std::vector<bool> numeric(width, true);
+    for (size_t r = 1; r < sheet.rows.size(); ++r)
+      for (size_t c = 0; c < width && c < sheet.rows[r].size(); ++c) {
+        const QVariant& v = sheet.rows[r][c];
+        if (!v.isNull() && v.metaType().id() == QMetaType::QString) numeric[c] = false;
+      }
+    for (size_t c = 0; c < width; ++c) {
+      sqlTypes << (numeric[c] ? QStringLiteral("REAL") : QStringLiteral("TEXT"));
+      declared.push_back(FieldInfo{names[static_cast<qsizetype>(c)], 0, numeric[c] ? kTypeDouble : kTypeWVarChar});
+    }
+    const QString table = sheet.name + QLatin1Char('$');
+    declared_[table] = declared;
+    size_t next = 1;
+    fillTable(db_, dialect_, table, names, sqlTypes, [&](sqlite3_stmt* st) {
+      if (next >= sheet.rows.size()) return false;
+      const auto& row = sheet.rows[next++];
+      for (size_t c = 0; c < width; ++c) {
+        const QVariant v = c < row.size() ? row[c] : QVariant();
+        bindValue(st, static_cast<int>(c + 1), numeric[c] || v.isNull() ? v : QVariant(CellText(v)));
+      }
+      return true;
+    });
+  }
+}
+
 // The columns of a table as a query sees them (a driver's own lookup would
 // read a dot in a file name as a schema).
 QSqlRecord Source::recordOf(const QString& table) const {
@@ -462,7 +523,7 @@ QSqlQuery Source::execute(const QString& sql, bool forwardOnly) {
   QSqlQuery q(db_);
   q.setForwardOnly(forwardOnly);
   const Backend backend = KindRow(kind_).backend;
-  const bool inMemory = backend == Backend::Csv || backend == Backend::Dbf;
+  const bool inMemory = backend == Backend::Csv || backend == Backend::Dbf || backend == Backend::Xls;
   if (!inMemory) {
     if (!q.exec(dialect_.translateNames(sql))) failWith(q.lastError());
     return q;
@@ -500,6 +561,24 @@ void Source::applyEdits(const QString& table, const std::vector<RecordEdit>& edi
         case RecordEdit::Action::Delete: st = {QStringLiteral("DELETE FROM %1").arg(t) + match, {}}; break;
       }
       if (e.action != RecordEdit::Action::Add) st.values += e.key;
+      QSqlQuery q(db_);
+      if (!q.prepare(st.sql)) failWith(q.lastError());
+      for (qsizetype i = 0; i < st.values.size(); ++i) q.bindValue(static_cast<int>(i), st.values[i]);
+      if (!q.exec()) failWith(q.lastError());
+    }
+    return true;
+  });
+}
+
+void Source::requireChangeable() const {
+  if (!KindRow(kind_).writable) fail(QStringLiteral("Data   No Change File"));
+  if (!changesAllowed_) fail(QStringLiteral("DataChange Set"));
+}
+
+void Source::runEach(const std::vector<Statement>& statements) {
+  requireChangeable();
+  inTransaction([&] {
+    for (const Statement& st : statements) {
       QSqlQuery q(db_);
       if (!q.prepare(st.sql)) failWith(q.lastError());
       for (qsizetype i = 0; i < st.values.size(); ++i) q.bindValue(static_cast<int>(i), st.values[i]);

@@ -93,6 +93,19 @@ class Source {
   QSqlQuery execute(const QString& sql, bool forwardOnly = true);
   // The edits of one action: all are kept, or none.
   void applyEdits(const QString& table, const std::vector<RecordEdit>& edits);
+  // Structure edits, each in one transaction and refused for a source
+  // that cannot keep changes. Names are quoted; a column type may hold
+  // only words, blanks and one size such as "(10)" or "(8,2)".
+  void addColumn(const QString& table, const QString& name, const QString& type);
+  void deleteColumn(const QString& table, const QString& name);
+  // "name (column type, column type ...)"; returns the new table's name.
+  QString addTable(const QString& definition);
+  void deleteTable(const QString& table);
+  void deleteView(const QString& view);
+  // Records numbered first, first + 1, ... in one field, count of them.
+  void addRows(const QString& table, const QString& field, qint64 first, qint64 count);
+  // A copy of a table of another source as a new table of this one.
+  void copyTable(const QString& newTable, const Source& from, const QString& fromTable);
   // Adds an empty first or last column to a CSV file, or deletes the first
   // or last column, which must be the one named; the file is rewritten.
   enum class ColumnEnd { Front, Rear };
@@ -106,12 +119,15 @@ class Source {
   void openMemory();
   void loadCsv();
   void loadDbf();
+  void loadXls();
   void writeBack();
   QSqlRecord recordOf(const QString& table) const;
   QString csvTable() const;
   void rebuildCsvTable(const std::vector<FieldInfo>& columns);
   template <typename F>
   void inTransaction(F&& work);
+  void requireChangeable() const;
+  void runEach(const std::vector<Statement>& statements);
 
   int kind_ = 0;
   bool changesAllowed_ = true;

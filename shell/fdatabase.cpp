@@ -6,6 +6,8 @@
 #include "database/dberror.h"
 #include "database/fieldtypes.h"
 #include "database/gridcopy.h"
+#include "database/structure.h"
+#include "base/canvas.h"
 #include "shell/workbench.h"
 
 #include <QApplication>
@@ -21,11 +23,14 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStatusBar>
 #include <QTableView>
 
+#include <optional>
 #include <set>
 
 namespace zepta {
@@ -48,8 +53,19 @@ const ModeRow kModes[] = {
     {FDtBs::Mode::FieldSearch, "Field Search", "ColumnNo. [ >,  <,  =,  >=,  <=,  <>,  I,  N,  B  or  'Character' ]"},
     {FDtBs::Mode::Sql, "SQL", "SQL Sentence"},
     {FDtBs::Mode::RecordChange, "RecordChange", "DataをChange"},
+    {FDtBs::Mode::LongTextChange, "LongTextChange", "EnterKey"},
+    {FDtBs::Mode::BinaryChange, "BinaryChange", "FieldName , Row(MainKeyColumn Position) , 0--3(BnryM)"},
     {FDtBs::Mode::RowAdd, "RowAdd", "Number or Character"},
     {FDtBs::Mode::RowDelete, "RowDelete", "EnterKey"},
+    {FDtBs::Mode::ColumnAdd, "ColumnAdd", "Field Name , DataType"},
+    {FDtBs::Mode::ColumnDelete, "ColumnDelete", "EnterKey"},
+    {FDtBs::Mode::NRowAdd, "NRowAdd", "X , N"},
+    {FDtBs::Mode::TableAdd, "TableAdd", "TableName （ColumnName1 DataType ， ColumnName2 DataType）"},
+    {FDtBs::Mode::ViewDelete, "VIEW Delete", "EnterKey"},
+    {FDtBs::Mode::TableDelete, "TableDelete", "EnterKey"},
+    {FDtBs::Mode::MdbCopy, "MDB Copy", "Copy Destination Path(*.DB), NewTableName, Former Path, Former TableName"},
+    {FDtBs::Mode::TextCopy, "Text Copy", "Copy Destination Path(*.DB), NewTableName, Text File Path"},
+    {FDtBs::Mode::ExcelCopy, "Excel Copy", "Copy Destination Path(*.DB), NewTableName, Excel File Path, SheetName"},
     {FDtBs::Mode::FileMake, "File Make", "DataBaseFile Path"},
 };
 
@@ -71,7 +87,39 @@ const PromptRow kPrompts[] = {
     {FDtBs::PromptMode::CsvDeleteRear, "MostRear  ColumnName＋EnterKey"},
     {FDtBs::PromptMode::JoinColumns, "StartRow, EndRow, ColumnNo1, ColumnNo2, ColumnNo3…, RecordColumn ＋ EnterKey"},
     {FDtBs::PromptMode::CountEqual, "StartRow, EndRow, ColumnNo, 記録Column ＋ EnterKey"},
+    {FDtBs::PromptMode::ColumnWidth, "Column幅＋EnterKey"},
 };
+
+// A middle-button drag scrolls the grid ten rows for any vertical move and
+// a column for a sideways move of more than this.
+constexpr int kDragRows = 10, kDragColumnPixels = 4;
+
+// The kinds of files a grid cell may name, as FileKind gives them.
+constexpr int kKindRtf = 2, kKindOtherText = 10, kKindBmp = -1, kKindJpg = -11, kKindGif = -12, kKindWav = -2,
+              kKindAvi = -3, kKindWma = -21, kKindMpa = -22, kKindMp3 = -31, kKindMp4 = -32, kKindMpg = -33;
+
+// How each kind is shown, inside the workbench and in outer display.
+struct FileUseRow {
+  int kind;
+  std::optional<FDtBs::DataFileUse> inner, outer;
+};
+
+constexpr auto kText = FDtBs::DataFileUse::Text, kPicture = FDtBs::DataFileUse::Picture,
+               kPlay = FDtBs::DataFileUse::Play, kOuterPlay = FDtBs::DataFileUse::OuterPlay;
+
+const FileUseRow kFileUses[] = {
+    {kKindText, kText, kText},         {kKindRtf, kText, kText},         {kKindOtherText, kText, kText},
+    {kKindIni, kText, kText},          {kKindBmp, kPicture, kPicture},   {kKindJpg, kPicture, kPicture},
+    {kKindGif, kPicture, kPicture},    {kKindWav, kPlay, kOuterPlay},    {kKindWma, kPlay, kOuterPlay},
+    {kKindMpa, kPlay, kOuterPlay},     {kKindAvi, std::nullopt, kOuterPlay}, {kKindMp3, std::nullopt, kOuterPlay},
+    {kKindMp4, std::nullopt, kOuterPlay}, {kKindMpg, std::nullopt, kOuterPlay},
+};
+
+std::optional<FDtBs::DataFileUse> dataFileUse(int kind, bool outer) {
+  for (const FileUseRow& row : kFileUses)
+    if (row.kind == kind) return outer ? row.outer : row.inner;
+  return std::nullopt;
+}
 
 // A value typed for a field: numbers for numeric fields (empty is 0).
 QVariant typedValue(const QString& text, int type) {
@@ -103,6 +151,8 @@ FDtBs::FDtBs(Workbench& bench, QWidget* parent) : QMainWindow(parent), bench_(be
   DBGrd_ = new QTableView(central);
   model_ = new QSqlQueryModel(this);
   DBGrd_->setModel(model_);
+  // Column widths go down to 10 twips, below the header's usual minimum.
+  DBGrd_->horizontalHeader()->setMinimumSectionSize(1);
   grid->addWidget(new QLabel(QStringLiteral(" Table (&1)"), central), 0, 0);
   grid->addWidget(CmbTblVw_, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("Field (&2)"), central), 0, 2);
@@ -119,8 +169,15 @@ FDtBs::FDtBs(Workbench& bench, QWidget* parent) : QMainWindow(parent), bench_(be
     return QFileDialog::getOpenFileName(this, QString(), bench_.working.DtBDr,
                                         QStringLiteral("All( *.* ) (*);;MDB, XLS, DBF, CSV, TXT (*.mdb *.xls *.dbf *.csv *.txt *.db)"));
   };
+  chooseDsnFile = [this] {
+    return QFileDialog::getOpenFileName(this, QString(), bench_.working.DtBDr, QStringLiteral("DSN (*.dsn);;All( *.* ) (*)"));
+  };
   askDBase = [this] {
     return QMessageBox::question(this, windowTitle(), QStringLiteral("dBaseならYes,FoxProならNo")) == QMessageBox::Yes;
+  };
+  confirmPaste = [this] {
+    return QMessageBox::question(this, windowTitle(), QStringLiteral(" & FileRecord"),
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
   };
   // "#DBSet" in a program applies the new string here too.
   if (const SettingNames::Text* previous = bench_.engine.settingNames.text(QStringLiteral("DBSet"))) {
@@ -133,6 +190,8 @@ FDtBs::FDtBs(Workbench& bench, QWidget* parent) : QMainWindow(parent), bench_(be
   connect(CmbFldVw_, &QComboBox::activated, this, [this] { openField(CmbFldVw_->currentText()); });
   connect(CmbSrch_->lineEdit(), &QLineEdit::returnPressed, this, &FDtBs::runCommandBox);
   connect(TInputDtBs_, &QLineEdit::returnPressed, this, &FDtBs::runPromptBox);
+  DBGrd_->viewport()->installEventFilter(this);
+  DBGrd_->installEventFilter(this);
   buildMenus();
   setMode(Mode::CharacterSearch);
   applySettings();
@@ -157,6 +216,12 @@ void FDtBs::buildMenus() {
       {"Search (&S)", "Character Search  (&S)", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { setMode(Mode::CharacterSearch); }},
       {"Search (&S)", "Field Search  (&F)", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { setMode(Mode::FieldSearch); }},
       {"Search (&S)", "SQL (&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { setMode(Mode::Sql); }},
+      {"DSNFile (&N)", "Non Use  (&0)", QKeySequence(), [this] { setDsnFileUse(false); }},
+      {"DSNFile (&N)", "Use  (&1)", QKeySequence(), [this] { setDsnFileUse(true); }},
+      {"DSNFile (&N)", "DSNFile  Open  (&D)", QKeySequence(), [this] {
+         const QString path = chooseDsnFile();
+         if (!path.isEmpty()) openDsnFile(path);
+       }},
       {"View (&V)", "DtTxtBox  (&T)", QKeySequence(Qt::Key_F7), [this] { showTextBox(true); }},
       {"View (&V)", "Diagram  (&G)", QKeySequence(Qt::Key_F8), [this] { showTextBox(false); }},
       {"View (&V)", "Most Front (&F)", QKeySequence(Qt::ALT | Qt::Key_Home), [this] { moveRecord(Move::First); }},
@@ -169,13 +234,28 @@ void FDtBs::buildMenus() {
       {"Edit (&E)", "Record  Change (&E)", QKeySequence(Qt::CTRL | Qt::Key_E), [this] { setMode(Mode::RecordChange); }},
       {"Edit (&E)", "Row Add (&A)", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { setMode(Mode::RowAdd); }},
       {"Edit (&E)", "Row  Delete (&D)", QKeySequence(Qt::CTRL | Qt::Key_D), [this] { setMode(Mode::RowDelete); }},
+      {"Edit (&E)", "LongTextData  Change (&L) ", QKeySequence(Qt::CTRL | Qt::Key_L), [this] { setMode(Mode::LongTextChange); }},
+      {"Edit (&E)", "BinaryData  Change (&B) ", QKeySequence(Qt::CTRL | Qt::Key_B), [this] { setMode(Mode::BinaryChange); }},
+      {"Edit (&E)", "Column  Add (&P)", QKeySequence(Qt::CTRL | Qt::Key_P), [this] { setMode(Mode::ColumnAdd); }},
+      {"Edit (&E)", "Column  Delete (&M)", QKeySequence(Qt::CTRL | Qt::Key_M), [this] { setMode(Mode::ColumnDelete); }},
+      {"Edit (&E)", "N Row  Add (&N)", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { setMode(Mode::NRowAdd); }},
+      {"Table Edit (&T)", "Table  Add  (&A)", QKeySequence(), [this] { setMode(Mode::TableAdd); }},
+      {"Table Edit (&T)", "VIEW  Delete  (&V)", QKeySequence(), [this] { setMode(Mode::ViewDelete); }},
+      {"Table Edit (&T)", "Table  Delete (&D)", QKeySequence(), [this] { setMode(Mode::TableDelete); }},
+      {"Table Edit (&T)", "MDB File     Copy to Table  (&M)", QKeySequence(), [this] { setMode(Mode::MdbCopy); }},
+      {"Table Edit (&T)", "Text File      Copy to Table  (&T)", QKeySequence(), [this] { setMode(Mode::TextCopy); }},
+      {"Table Edit (&T)", "EXCEL File   Copy to Table  (&E)", QKeySequence(), [this] { setMode(Mode::ExcelCopy); }},
       {"Copy (&C)", "Diagram Data   Copy to ClpBrd  (&C)        Ctrl+C", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copyToClipboard(); }},
       {"Copy (&C)", "Diagram Data   Copy to TxtM1  (&C)   Ctrl+Shift+C", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copyToMemory(false); }},
+      {"Copy (&C)", "ClpBrd Data   Copy to Diagram  (&V)                 Ctrl+V", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { pasteIntoGrid(false); }},
+      {"Copy (&C)", "TxtM1 Data   Copy to Diagram  (&V)   Ctrl+Shift+V", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [this] { pasteIntoGrid(true); }},
       {"Copy (&C)", "Diagram Data   Add  to  TxtM1  (&P)   Ctrl+Shift+P", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { copyToMemory(true); }},
       {"Copy (&C)", "Diagram Select Data  Save to CSVFile (&S)", QKeySequence(Qt::Key_F6), [this] {
          const QString path = QFileDialog::getSaveFileName(this, QString(), bench_.working.DtBDr, QStringLiteral("CSV (*.csv)"));
          if (!path.isEmpty()) saveSelectionCsv(path);
        }},
+      {"Column (&L)", "Diagram Column Width  [ Each Se t]   ( Ctrl+Space )", QKeySequence(Qt::CTRL | Qt::Key_Space), [this] { setPromptMode(PromptMode::ColumnWidth); }},
+      {"Column (&L)", "Diagram Column Width  [ Last Row Data  All Set ]  ( Ctr+G )", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { setWidthsFromLastRow(); }},
       {"Column (&L)", "CSVFile Column  Add to MostFront", QKeySequence(Qt::Key_F11), [this] { setPromptMode(PromptMode::CsvAddFront); }},
       {"Column (&L)", "CSVFile Column  Add to MostRear", QKeySequence(Qt::Key_F12), [this] { setPromptMode(PromptMode::CsvAddRear); }},
       {"Column (&L)", "CSVFile  Delete to MostFront Column(NonData)", QKeySequence(Qt::SHIFT | Qt::Key_F11), [this] { setPromptMode(PromptMode::CsvDeleteFront); }},
@@ -233,6 +313,18 @@ void FDtBs::openFileDialog() {
   if (!path.isEmpty()) openFile(path);
 }
 
+void FDtBs::setDsnFileUse(bool on) {
+  settings_.useDsnFile = on;
+  model_->clear();
+  source_.reset();
+  table_.clear();
+  CmbTblVw_->clear();
+  CmbFldVw_->clear();
+  message(settings_.line());
+}
+
+void FDtBs::openDsnFile(const QString& path) { openFile(QStringLiteral("odbc:FILEDSN=") + path, kKindServer); }
+
 void FDtBs::openFile(const QString& path, int kind) {
   guarded([&] {
     model_->clear();
@@ -248,12 +340,15 @@ void FDtBs::openFile(const QString& path, int kind) {
   });
 }
 
-// The table list: into the table box and text memory 0; the first table
-// is opened.
+// The table list: into the table box and text memory 0; the table opened
+// before is opened again while it is there, else the first.
 void FDtBs::readTables() {
   const std::vector<TableInfo> tables = source_->tables();
   tableList_.clear();
+  CmbTblVw_->clear();
+  QString next = tables.empty() ? QString() : tables.front().name;
   for (const TableInfo& t : tables) {
+    if (t.name == table_) next = t.name;
     CmbTblVw_->addItem(t.name);
     tableList_ += QStringLiteral("\r\n") + t.name + QStringLiteral("  (") + t.type + QLatin1Char(')');
   }
@@ -261,7 +356,8 @@ void FDtBs::readTables() {
   bench_.engine.mem.TxtMText[0] = tableList_;
   bench_.engine.mem.TxtMName[0] = QStringLiteral("M0Tbl.TXT");
   if (tables.empty()) return report(QStringLiteral("None Table"));
-  openTable(tables.front().name);
+  CmbTblVw_->setCurrentText(next);
+  openTable(next);
 }
 
 void FDtBs::openTable(const QString& table) {
@@ -392,6 +488,44 @@ void FDtBs::setMode(Mode mode) {
     CmbSrch_->setEditText(QStringLiteral("SELECT * FROM [") + table_ + QStringLiteral("] WHERE"));
   if (mode == Mode::FieldSearch && CmbSrch_->currentText().isEmpty()) CmbSrch_->setEditText(QStringLiteral("[]"));
   CmbSrch_->setFocus();
+  guarded([&] { prepareEdit(); });
+}
+
+// The field an edit works on: the grid column's when a cell is selected,
+// else the field list's ("*": none).
+QString FDtBs::editField() const {
+  const QModelIndex cell = DBGrd_->currentIndex();
+  if (!textBox_ && cell.isValid() && cell.column() >= keyColumns_) return columnField(cell.column());
+  return field_ == QLatin1String("*") ? QString() : field_;
+}
+
+// What an edit puts into the command box before its Enter: the column or
+// table it would delete, the field in its prompt.
+void FDtBs::prepareEdit() {
+  const QString field = editField();
+  switch (mode_) {
+    case Mode::ColumnDelete:
+      if (field.isEmpty()) throw DbError{QStringLiteral("Field  No Select")};
+      return CmbSrch_->setEditText(field);
+    case Mode::RowAdd:
+    case Mode::NRowAdd:
+      if (field.isEmpty()) return;
+      return message(QStringLiteral("[ ") + field + QStringLiteral(" ]    ") + QString::fromUtf8(rowOf(mode_).prompt));
+    case Mode::ViewDelete:
+    case Mode::TableDelete: {
+      if (!source_ || table_.isEmpty()) return;
+      const QString wanted = mode_ == Mode::ViewDelete ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
+      for (const TableInfo& t : source_->tables()) {
+        if (t.name != table_) continue;
+        if (t.type != wanted)
+          throw DbError{(mode_ == Mode::ViewDelete ? QStringLiteral("None VIEW  (") : QStringLiteral("None Table  (")) +
+                        t.type + QLatin1Char(')')};
+        return CmbSrch_->setEditText(t.name);
+      }
+      return;
+    }
+    default: return;
+  }
 }
 
 void FDtBs::rememberCommand(const QString& text) {
@@ -413,7 +547,15 @@ void FDtBs::runCommandBox() {
       case Mode::CharacterSearch:
       case Mode::FieldSearch: return search();
       case Mode::Sql: return runSql();
-      default: return editRecords();
+      case Mode::RecordChange:
+      case Mode::LongTextChange:
+      case Mode::RowAdd:
+      case Mode::RowDelete: return editRecords();
+      case Mode::BinaryChange: return binaryChange();
+      case Mode::MdbCopy:
+      case Mode::TextCopy:
+      case Mode::ExcelCopy: return copyTable();
+      default: return structureEdit();
     }
   });
 }
@@ -450,7 +592,6 @@ void FDtBs::runSql() {
     return message(QStringLiteral("SQL  Exct"));
   }
   const int changed = q.numRowsAffected();
-  CmbTblVw_->clear();
   readTables();
   message(QStringLiteral("SQL  Exct  %1Row").arg(changed));
 }
@@ -483,6 +624,7 @@ void FDtBs::editRecords() {
   const QString input = CmbSrch_->currentText();
   using A = RecordEdit::Action;
   if (mode_ == Mode::RecordChange) edits.push_back({A::Change, keyOf(cell.row()), field, typedValue(input, type)});
+  if (mode_ == Mode::LongTextChange) edits.push_back({A::Change, keyOf(cell.row()), field, bench_.engine.view().calcText()});
   if (mode_ == Mode::RowAdd) edits.push_back({A::Add, {}, field, typedValue(input, type)});
   if (mode_ == Mode::RowDelete) {
     std::set<int> rows;
@@ -495,6 +637,130 @@ void FDtBs::editRecords() {
   fetchTo(cell.row() + 1);
   DBGrd_->setCurrentIndex(model_->index(std::min(cell.row(), model_->rowCount() - 1), cell.column()));
   LMssg3_->setText(QStringLiteral(" [ %1 ]  %2").arg(field, QString::fromUtf8(rowOf(mode_).caption)));
+  CmbSrch_->setEditText(QString());
+}
+
+// The structure edits: the grid lets go of its query first, the table
+// list is read again after the edit.
+void FDtBs::structureEdit() {
+  const QString input = CmbSrch_->currentText();
+  if (input.isEmpty()) throw DbError{QStringLiteral("None Character")};
+  if (input.trimmed().isEmpty()) throw DbError{QStringLiteral("None Character (Space)")};
+  const QString field = editField();
+  model_->clear();
+  QString done;
+  switch (mode_) {
+    case Mode::ColumnAdd: {
+      const QStringList f = CommaFields(input, 2, QStringLiteral("None [ , ]"));
+      source_->addColumn(table_, f[0], f[1]);
+      done = QStringLiteral(" Field ") + f[0] + QStringLiteral(" をAdd");
+      field_ = QStringLiteral("*");
+      break;
+    }
+    case Mode::ColumnDelete:
+      source_->deleteColumn(table_, input);
+      done = QLatin1Char(' ') + input.trimmed() + QStringLiteral(" Delete");
+      field_ = QStringLiteral("*");
+      break;
+    case Mode::NRowAdd: done = addNumberedRows(input, field); break;
+    case Mode::TableAdd:
+      table_ = source_->addTable(input);
+      done = QStringLiteral(" Table ") + input.trimmed() + QStringLiteral(" をAdd");
+      break;
+    case Mode::ViewDelete:
+      source_->deleteView(input);
+      done = QLatin1Char(' ') + input.trimmed() + QStringLiteral("  Delete");
+      break;
+    case Mode::TableDelete:
+      source_->deleteTable(input);
+      done = QLatin1Char(' ') + input.trimmed() + QStringLiteral(" Delete");
+      break;
+    default: return;
+  }
+  CmbSrch_->setEditText(QString());
+  readTables();
+  LMssg3_->setText(done);
+}
+
+// "X , N": N records numbered from X (rounded) in the edit's field.
+QString FDtBs::addNumberedRows(const QString& input, const QString& field) {
+  if (field.isEmpty()) throw DbError{QStringLiteral("Field  No Select")};
+  const QStringList f = CommaFields(input, 2, QStringLiteral("None [ , ] "));
+  if (f[0].isEmpty()) throw DbError{QStringLiteral("None X ")};
+  const QString count = f[1].section(u' ', 0, 0, QString::SectionSkipEmpty);
+  if (count.isEmpty()) throw DbError{QStringLiteral("None N ")};
+  bool okX = false, okN = false;
+  const double x = f[0].toDouble(&okX), n = count.toDouble(&okN);
+  if (!okX) throw DbError{f[0] + QStringLiteral("  Number  Incorrect")};
+  if (!okN) throw DbError{count + QStringLiteral("  Number  Incorrect")};
+  const qint64 first = std::llround(x), last = std::llround(x + n - 1);
+  if (n <= 0 || last < first) throw DbError{QStringLiteral("0 < N")};
+  source_->addRows(table_, field, first, last - first + 1);
+  return field + QStringLiteral("Field   ") + count + QStringLiteral("RowAdd");
+}
+
+// A table of another file copied into a database file as a new table:
+// "target, new table, source file, source table" (a text file is its own
+// table, a sheet of a workbook is named with or without its "$").
+void FDtBs::copyTable() {
+  const QString input = CmbSrch_->currentText();
+  if (input.trimmed().isEmpty()) throw DbError{QStringLiteral("None Character")};
+  const bool text = mode_ == Mode::TextCopy;
+  const QStringList f = CommaFields(input, text ? 3 : 4,
+                                    mode_ == Mode::MdbCopy ? QStringLiteral("None [ , ]") : QStringLiteral("None [ , ] "));
+  if (f[0].isEmpty()) throw DbError{QStringLiteral("None Path")};
+  if (f[1].isEmpty()) throw DbError{QStringLiteral("None NewTableName")};
+  if (f[2].isEmpty())
+    throw DbError{text ? QStringLiteral("None TextFileName")
+                       : mode_ == Mode::ExcelCopy ? QStringLiteral("None ExcelFileのPath") : QStringLiteral("None Path")};
+  if (!text && f[3].isEmpty())
+    throw DbError{mode_ == Mode::ExcelCopy ? QStringLiteral("None SheetName") : QStringLiteral("None TableName")};
+  const auto inFolder = [this](const QString& p) {
+    return QFileInfo(p).isAbsolute() ? p : QDir(bench_.working.DtBDr).filePath(p);
+  };
+  const QString target = inFolder(f[0]), from = inFolder(f[2]);
+  if (FileKind(target) != kKindDb) throw DbError{QStringLiteral("*.DB でない")};
+  QString table = text ? QFileInfo(from).fileName() : f[3];
+  if (mode_ == Mode::ExcelCopy && !table.endsWith(u'$')) table += u'$';
+  const int fromKind = FileKind(from) == kKindDbf ? kKindDBase : 0;
+  auto source = Source::Open(OpenRequest{from, fromKind, false, bench_.working.DtBDr, false});
+  const bool here = source_ && QFileInfo(target) == QFileInfo(source_->path());
+  if (here) model_->clear();
+  auto into = here ? nullptr : Source::Open(OpenRequest{target, 0, settings_.changesAllowed, bench_.working.DtBDr, false});
+  (here ? *source_ : *into).copyTable(f[1], *source, table);
+  CmbSrch_->setEditText(QString());
+  if (here) readTables();
+  message(QStringLiteral("Table( ") + f[1] + QStringLiteral(" )  Copy"));
+}
+
+// "field, row, memory": the record at that position of the whole table
+// gets the bytes of binary memory 0..3.
+void FDtBs::binaryChange() {
+  const QStringList f = CommaFields(CmbSrch_->currentText(), 3, QStringLiteral("None [ , ]"));
+  if (f[0].isEmpty()) throw DbError{QStringLiteral("None ColumnName")};
+  if (f[1].isEmpty()) throw DbError{QStringLiteral("None Row")};
+  if (f[2].isEmpty()) throw DbError{QStringLiteral("None Memory No.")};
+  bool okRow = false, okMemory = false;
+  const int row = f[1].toInt(&okRow), memory = f[2].toInt(&okMemory);
+  if (!okMemory || memory < 0 || memory > 3) throw DbError{QStringLiteral("BnryM0--3")};
+  if (!bench_.binaries.holds(memory) || bench_.binaries.data(memory).isEmpty())
+    throw DbError{QStringLiteral("BnryM%1  None Data").arg(memory)};
+  auto field = std::find_if(fields_.begin(), fields_.end(), [&](const FieldInfo& x) { return x.name == f[0]; });
+  if (field == fields_.end() || !IsBinaryType(field->type)) throw DbError{QStringLiteral("Field   Non BinaryType")};
+  const Statement whole{QStringLiteral("SELECT * FROM ") + source_->dialect().name(table_), {}};
+  const qint64 records = source_->count(whole);
+  if (records == 0) throw DbError{QStringLiteral("None Record")};
+  if (!okRow || row < 1 || row > records) throw DbError{QStringLiteral("not real Row")};
+  const int keys = static_cast<int>(source_->recordKey(table_).size());
+  QSqlQuery q = source_->select(source_->keyed(whole, table_), false);
+  if (keys == 0 || !q.seek(row - 1)) throw DbError{QStringLiteral("MainKey  None")};
+  QVariantList key;
+  for (int i = 0; i < keys; ++i) key << q.value(i);
+  q.finish();
+  model_->clear();
+  source_->applyEdits(table_, {{RecordEdit::Action::Change, key, f[0], bench_.binaries.data(memory)}});
+  openField(field_);
+  LMssg3_->setText(QStringLiteral(" %1Row(AllRow Position)  Data   BnryM%2  Change").arg(row).arg(memory));
   CmbSrch_->setEditText(QString());
 }
 
@@ -520,6 +786,7 @@ void FDtBs::setPromptMode(PromptMode mode) {
 void FDtBs::runPromptBox() {
   if (TInputDtBs_->text().isEmpty()) return;
   TInputDtBs_->selectAll();
+  if (prompt_ == PromptMode::ColumnWidth) return setColumnWidths(TInputDtBs_->text());
   guarded([&] {
     if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
     if (prompt_ == PromptMode::JoinColumns || prompt_ == PromptMode::CountEqual) columnJob();
@@ -540,6 +807,118 @@ void FDtBs::csvColumn() {
   message(QString(front ? QStringLiteral("MostFront ") : QStringLiteral("MostRear")) +
           (add ? QStringLiteral("  Column Add ") : QStringLiteral("Column  Delete  ")) + source_->path() +
           QStringLiteral("  OverWrite Complet"));
+}
+
+// One factor sets the current column; a "/" list the columns from the
+// first on.
+void FDtBs::setColumnWidths(const QString& factors) {
+  guarded([&] {
+    if (!DBGrd_->isVisible() || model_->columnCount() <= keyColumns_) throw DbError{QStringLiteral("Diagram  None Display")};
+    const std::vector<int> widths = ColumnWidths(factors, settings_.columnWidth);
+    const bool list = factors.contains(u'/');
+    const int current = std::max(DBGrd_->currentIndex().column(), keyColumns_);
+    for (size_t i = 0; i < widths.size(); ++i) {
+      const int column = list ? keyColumns_ + static_cast<int>(i) : current;
+      if (column >= model_->columnCount()) break;
+      DBGrd_->setColumnWidth(column, static_cast<int>(std::lround(widths[i] / kTwipsPerPixel)));
+    }
+  });
+}
+
+void FDtBs::setWidthsFromLastRow() {
+  if (!DBGrd_->isVisible() || model_->rowCount() == 0) return report(QStringLiteral("Diagram  None Display"));
+  fetchTo(static_cast<int>(recordCount_));
+  const int last = model_->rowCount() - 1;
+  for (int c = keyColumns_; c < model_->columnCount(); ++c) {
+    const QString text = CellText(model_->data(model_->index(last, c), Qt::EditRole));
+    if (text.contains(u'/')) return setColumnWidths(text);
+  }
+}
+
+void FDtBs::showCellFile(const QModelIndex& cell, bool outer) {
+  guarded([&] {
+    if (!cell.isValid()) throw DbError{QStringLiteral("Cell  No Select")};
+    const QString name = CellText(model_->data(cell, Qt::EditRole)).trimmed();
+    if (name.isEmpty()) throw DbError{QStringLiteral("None FileName")};
+    const std::optional<DataFileUse> use = dataFileUse(FileKind(name), outer);
+    if (!use) throw DbError{QStringLiteral("Non Process File Type")};
+    // A name without a folder is next to the data file.
+    const QString folder = source_ && source_->kind() != kKindServer ? QFileInfo(source_->path()).absolutePath()
+                                                                     : bench_.working.DtBDr;
+    const QString path = QFileInfo(name).isAbsolute() ? name : QDir(folder).filePath(name);
+    emit dataFileShown(path, *use);
+  });
+}
+
+bool FDtBs::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DBGrd_->viewport()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: return gridMouse(static_cast<QMouseEvent*>(event));
+      default: break;
+    }
+  }
+  if (watched == DBGrd_ && event->type() == QEvent::KeyPress) return gridKey(static_cast<QKeyEvent*>(event));
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// The grid's mouse: a middle-button drag scrolls, a double click changes
+// the record, Ctrl with a button shows the file named in the cell, the
+// right button takes the cell's text into the command box.
+bool FDtBs::gridMouse(QMouseEvent* event) {
+  const QModelIndex cell = DBGrd_->indexAt(event->position().toPoint());
+  if (event->type() == QEvent::MouseMove) {
+    if (!(event->buttons() & Qt::MiddleButton)) return false;
+    const QPoint moved = event->position().toPoint() - dragFrom_;
+    if (moved.y() != 0) {
+      QScrollBar* bar = DBGrd_->verticalScrollBar();
+      bar->setValue(bar->value() + (moved.y() > 0 ? -kDragRows : kDragRows) * bar->singleStep());
+    }
+    if (std::abs(moved.x()) > kDragColumnPixels) {
+      QScrollBar* bar = DBGrd_->horizontalScrollBar();
+      bar->setValue(bar->value() + (moved.x() > 0 ? -1 : 1) * bar->singleStep());
+    }
+    dragFrom_ = event->position().toPoint();
+    return true;
+  }
+  if (event->button() == Qt::MiddleButton) {
+    dragFrom_ = event->position().toPoint();
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonDblClick && event->button() == Qt::LeftButton && cell.isValid()) {
+    DBGrd_->setCurrentIndex(cell);
+    setMode(Mode::RecordChange);
+    return true;
+  }
+  if (event->modifiers() & Qt::ControlModifier) {
+    DBGrd_->setCurrentIndex(cell);
+    showCellFile(cell, event->button() == Qt::RightButton);
+    return true;
+  }
+  if (event->button() == Qt::RightButton && cell.isValid()) {
+    DBGrd_->setCurrentIndex(cell);
+    CmbSrch_->setEditText(CellText(model_->data(cell, Qt::EditRole)));
+    CmbSrch_->setFocus();
+    return true;
+  }
+  return false;
+}
+
+// The grid's keys: Enter changes the record, F4 opens the column's field.
+bool FDtBs::gridKey(QKeyEvent* event) {
+  if (event->modifiers() != Qt::NoModifier) return false;
+  const QModelIndex cell = DBGrd_->currentIndex();
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: setMode(Mode::RecordChange); return true;
+    case Qt::Key_F4:
+      if (!cell.isValid() || cell.column() < keyColumns_) return false;
+      CmbFldVw_->setCurrentText(columnField(cell.column()));
+      openField(columnField(cell.column()));
+      return true;
+    default: return false;
+  }
 }
 
 void FDtBs::fetchTo(int rows) {
@@ -608,6 +987,47 @@ void FDtBs::copyToMemory(bool append) {
   message(append ? QStringLiteral("TxtM1   DiagramData  Add")
                  : QStringLiteral("DiagramのData  TxtM1  Copy  ( M1DB.TXT )") +
                        (text.isEmpty() ? QStringLiteral("   ( None Data )") : QString()));
+}
+
+void FDtBs::pasteIntoGrid(bool fromMemory) {
+  guarded([&] {
+    if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
+    if (!source_->changeable())
+      throw DbError{!KindRow(source_->kind()).writable ? QStringLiteral("Data   No Change File")
+                                                       : QStringLiteral("DataChange Set")};
+    const std::vector<QStringList> rows =
+        GridPasteCells(fromMemory ? bench_.engine.mem.TxtMText[1] : QApplication::clipboard()->text());
+    if (rows.empty()) throw DbError{QStringLiteral("None Data")};
+    // The selection's top-left cell, or the current cell.
+    QModelIndex corner = DBGrd_->currentIndex();
+    for (const QModelIndex& i : DBGrd_->selectionModel()->selectedIndexes())
+      if (i.row() < corner.row() || (i.row() == corner.row() && i.column() < corner.column()) || !corner.isValid())
+        corner = i;
+    if (!corner.isValid() || keyColumns_ == 0 || corner.column() < keyColumns_)
+      throw DbError{QStringLiteral("Cell  No Select")};
+    const QString done = fromMemory ? QStringLiteral("TxtM1から Diagram  Copy") : QStringLiteral("Diagram   Copy from Clipboard");
+    if (settings_.confirmPaste && !confirmPaste()) return message(done);
+    fetchTo(corner.row() + static_cast<int>(rows.size()));
+    std::vector<RecordEdit> edits;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const int row = corner.row() + static_cast<int>(r);
+      if (row >= model_->rowCount()) break;   // cells below the last record are left out
+      for (qsizetype c = 0; c < rows[r].size(); ++c) {
+        const int column = corner.column() + static_cast<int>(c);
+        if (column >= model_->columnCount()) break;
+        const QString field = columnField(column);
+        const auto f = std::find_if(fields_.begin(), fields_.end(), [&](const FieldInfo& x) { return x.name == field; });
+        const int type = f == fields_.end() ? 0 : f->type;
+        if (IsBinaryType(type)) throw DbError{QStringLiteral("BinaryType Change by [BinaryDataChange]")};
+        edits.push_back({RecordEdit::Action::Change, keyOf(row), field, typedValue(rows[r][c], type)});
+      }
+    }
+    source_->applyEdits(table_, edits);
+    display(shown_, shownKeyed_);
+    fetchTo(corner.row() + 1);
+    DBGrd_->setCurrentIndex(model_->index(corner.row(), corner.column()));
+    message(done + QStringLiteral("  ( & FileRecord )"));
+  });
 }
 
 // The selection as a CSV file with the field names as its header. Cells

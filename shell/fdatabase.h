@@ -15,6 +15,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMouseEvent;
 class QSqlQueryModel;
 class QTableView;
 
@@ -27,9 +28,16 @@ class FDtBs : public QMainWindow {
 
  public:
   // What the next Enter in the command box runs (the caption of LDBSrch).
-  enum class Mode { CharacterSearch, FieldSearch, Sql, RecordChange, RowAdd, RowDelete, FileMake };
+  enum class Mode {
+    CharacterSearch, FieldSearch, Sql,
+    RecordChange, LongTextChange, BinaryChange, RowAdd, RowDelete, ColumnAdd, ColumnDelete, NRowAdd,
+    TableAdd, ViewDelete, TableDelete, MdbCopy, TextCopy, ExcelCopy,
+    FileMake,
+  };
   // What the next Enter in the prompt box runs.
-  enum class PromptMode { None, CsvAddFront, CsvAddRear, CsvDeleteFront, CsvDeleteRear, JoinColumns, CountEqual };
+  enum class PromptMode { None, CsvAddFront, CsvAddRear, CsvDeleteFront, CsvDeleteRear, JoinColumns, CountEqual, ColumnWidth };
+  // How a file named in a grid cell is shown; the main window does it.
+  enum class DataFileUse { Text, Play, Picture, OuterPlay };
 
   FDtBs(Workbench& bench, QWidget* parent = nullptr);
   ~FDtBs() override;
@@ -38,6 +46,10 @@ class FDtBs : public QMainWindow {
   void applySettings();
   // Opens a data file (kind 0: by its extension) and shows its first table.
   void openFile(const QString& path, int kind = 0);
+  // DSN file use: "Use" shows the DSN-file connection strings and closes
+  // the open source; a DSN file picked connects through ODBC.
+  void setDsnFileUse(bool on);
+  void openDsnFile(const QString& path);
   // Opens a table / a field ("*" every field) of the open source.
   void openTable(const QString& table);
   void openField(const QString& field);
@@ -46,6 +58,13 @@ class FDtBs : public QMainWindow {
   void runCommandBox();
   void setPromptMode(PromptMode mode);
   void runPromptBox();
+  // Column widths: factors typed into the prompt box, or the first cell of
+  // the grid's last row holding a "/" list.
+  void setColumnWidths(const QString& factors);
+  void setWidthsFromLastRow();
+  // The file named in a grid cell handed to the main window; inner or
+  // outer display of media.
+  void showCellFile(const QModelIndex& cell, bool outer);
   // Grid copies: to the clipboard, into or onto text memory 1, into a CSV file.
   // The records in their own order, or sorted by the grid's current column.
   enum class Order { Record, Ascending, Descending };
@@ -59,11 +78,18 @@ class FDtBs : public QMainWindow {
   void copyToClipboard();
   void copyToMemory(bool append);
   void saveSelectionCsv(const QString& path);
+  // Cells of the clipboard or of text memory 1 into the grid's selection
+  // and its records, all in one transaction.
+  void pasteIntoGrid(bool fromMemory);
 
   // The file dialog; replaceable for tests. Empty: cancelled.
   std::function<QString()> chooseFile;
+  // The file dialog for a DSN file; empty: cancelled.
+  std::function<QString()> chooseDsnFile;
   // The question for a DBF file: true dBase, false FoxPro.
   std::function<bool()> askDBase;
+  // The question before pasted cells are written: true to write them.
+  std::function<bool()> confirmPaste;
 
   QComboBox* CmbTblVw() const { return CmbTblVw_; }
   QComboBox* CmbFldVw() const { return CmbFldVw_; }
@@ -78,8 +104,12 @@ class FDtBs : public QMainWindow {
   Source* source() const { return source_.get(); }
   const DbSettings& settings() const { return settings_; }
 
+ signals:
+  void dataFileShown(const QString& path, zepta::FDtBs::DataFileUse use);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildMenus();
@@ -94,6 +124,12 @@ class FDtBs : public QMainWindow {
   void search();
   void runSql();
   void editRecords();
+  void structureEdit();
+  QString addNumberedRows(const QString& input, const QString& field);
+  void copyTable();
+  void binaryChange();
+  void prepareEdit();
+  QString editField() const;
   void csvColumn();
   void makeFile();
   void showRecordValue();
@@ -102,6 +138,8 @@ class FDtBs : public QMainWindow {
   QVariantList keyOf(int row) const;
   QString columnField(int column) const;
   void fetchTo(int rows);
+  bool gridMouse(QMouseEvent* event);
+  bool gridKey(QKeyEvent* event);
   void rememberCommand(const QString& text);
 
   Workbench& bench_;
@@ -118,6 +156,7 @@ class FDtBs : public QMainWindow {
   int record_ = 1;         // the current record of the text-box display, from 1
   Mode mode_ = Mode::CharacterSearch;
   PromptMode prompt_ = PromptMode::None;
+  QPoint dragFrom_;   // where the middle button last scrolled the grid from
   QSqlQueryModel* model_ = nullptr;
   QComboBox *CmbTblVw_ = nullptr, *CmbFldVw_ = nullptr, *CmbSrch_ = nullptr;
   QLineEdit* TInputDtBs_ = nullptr;

@@ -350,12 +350,30 @@ void FMain::DtBsTr(const QString& file) {
     e.labels.set(Lbl2, QStringLiteral("F2  or  Ctrl + F2"));
     return refresh();
   }
-  if (!database_) database_ = std::make_unique<FDtBs>(*bench_, this);
+  if (!database_) {
+    database_ = std::make_unique<FDtBs>(*bench_, this);
+    connect(database_.get(), &FDtBs::dataFileShown, this,
+            [this](const QString& path, FDtBs::DataFileUse use) { showDataFile(path, static_cast<int>(use)); });
+  }
   database_->setWindowFlag(Qt::Window);
   database_->applySettings();
   database_->show();
   database_->activateWindow();
   if (!file.isEmpty()) database_->openFile(file);
+}
+
+void FMain::showDataFile(const QString& path, int use) {
+  using U = FDtBs::DataFileUse;
+  switch (static_cast<U>(use)) {
+    case U::Text: openTextFile(path); break;
+    case U::Play:
+      bench_->media.choose(path);
+      bench_->media.MCIPlay(false);
+      break;
+    case U::Picture: pictureCommand([this, path] { bench_->pictures.AddPctrOpnTr(path); }); break;
+    case U::OuterPlay: bench_->startMediaPlayer(path); break;
+  }
+  refresh();
 }
 
 void FMain::buildMenus() {

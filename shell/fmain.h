@@ -148,6 +148,8 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   void applyLabelMetrics();
   void addAppearanceMenus(QMenu* text, QMenu* initial);
   void openTextFile(const QString& path);
+  // A file named in the database window's grid, shown as its kind asks.
+  void showDataFile(const QString& path, int use);
   void editSettingsFile();
   // F1: the manual at the section of the word at the cursor; Shift+F1: its contents.
   void keywordHelp();

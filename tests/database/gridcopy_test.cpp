@@ -21,6 +21,27 @@ QString failure(const std::function<void()>& f) {
   return QStringLiteral("(no error)");
 }
 
+TEST(GridPasteTest, RowsEndAtAnyLineEndAndCellsAtTabs) {
+  const std::pair<const char*, std::vector<QStringList>> cases[] = {
+      {"a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}},
+      {"a\tb\rc\td", {{"a", "b"}, {"c", "d"}}},
+      {"a\n\tx\n", {{"a"}, {"", "x"}}},
+      {"x\r\n\r\n", {{"x"}, {""}}},
+      {"", {}},
+  };
+  for (const auto& [text, rows] : cases) EXPECT_EQ(GridPasteCells(QString::fromLatin1(text)), rows) << text;
+}
+
+TEST(ColumnWidthTest, FactorsAndWidthsStayWithinTheirLimits) {
+  const std::pair<const char*, std::vector<int>> cases[] = {
+      {"2", {1000}},  {"-1.5", {750}},   {"0.05", {50}},   {"1000", {100000}},
+      {"1/ /3", {500, 50, 1500}},        {"0.00004", {50}},
+  };
+  for (const auto& [input, widths] : cases) EXPECT_EQ(ColumnWidths(QString::fromLatin1(input), 500), widths) << input;
+  EXPECT_EQ(ColumnWidths(QStringLiteral("0.5"), 10), std::vector<int>{10});   // the narrowest column
+  EXPECT_EQ(failure([] { ColumnWidths(QStringLiteral("1/x"), 500); }), QStringLiteral("x  Number Incorrect"));
+}
+
 TEST(CsvTextTest, RowsAndFieldsAtTheirEdges) {
   const std::pair<const char*, CsvRows> cases[] = {
       {"a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}},

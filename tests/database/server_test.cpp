@@ -98,5 +98,23 @@ TEST(ServerTest, PostgresThroughOdbcWithAWrittenDsn) {
   exercise(QStringLiteral("odbc:zepta_test"), QStringLiteral("staff odbc"));
 }
 
+TEST(ServerTest, PostgresThroughOdbcWithADsnFile) {
+  const Cluster c = cluster();
+  ASSERT_FALSE(c.port.isEmpty()) << "the postgres fixture did not start a cluster";
+  QTemporaryDir dir;
+  const QString dsn = QDir(dir.path()).filePath(QStringLiteral("server.dsn"));
+  test::write(dsn, QStringLiteral("[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=127.0.0.1\r\nPORT=%1\r\n"
+                                  "DATABASE=postgres\r\nUSERNAME=zepta\r\n")
+                       .arg(c.port)
+                       .toUtf8());
+  exercise(QStringLiteral("odbc:FILEDSN=") + dsn, QStringLiteral("staff dsn file"));
+  try {
+    Source::Open(OpenRequest{QStringLiteral("odbc:FILEDSN=") + dir.filePath(QStringLiteral("none.dsn")), 0, true, {}, false});
+    ADD_FAILURE() << "a missing DSN file opened";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message.startsWith(QStringLiteral("None File  "))) << e.message.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace zepta

@@ -4,6 +4,7 @@
 #include "database/source.h"
 #include "support/files.h"
 #include "support/smalldisk.h"
+#include "xlsfixture.h"
 
 #include <QDir>
 #include <QProcess>
@@ -113,6 +114,7 @@ TEST_F(SourceTest, SearchTextWithQuotesBracketsAndPercentFindsItself) {
 TEST_F(SourceTest, FilesThatCannotBeOpenedAreRefusedWithTheirMessage) {
   test::write(file(QStringLiteral("fake.db")), "not a database at all");
   test::write(file(QStringLiteral("a.ini")), "[x]");
+  test::write(file(QStringLiteral("a.xls")), "not a workbook");
   // No Access file can be made here: the path is tried up to the mdbtools
   // ODBC driver, which refuses a file that is not one.
   test::write(file(QStringLiteral("fake.mdb")), "not an access file");
@@ -120,7 +122,7 @@ TEST_F(SourceTest, FilesThatCannotBeOpenedAreRefusedWithTheirMessage) {
       {file(QStringLiteral("fake.mdb")), "Unable to connect"},
       {file(QStringLiteral("fake.db")), "Non Process File"},
       {file(QStringLiteral("a.ini")), "Non Process File"},
-      {file(QStringLiteral("a.xls")), "Non Process File"},
+      {file(QStringLiteral("a.xls")), "Non Process File  (XLS"},
       {file(QStringLiteral("missing.csv")), "None File"},
   };
   for (const auto& [path, message] : cases)
@@ -155,6 +157,86 @@ TEST_F(SourceTest, ReadOnlySourcesRefuseEdits) {
   // A statement typed against a locked file is refused by the file itself.
   EXPECT_NE(failure([&] { locked->execute(QStringLiteral("DELETE FROM people")); }), QStringLiteral("(no error)"));
   EXPECT_EQ(open(db)->count({QStringLiteral("SELECT * FROM people"), {}}), 4);
+}
+
+std::vector<QString> fieldNames(const Source& s, const QString& table) {
+  std::vector<QString> out;
+  for (const FieldInfo& f : s.fields(table)) out.push_back(f.name);
+  return out;
+}
+
+TEST_F(SourceTest, StructureEditsQuoteNamesAndRefuseTypesThatAreNotTypes) {
+  auto s = open(makeSqlite());
+  const QString people = QStringLiteral("people"), odd = QStringLiteral("it's [odd]");
+  s->addColumn(people, odd, QStringLiteral("VARCHAR(20)"));
+  s->addColumn(people, QStringLiteral("[price tag]"), QStringLiteral("NUMERIC(8, 2)"));
+  EXPECT_EQ(fieldNames(*s, people).back(), QStringLiteral("price tag"));
+  const std::pair<std::function<void()>, const char*> refused[] = {
+      {[&] { s->addColumn(people, QStringLiteral("x"), QStringLiteral("TEXT); DROP TABLE orders; --")); },
+       "TEXT); DROP TABLE orders; --  DataType  Incorrect"},
+      {[&] { s->addColumn(people, QStringLiteral("x"), QString()); }, "Non DataType"},
+      {[&] { s->addColumn(people, QStringLiteral(" "), QStringLiteral("TEXT")); }, "not real ColumnName"},
+      {[&] { s->addTable(QStringLiteral("t (\"a\" TEXT)")); }, "\"a\"  Name  Incorrect"},
+      {[&] { s->deleteColumn(people, QStringLiteral("nothing")); }, "nothing  ColumnName  Incorrect"},
+      {[&] { s->addTable(QStringLiteral("t (a TEXT DEFAULT (1); DROP TABLE people)")); }, "DataType  Incorrect"},
+      {[&] { s->addTable(QStringLiteral("t a TEXT")); }, "TableName （ColumnName1 DataType ， ColumnName2 DataType）"},
+      {[&] { s->addRows(people, QStringLiteral("pic"), 1, 2); }, "DataType [Integer(2B,4B), RealNumber(8B), Text(1--255B)]"},
+      {[&] { s->addRows(people, QStringLiteral("id"), 1, 0); }, "0 < N"},
+  };
+  for (const auto& [edit, message] : refused)
+    EXPECT_TRUE(failure(edit).endsWith(QString::fromUtf8(message))) << failure(edit).toStdString();
+  EXPECT_EQ(s->tables().size(), 3u);
+
+  s->deleteColumn(people, odd);
+  EXPECT_EQ(fieldNames(*s, people).size(), 5u);
+  EXPECT_EQ(s->addTable(QStringLiteral("[new one] (id INTEGER PRIMARY KEY, [a b] VARCHAR(5), n INTEGER)")),
+            QStringLiteral("new one"));
+  s->addRows(QStringLiteral("new one"), QStringLiteral("a b"), 5, 3);
+  s->addRows(QStringLiteral("new one"), QStringLiteral("n"), -1, 2);
+  EXPECT_EQ(rowsOf(s->select({QStringLiteral("SELECT * FROM [new one] ORDER BY id").replace(u'[', u'"').replace(u']', u'"'), {}})),
+            (QStringList{QStringLiteral("1|5|"), QStringLiteral("2|6|"), QStringLiteral("3|7|"), QStringLiteral("4||-1"),
+                         QStringLiteral("5||0")}));
+  // A numbered row that breaks the key takes the rows before it back.
+  s->addRows(QStringLiteral("new one"), QStringLiteral("id"), 9, 2);
+  EXPECT_NE(failure([&] { s->addRows(QStringLiteral("new one"), QStringLiteral("id"), 6, 5); }),
+            QStringLiteral("(no error)"));
+  EXPECT_EQ(s->count({QStringLiteral("SELECT * FROM \"new one\""), {}}), 7);
+  s->deleteView(QStringLiteral("good"));
+  s->deleteTable(QStringLiteral("orders"));
+  std::vector<QString> tables;
+  for (const TableInfo& t : s->tables()) tables.push_back(t.name);
+  EXPECT_EQ(tables, (std::vector<QString>{QStringLiteral("people"), QStringLiteral("new one")}));
+}
+
+TEST_F(SourceTest, TablesCopyFromOtherSourcesAndReadOnlySourcesRefuseStructureEdits) {
+  const QString csv = file(QStringLiteral("list.csv"));
+  test::write(csv, "name,n\r\n\"a, b\",1\r\nc,2.5\r\n");
+  const QString db = makeSqlite();
+  auto from = open(csv, false);
+  auto s = open(db);
+  s->copyTable(QStringLiteral("copied"), *from, QStringLiteral("list.csv"));
+  s->copyTable(QStringLiteral("people 2"), *s, QStringLiteral("people"));
+  EXPECT_EQ(rowsOf(s->select({QStringLiteral("SELECT * FROM copied"), {}})),
+            (QStringList{QStringLiteral("a, b|1"), QStringLiteral("c|2.5")}));
+  EXPECT_EQ(s->count({QStringLiteral("SELECT * FROM \"people 2\" WHERE pic IS NOT NULL"), {}}), 1);
+  // A name taken already: nothing is made.
+  EXPECT_NE(failure([&] { s->copyTable(QStringLiteral("copied"), *from, QStringLiteral("list.csv")); }),
+            QStringLiteral("(no error)"));
+  EXPECT_EQ(s->count({QStringLiteral("SELECT * FROM copied"), {}}), 2);
+
+  auto locked = open(db, false);
+  EXPECT_EQ(failure([&] { locked->addTable(QStringLiteral("t (a TEXT)")); }), QStringLiteral("DataChange Set"));
+  EXPECT_EQ(failure([&] { locked->deleteTable(QStringLiteral("people")); }), QStringLiteral("DataChange Set"));
+  EXPECT_EQ(failure([&] { from->addColumn(QStringLiteral("list.csv"), QStringLiteral("x"), QStringLiteral("TEXT")); }),
+            QStringLiteral("DataChange Set"));
+  EXPECT_EQ(failure([&] { open(csv)->copyTable(QStringLiteral("x"), *s, QStringLiteral("people")); }),
+            QStringLiteral("CSV File  One Table Only"));
+  EXPECT_EQ(test::readAll(csv), QByteArray("name,n\r\n\"a, b\",1\r\nc,2.5\r\n"));
+  // A CSV file's own columns are added and deleted in the file.
+  auto editable = open(csv);
+  editable->addColumn(QStringLiteral("list.csv"), QStringLiteral("note"), QStringLiteral("TEXT"));
+  editable->deleteColumn(QStringLiteral("list.csv"), QStringLiteral("name"));
+  EXPECT_EQ(test::readAll(csv), QByteArray("n,note\r\n1,\r\n2.5,\r\n"));
 }
 
 TEST_F(SourceTest, CsvKeepsQuotesLineBreaksAndWindows31JThroughAnEdit) {
@@ -271,6 +353,45 @@ TEST_F(SourceTest, DbfReaderReadsFieldsAndSkipsDeletedRecords) {
   cut[10] = 5;   // a record length that the fields do not add up to
   test::write(path, cut);
   EXPECT_EQ(failure([&] { open(path); }), QStringLiteral("Non Process File  (DBF Header)"));
+}
+
+TEST_F(SourceTest, XlsSheetsAreReadOnlyTablesWithTheirFirstRowAsNames) {
+  using testing_xls::Sheet;
+  const QString path = file(QStringLiteral("book.xls"));
+  const QVariant empty;
+  ASSERT_TRUE(testing_xls::WriteXls(
+      path, {Sheet{QStringLiteral("名簿"),
+                   {{QStringLiteral("name"), QStringLiteral("score"), QStringLiteral("code")},
+                    {QStringLiteral("O'Brien [x] 100%"), 75.5, 7.0},
+                    {QStringLiteral("佐藤"), empty, QStringLiteral("A-1")},
+                    {empty, 3.0, empty}}},
+             Sheet{QStringLiteral("Two"), {{QStringLiteral("only")}, {QStringLiteral("x")}}}}));
+  auto s = open(path);
+  EXPECT_EQ(s->kind(), kKindXls);
+  std::vector<QString> tables;
+  for (const TableInfo& t : s->tables()) tables.push_back(t.name);
+  EXPECT_EQ(tables, (std::vector<QString>{QStringLiteral("名簿$"), QStringLiteral("Two$")}));
+  const QString table = QStringLiteral("名簿$");
+  std::vector<std::pair<QString, int>> fields;
+  for (const FieldInfo& f : s->fields(table)) fields.emplace_back(f.name, f.type);
+  // A column with a text below its name is text; its numbers keep their written form.
+  EXPECT_EQ(fields, (std::vector<std::pair<QString, int>>{{QStringLiteral("name"), kTypeWVarChar},
+                                                          {QStringLiteral("score"), kTypeDouble},
+                                                          {QStringLiteral("code"), kTypeWVarChar}}));
+  EXPECT_EQ(rowsOf(s->select({QStringLiteral("SELECT * FROM \"名簿$\""), {}})),
+            (QStringList{QStringLiteral("O'Brien [x] 100%|75.5|7"), QStringLiteral("佐藤||A-1"),
+                         QStringLiteral("|3|")}));
+  const std::vector<SearchField> search{{QStringLiteral("name"), kTypeWVarChar}, {QStringLiteral("score"), kTypeDouble},
+                                        {QStringLiteral("code"), kTypeWVarChar}};
+  EXPECT_EQ(s->count(CharacterSearch(s->dialect(), table, search, 0, QStringLiteral("O'Brien [x] 100%"), {})), 1);
+  EXPECT_EQ(s->count(FieldSearch(s->dialect(), table, search, QStringLiteral("2[<10]"), {})), 1);
+  EXPECT_EQ(failure([&] { s->applyEdits(table, {{RecordEdit::Action::Delete, {1}, {}, {}}}); }),
+            QStringLiteral("Data   No Change File"));
+  EXPECT_EQ(failure([&] { s->execute(QStringLiteral("DELETE FROM [Two$]")); }), QStringLiteral("Data   No Change File"));
+  EXPECT_EQ(s->count({QStringLiteral("SELECT * FROM \"Two$\""), {}}), 1);
+  // A workbook is always named through its DSN file.
+  EXPECT_TRUE(s->connectionString().startsWith(QStringLiteral("Provider=MSDASQL;FileDSN=")));
+  EXPECT_TRUE(s->connectionString().endsWith(QStringLiteral("Excl.DSN;DATABASE=") + s->path()));
 }
 
 struct ZeptaRun {

@@ -3,6 +3,7 @@
 #include "shell/fdatabase.h"
 #include "shell/fmain.h"
 #include "support/files.h"
+#include "xlsfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStatusBar>
@@ -190,6 +192,159 @@ TEST_F(WindowTest, EditsAndColumnComputationsWriteTheRecords) {
   select(0, 1, 1, 1);
   enter(FDtBs::Mode::RowDelete, QString());
   EXPECT_EQ(test::readAll(path), QByteArray("id,k,v,c\r\n,x,3,2\r\n"));
+}
+
+// The values of one column of t in record order.
+QStringList columnOf(const Source& s, const QString& column) {
+  QStringList out;
+  QSqlQuery q = s.select({QStringLiteral("SELECT %1 FROM t ORDER BY rowid").arg(column), {}});
+  while (q.next()) out << CellText(q.value(0));
+  return out;
+}
+
+TEST_F(WindowTest, StructureEditsRunFromTheCommandBoxAndTheListsFollow) {
+  db_->openFile(makeSqlite(2));
+  enter(FDtBs::Mode::ColumnAdd, QStringLiteral("pic , BLOB"));
+  EXPECT_EQ(db_->LMssg3()->text(), QStringLiteral(" Field pic をAdd"));
+  EXPECT_EQ(db_->CmbFldVw()->count(), 5);
+  EXPECT_EQ(db_->CmbTblVw()->currentText(), QStringLiteral("t"));
+
+  select(0, 2, 0, 2);   // column v
+  enter(FDtBs::Mode::NRowAdd, QStringLiteral("4.6 , 2"));
+  EXPECT_EQ(db_->LMssg2()->styleSheet(), QString()) << db_->LMssg2()->text().toStdString();
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("v")), (QStringList{"0", "1", "5", "6"}));
+  select(0, 2, 0, 2);
+  enter(FDtBs::Mode::NRowAdd, QStringLiteral("4"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("None [ , ] "));
+
+  main_.bench().binaries.state.BnryMData[1] = QByteArray("\x01\x02", 2);
+  main_.bench().binaries.state.BnryMSw[1] = 1;
+  enter(FDtBs::Mode::BinaryChange, QStringLiteral("pic,2,4"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("BnryM0--3"));
+  enter(FDtBs::Mode::BinaryChange, QStringLiteral("v,2,1"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Field   Non BinaryType"));
+  enter(FDtBs::Mode::BinaryChange, QStringLiteral("pic,2,1"));
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("pic")), (QStringList{"", "0102", "", ""}));
+
+  // A long text: the whole calculation text goes into the field.
+  main_.TFX()->setPlainText(QStringLiteral("line 1\nline 2"));
+  select(1, 1, 1, 1);
+  enter(FDtBs::Mode::LongTextChange, QString());
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("name"))[1], QStringLiteral("line 1\r\nline 2"));
+
+  select(0, 3, 0, 3);   // column n
+  db_->setMode(FDtBs::Mode::ColumnDelete);
+  EXPECT_EQ(db_->CmbSrch()->currentText(), QStringLiteral("n"));
+  db_->runCommandBox();
+  EXPECT_EQ(db_->CmbFldVw()->count(), 4);
+
+  enter(FDtBs::Mode::TableAdd, QStringLiteral("[two words] (a TEXT, b INTEGER)"));
+  EXPECT_EQ(db_->CmbTblVw()->currentText(), QStringLiteral("two words"));
+  db_->setMode(FDtBs::Mode::ViewDelete);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("None VIEW  (TABLE)"));
+  db_->setMode(FDtBs::Mode::TableDelete);
+  EXPECT_EQ(db_->CmbSrch()->currentText(), QStringLiteral("two words"));
+  db_->runCommandBox();
+  EXPECT_EQ(db_->CmbTblVw()->count(), 1);
+  EXPECT_EQ(db_->LMssg3()->text(), QStringLiteral(" two words Delete"));
+}
+
+TEST_F(WindowTest, TablesOfTextAndExcelFilesCopyIntoTheOpenDatabase) {
+  const QString db = makeSqlite(1);
+  main_.bench().working.DtBDr = dir_.path();
+  test::write(file(QStringLiteral("list.csv")), "a,b\r\nx,1\r\n");
+  ASSERT_TRUE(testing_xls::WriteXls(file(QStringLiteral("book.xls")),
+                                    {{QStringLiteral("S1"), {{QStringLiteral("k")}, {2.0}, {3.0}}}}));
+  db_->openFile(db);
+  enter(FDtBs::Mode::TextCopy, QStringLiteral("big.db, fromtext, list.csv"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Table( fromtext )  Copy"));
+  enter(FDtBs::Mode::ExcelCopy, QStringLiteral("big.db, fromsheet, book.xls, S1"));
+  EXPECT_EQ(db_->CmbTblVw()->count(), 3);
+  EXPECT_EQ(db_->source()->count({QStringLiteral("SELECT * FROM fromsheet WHERE k > 2"), {}}), 1);
+  enter(FDtBs::Mode::ExcelCopy, QStringLiteral("big.db, x, book.xls"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("None [ , ] "));
+  enter(FDtBs::Mode::MdbCopy, QStringLiteral("list.csv, x, big.db, t"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("*.DB でない"));
+}
+
+TEST_F(WindowTest, PastedCellsGoIntoTheRecordsAllOrNone) {
+  db_->openFile(makeSqlite(3));
+  bool asked = false;
+  db_->confirmPaste = [&] { return asked = true; };
+  select(1, 1, 1, 1);   // name of the second record
+  QApplication::clipboard()->setText(QStringLiteral("a\t10\r\nb\t11\r\nbelow the last\t12\r\n"));
+  db_->pasteIntoGrid(false);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Diagram   Copy from Clipboard  ( & FileRecord )"));
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("name")), (QStringList{"r0", "a", "b"}));
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("v")), (QStringList{"0", "10", "11"}));
+  EXPECT_EQ(db_->DBGrd()->currentIndex().row(), 1);
+
+  // A value the field cannot take: the cell before it is not written either.
+  main_.bench().engine.mem.TxtMText[1] = QStringLiteral("z\tx1");
+  select(0, 1, 0, 1);
+  db_->pasteIntoGrid(true);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("x1  Number  Incorrect"));
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("name")), (QStringList{"r0", "a", "b"}));
+
+  db_->confirmPaste = [] { return false; };
+  db_->pasteIntoGrid(true);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("TxtM1から Diagram  Copy"));
+  EXPECT_EQ(columnOf(*db_->source(), QStringLiteral("name")).front(), QStringLiteral("r0"));
+  QApplication::clipboard()->setText(QString());
+  db_->pasteIntoGrid(false);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("None Data"));
+}
+
+TEST_F(WindowTest, ColumnWidthsTakeFactorsOfTheUnitWidth) {
+  db_->openFile(makeSqlite(2));
+  select(0, 2, 0, 2);
+  db_->setPromptMode(FDtBs::PromptMode::ColumnWidth);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Column幅＋EnterKey"));
+  db_->TInputDtBs()->setText(QStringLiteral("3"));
+  db_->runPromptBox();
+  EXPECT_EQ(db_->DBGrd()->columnWidth(2), 100);   // 500 twips × 3 at 15 twips a pixel
+  db_->TInputDtBs()->setText(QStringLiteral("1/0.01"));   // from the first shown column on
+  db_->runPromptBox();
+  EXPECT_EQ(db_->DBGrd()->columnWidth(1), 33);
+  EXPECT_EQ(db_->DBGrd()->columnWidth(2), 3);   // the factor is raised to 0.1
+  db_->source()->execute(QStringLiteral("UPDATE t SET name = '2/1' WHERE rowid = 2"));
+  db_->openTable(QStringLiteral("t"));
+  db_->setWidthsFromLastRow();
+  EXPECT_EQ(db_->DBGrd()->columnWidth(1), 67);
+  EXPECT_EQ(db_->DBGrd()->columnWidth(2), 33);
+}
+
+TEST_F(WindowTest, GridMouseShowsNamedFilesChangesRecordsAndFillsTheCommandBox) {
+  db_->openFile(makeSqlite(3));
+  db_->source()->execute(QStringLiteral("UPDATE t SET name = 'pic.bmp' WHERE rowid = 1"));
+  db_->source()->execute(QStringLiteral("UPDATE t SET name = 'song.mp3' WHERE rowid = 2"));
+  db_->openTable(QStringLiteral("t"));
+  std::vector<std::pair<QString, FDtBs::DataFileUse>> shown;
+  QObject::connect(db_, &FDtBs::dataFileShown, db_,
+                   [&](const QString& path, FDtBs::DataFileUse use) { shown.emplace_back(path, use); });
+  QWidget* viewport = db_->DBGrd()->viewport();
+  auto click = [&](QEvent::Type type, int row, int column, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
+    const QPoint at = db_->DBGrd()->visualRect(db_->model()->index(row, column)).center();
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, button, keys);
+    QApplication::sendEvent(viewport, &event);
+  };
+  click(QEvent::MouseButtonPress, 0, 1, Qt::LeftButton, Qt::ControlModifier);
+  click(QEvent::MouseButtonPress, 1, 1, Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Non Process File Type"));   // an MP3 plays outside only
+  click(QEvent::MouseButtonPress, 1, 1, Qt::RightButton, Qt::ControlModifier);
+  click(QEvent::MouseButtonPress, 2, 1, Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Non Process File Type"));   // "r2" names no kind
+  const QString folder = QFileInfo(db_->source()->path()).absolutePath();
+  EXPECT_EQ(shown, (std::vector<std::pair<QString, FDtBs::DataFileUse>>{
+                       {QDir(folder).filePath(QStringLiteral("pic.bmp")), FDtBs::DataFileUse::Picture},
+                       {QDir(folder).filePath(QStringLiteral("song.mp3")), FDtBs::DataFileUse::OuterPlay}}));
+
+  click(QEvent::MouseButtonPress, 2, 2, Qt::RightButton, Qt::NoModifier);
+  EXPECT_EQ(db_->CmbSrch()->currentText(), QStringLiteral("2"));
+  click(QEvent::MouseButtonDblClick, 0, 2, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(db_->LDBSrch()->text(), QStringLiteral("RecordChange"));
+  EXPECT_EQ(db_->DBGrd()->currentIndex().row(), 0);
 }
 
 TEST_F(WindowTest, SettingsCommandReappliesDBSetAndReportsItsFault) {
