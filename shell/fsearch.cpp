@@ -574,7 +574,14 @@ bool FSrch::eventFilter(QObject* watched, QEvent* event) {
       }
       case Qt::Key_F9:
         hide();
-        if (parentWidget()) parentWidget()->showMinimized();
+        if (iconState) iconState();
+        return true;
+      case Qt::Key_I:
+        if (mainAction) mainAction(QStringLiteral("INIF"));
+        return true;
+      case Qt::Key_N:
+        if (mainAction) mainAction(QStringLiteral("INIFNew"));
+        showState();
         return true;
       default: break;
     }

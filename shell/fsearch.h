@@ -49,6 +49,10 @@ class FSrch : public QDialog {
   std::function<void()> acted;
   // Shows a message box; replaceable for tests.
   std::function<void(const QString& title, const QString& text)> messageBox;
+  // Runs a menu entry of the main window by its name (the settings keys).
+  std::function<void(const QString& name)> mainAction;
+  // Minimises the main window (its icon state).
+  std::function<void()> iconState;
 
   // Ctrl+F and Ctrl+H.
   void openSearch();

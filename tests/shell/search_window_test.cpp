@@ -420,3 +420,24 @@ TEST(EditorAids, LineBreakingAndColumnMovePrompts) {
   EXPECT_EQ(t.label(Lbl2), QStringLiteral("Column Move End"));
   EXPECT_EQ(t.w.aids().CVSFldMvVS, QStringLiteral("2,1"));
 }
+
+TEST(SearchWindow, ControlKeysReachTheSettingsAndTheIconState) {
+  Window t;
+  t.key(t.w.TFX(), Qt::Key_F, Qt::ControlModifier);
+  t.activateSearch();
+  t.typeSearch(QStringLiteral("abc"));
+  // Ctrl+I edits the settings file: without one the window says so.
+  t.key(t.search().CmbFnd, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(t.label(Lbl2), QStringLiteral("None NKV.INI"));
+  // Ctrl+N reads the settings again: the changed unit goes back.
+  t.w.bench().working.CrsMv = QStringLiteral("R");
+  t.key(t.search().CmbFnd, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(t.w.bench().working.CrsMv, QStringLiteral("J"));
+  EXPECT_EQ(t.search().LCrMv->text(), QStringLiteral("ChrctrNm"));
+  EXPECT_EQ(t.search().CmbFnd->currentText(), QStringLiteral("abc"));
+  // Ctrl+F9: the window goes, the main window takes its icon state.
+  t.key(t.search().CmbFnd, Qt::Key_F9, Qt::ControlModifier);
+  EXPECT_FALSE(t.search().isVisible());
+  EXPECT_EQ(t.w.bench().working.WndSt, 1);
+  EXPECT_TRUE(t.w.isMinimized());
+}
