@@ -142,8 +142,7 @@ bool CursorAids::calcTextKey(QKeyEvent* key) {
   if (mods == Qt::ControlModifier && (k == Qt::Key_B || k == Qt::Key_E || k == Qt::Key_K)) {
     const TextSearch& s = search_.state;
     const qsizetype to = k == Qt::Key_B ? s.BackFChN : k == Qt::Key_E ? s.SrRrArLmtChN : s.ChNCrPt;
-    text_.characterMove(static_cast<double>(to));
-    refresh();
+    search_.InptCrMvJPg(static_cast<double>(to));
     return true;
   }
   if (search_.calcTextKey(key)) return true;
@@ -212,9 +211,13 @@ void CursorAids::returnTo(int n) {
     case UnitKind::Character: {
       const qsizetype len = text_.wholeText().size();
       text_.setWholeCursor(static_cast<int>(std::clamp<qsizetype>(v, 1, std::max<qsizetype>(len, 1)) - 1));
+      search_.caretLineToTop();
       break;
     }
-    case UnitKind::Row: text_.rowMove(std::max(v, 1)); break;
+    case UnitKind::Row:
+      text_.rowMove(std::max(v, 1));
+      search_.caretLineToTop();
+      break;
     case UnitKind::Column: {
       // The column on the row that holds the caret; the caret keeps its row.
       QTextCursor c = tfx_.textCursor();
@@ -246,20 +249,14 @@ PromptMode promptMode(const char* name, int width, const char* instruction, cons
 void CursorAids::openCharacterMove() {
   PromptMode m = promptMode("CrMvJ", 1550, "CursorMove[ ChrctrNmbr ]  -->  1~X, Enter Key",
                             "CursorMovement [ChrctrNumber]  -->  1~X, EnterKey");
-  m.enter = [this](const QString&, double x) {
-    text_.characterMove(x);
-    refresh();
-  };
+  m.enter = [this](const QString&, double x) { search_.InptCrMvJPg(x); };
   if (text_.prompt) text_.prompt(std::move(m), QString());
 }
 
 void CursorAids::openRowMove() {
   PromptMode m = promptMode("CrMvG", 1150, "CursorMove[ RowNmbr ]   -->  1~X , EnterKey",
                             "CursorMovement [LineNumber]  -->  1~X, EnterKey");
-  m.enter = [this](const QString&, double x) {
-    text_.rowMove(x);
-    refresh();
-  };
+  m.enter = [this](const QString&, double x) { search_.InptCrMvLPg(x); };
   // Up and Down step the number by ten; nothing moves until Enter. A text
   // that is no number counts as 0.
   m.key = [](QLineEdit& box, QKeyEvent* key) {
@@ -354,7 +351,7 @@ void CursorAids::CmprsnTr() {
     }
     bench_.picture.clear();
     const RowComparison::Step s = comparison.step();
-    if (s.differs) text_.rowMove(s.row);
+    if (s.differs) search_.InptCrMvLPg(s.row);
     e.labels.set(Lbl3, QString());
     bench_.data.setShown(false);
     printLines(s.lines);
@@ -366,7 +363,7 @@ void CursorAids::CmprsnNext() {
   if (!comparison.CmprsnSw) return CmprsnTr();
   menuAction([this] {
     const RowComparison::Step s = comparison.step();
-    if (s.differs) text_.rowMove(s.row);
+    if (s.differs) search_.InptCrMvLPg(s.row);
     bench_.engine.labels.set(Lbl3, QString());
     bench_.data.setShown(false);
     printLines(s.lines);
@@ -487,9 +484,7 @@ void CursorAids::addMenu(QMenu* edit) {
   };
   item("Characters Search (&F)", "FndCh", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { search_.openSearch(); });
   item("Replace (&H)", "Rplc", QKeySequence(Qt::CTRL | Qt::Key_H), [this] { search_.openReplace(); });
-  item("Next Search (&3)                        F3", "NxtSrch", QKeySequence(Qt::Key_F3), [this] {
-    if (search_.FSrchEnbl && search_.FndChPg()) search_.hide();
-  });
+  item("Next Search (&3)                        F3", "NxtSrch", QKeySequence(Qt::Key_F3), [this] { search_.repeatStep(); });
   item("CursorPosition CharactersReplace (&4)   F4", "CrPtRplc", QKeySequence(Qt::Key_F4), [this] {
     if (search_.state.RplcON == ReplaceMode::On) search_.RplcTr();
   });

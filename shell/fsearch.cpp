@@ -1,5 +1,7 @@
 #include "shell/fsearch.h"
 
+#include "base/numtext.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextCursor>
 
 namespace zepta {
@@ -190,6 +193,7 @@ void FSrch::setReplaceMode(bool on) {
     syncing_ = false;
     remember(CmbFnd, state.searches, atCaret);
     state.FndCnt = 0;
+    state.CrPtSrTr = MoveInput::None;
     bench_.engine.labels.set(zepta::Lbl4, QString());
     show();
     raise();
@@ -278,7 +282,9 @@ void FSrch::showEvent(QShowEvent* event) {
 
 bool FSrch::FndChPg(const QString* handed) {
   if (FndChTrSw) return false;
-  const QString entered = handed ? *handed : CmbFnd->currentText();
+  const bool move = state.CrPtSrTr != MoveInput::None;
+  QString entered = handed ? *handed : CmbFnd->currentText();
+  if (move && isHidden()) entered = NumText(state.lastMove());
   if (!SrchLblShwSw) labelsOn();
   if (entered.isEmpty()) {
     CmbFnd->setFocus();
@@ -289,6 +295,11 @@ bool FSrch::FndChPg(const QString* handed) {
   const QString whole = foldedWhole();
   if (whole.isEmpty()) {
     message(QStringLiteral("TextBox   None Character"));
+    done();
+    return true;
+  }
+  if (move) {
+    CrPtSrch(LeadingNumber(entered));
     done();
     return true;
   }
@@ -308,11 +319,44 @@ bool FSrch::FndChPg(const QString* handed) {
   if (step.wrapped || !step.hit) labels.set(Lbl3, step.summary);
   message(step.position);
   text_.setWholeCursor(step.hit ? static_cast<int>(step.hit - 1) : caret);
+  if (step.hit && !SrchF3) caretLineToTop();
   showState();
   if (cursorRefresh) cursorRefresh();
   FndChTrSw = false;
   done();
   return true;
+}
+
+void FSrch::repeatStep() {
+  SrchF3 = true;
+  const bool ran = FSrchEnbl && FndChPg();
+  SrchF3 = false;
+  if (ran) hide();
+}
+
+void FSrch::InptCrMvJPg(double asked) {
+  state.CrPtSrTr = MoveInput::Character;
+  CrPtSrch(asked);
+}
+
+void FSrch::InptCrMvLPg(double asked) {
+  state.CrPtSrTr = MoveInput::Row;
+  CrPtSrch(asked);
+}
+
+// The move of the kind noted last; a number of 0 or below moves to 1.
+void FSrch::CrPtSrch(double asked) {
+  if (!(asked > 0)) asked = 1;
+  state.noteMove(asked);
+  if (state.CrPtSrTr == MoveInput::Row) text_.rowMove(asked);
+  else text_.characterMove(asked);
+  caretLineToTop();
+  if (cursorRefresh) cursorRefresh();
+}
+
+void FSrch::caretLineToTop() {
+  // Without line wrapping the box scrolls by whole lines, one a block.
+  tfx_.verticalScrollBar()->setValue(tfx_.textCursor().blockNumber());
 }
 
 void FSrch::countHits() {
@@ -398,7 +442,7 @@ bool FSrch::calcTextKey(QKeyEvent* key) {
   const int k = key->key();
   const qsizetype len = wholeLen();
   if (k == Qt::Key_F3 && mods == Qt::NoModifier) {
-    if (FSrchEnbl && FndChPg()) hide();
+    repeatStep();
   } else if (k == Qt::Key_F4 && mods == Qt::NoModifier) {
     if (state.RplcON == ReplaceMode::On) RplcTr();
   } else if (k == Qt::Key_F3 && mods == Qt::ShiftModifier) {

@@ -58,7 +58,19 @@ class FSrch : public QDialog {
   void openSearch();
   void openReplace();
   // One search step (F3, Enter, the button); false when it did not run.
+  // After a cursor move the step is the next such move, with the number in
+  // the search box, or the last number when the window is hidden.
   bool FndChPg(const QString* handed = nullptr);
+  // F3 in the calculation text box: a step that keeps the box's view
+  // where it can; the window hides when the step ran.
+  void repeatStep();
+  // Moves to a character or row number (the move prompts, Ctrl+B/E/K, the
+  // row comparison); the next step of the window is a move of that kind.
+  void InptCrMvJPg(double asked);
+  void InptCrMvLPg(double asked);
+  // Scrolls the calculation text box so that the caret's line is its top
+  // line, as far as the box scrolls.
+  void caretLineToTop();
   // F5: the hits of the area.
   void countHits();
   // F4: the hit at the caret replaced.
@@ -91,6 +103,7 @@ class FSrch : public QDialog {
   bool comboKey(QComboBox* box, QKeyEvent* key);
   bool labelClick(QObject* watched, QMouseEvent* mouse);
   void remember(QComboBox* box, SearchHistory& history, const QString& text);
+  void CrPtSrch(double asked);
   void fillList(QComboBox* box, const SearchHistory& history);
   // The folded whole text; the rear limit follows its length unless fixed.
   QString foldedWhole();
@@ -107,6 +120,7 @@ class FSrch : public QDialog {
   QLabel* mainLbl8_ = nullptr;
   QLabel* mainLbl9_ = nullptr;
   bool FndChTrSw = false;   // a step is running
+  bool SrchF3 = false;      // the step is a repeat by F3: the view stays
   bool syncing_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -440,4 +441,68 @@ TEST(SearchWindow, ControlKeysReachTheSettingsAndTheIconState) {
   EXPECT_FALSE(t.search().isVisible());
   EXPECT_EQ(t.w.bench().working.WndSt, 1);
   EXPECT_TRUE(t.w.isMinimized());
+}
+
+TEST(SearchWindow, TakesTheNumberOfTheLastCursorMove) {
+  Window t;
+  const QString text = rows(60);
+  t.setText(text);
+  t.key(t.w.TFX(), Qt::Key_F, Qt::ControlModifier);
+  t.activate();
+  // A character move by the prompt: the window's next step is such a move.
+  t.key(t.w.TFX(), Qt::Key_J, Qt::AltModifier);
+  PromptBox* box = t.w.TInput();
+  ASSERT_EQ(box->TInputSw(), QStringLiteral("CrMvJ"));
+  box->setText(QStringLiteral("25"));
+  t.key(box, Qt::Key_Return);
+  EXPECT_EQ(t.w.text().wholeCursor(), 24);
+  t.activateSearch();
+  t.typeSearch(QStringLiteral("101"));
+  t.key(t.search().CmbFnd, Qt::Key_Return);
+  EXPECT_EQ(t.w.text().wholeCursor(), 100);
+  EXPECT_EQ(t.label(Lbl3), QStringLiteral("[ChrctrNumber]  101"));
+  EXPECT_EQ(t.whole(), text);
+
+  // Hidden, the window repeats the last number on F3; a row move the same.
+  t.key(t.search().CmbFnd, Qt::Key_F2);
+  t.activate();
+  t.caret(0);
+  t.key(t.w.TFX(), Qt::Key_F3);
+  EXPECT_EQ(t.w.text().wholeCursor(), 100);
+  t.key(t.w.TFX(), Qt::Key_L, Qt::AltModifier);
+  box->setText(QStringLiteral("41"));
+  t.key(box, Qt::Key_Return);
+  t.activate();
+  t.caret(0);
+  t.key(t.w.TFX(), Qt::Key_F3);
+  EXPECT_EQ(t.w.text().wholeCursor(), text.indexOf(QStringLiteral("row 0040")));
+  EXPECT_EQ(t.label(Lbl3), QStringLiteral("[RowNumber]  41"));
+
+  // Opening the window again makes it search.
+  t.caret(static_cast<int>(text.indexOf(QStringLiteral("row 0007"))));
+  t.key(t.w.TFX(), Qt::Key_F, Qt::ControlModifier);
+  t.typeSearch(QStringLiteral("0012"));
+  t.key(t.search().CmbFnd, Qt::Key_Return);
+  EXPECT_EQ(t.w.text().wholeCursor(), text.indexOf(QStringLiteral("0012")));
+}
+
+TEST(SearchWindow, AHitsLineComesToTheTopUnlessF3RepeatsTheSearch) {
+  Window t;
+  const QString text = rows(80);
+  t.setText(text);
+  QScrollBar* bar = t.w.TFX()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 45);
+  t.key(t.w.TFX(), Qt::Key_F, Qt::ControlModifier);
+  t.typeSearch(QStringLiteral("row 004"));
+  t.key(t.search().CmbFnd, Qt::Key_Return);
+  EXPECT_EQ(t.w.text().wholeCursor(), text.indexOf(QStringLiteral("row 0040")));
+  EXPECT_EQ(bar->value(), 40);
+  // F3 in the box: the next hit, row 41, is in view already; the view stays.
+  t.activate();
+  t.key(t.w.TFX(), Qt::Key_F3);
+  EXPECT_EQ(t.w.text().wholeCursor(), text.indexOf(QStringLiteral("row 0041")));
+  EXPECT_EQ(bar->value(), 40);
+  // A move to a row puts that row at the top too.
+  t.w.search().InptCrMvLPg(12);
+  EXPECT_EQ(bar->value(), 11);
 }
