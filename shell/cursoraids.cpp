@@ -145,6 +145,10 @@ bool CursorAids::calcTextKey(QKeyEvent* key) {
     search_.InptCrMvJPg(static_cast<double>(to));
     return true;
   }
+  if (mods == Qt::ControlModifier && k == Qt::Key_A) {
+    backToExchangeCaret();
+    return true;
+  }
   if (search_.calcTextKey(key)) return true;
   if (InsrtKy == 1 && !(mods & (Qt::ControlModifier | Qt::AltModifier)) && isPrintable(key->text())) {
     // The typed character takes the place of the next one; at the end of
@@ -162,6 +166,16 @@ bool CursorAids::windowKey(QKeyEvent* key) {
   if (modifiersOf(key) != Qt::AltModifier || key->key() != Qt::Key_C) return false;
   cycleUnit();
   return true;
+}
+
+// Ctrl+A: where the caret stood in the text now shown when it was last
+// exchanged out.
+void CursorAids::backToExchangeCaret() {
+  const qsizetype len = text_.wholeText().size();
+  const qsizetype to = std::clamp<qsizetype>(text_.exchangeCarets.previous, 1, std::max<qsizetype>(len, 1));
+  text_.setWholeCursor(static_cast<int>(to - 1));
+  search_.caretLineToTop();
+  refresh();
 }
 
 void CursorAids::toggleOverwrite() {

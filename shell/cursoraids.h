@@ -52,6 +52,7 @@ class CursorAids : public QObject {
   // Keys of the main window anywhere (Alt+J, Alt+L, Alt+A, Alt+C, Alt+N).
   bool windowKey(QKeyEvent* key);
 
+  void backToExchangeCaret();   // Ctrl+A
   void record(int n);     // Alt+n
   void returnTo(int n);   // Ctrl+n
   void cycleUnit();       // Alt+C, a click on LCrMv

@@ -506,3 +506,29 @@ TEST(SearchWindow, AHitsLineComesToTheTopUnlessF3RepeatsTheSearch) {
   t.w.search().InptCrMvLPg(12);
   EXPECT_EQ(bar->value(), 11);
 }
+
+TEST(EditorAids, CtrlAReturnsToTheCaretOfTheTextExchangedOut) {
+  Window t;
+  const QString calc = rows(300);   // paged
+  t.setText(calc);
+  // No exchange yet: the start of the text.
+  t.caret(30);
+  t.key(t.w.TFX(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(t.w.text().wholeCursor(), 0);
+  EXPECT_FALSE(t.w.TFX()->textCursor().hasSelection());
+
+  t.w.bench().data.setDataText(QStringLiteral("data\r\nrows"));
+  const int onPage2 = static_cast<int>(calc.indexOf(QStringLiteral("row 0150")));
+  t.caret(onPage2);
+  ASSERT_EQ(t.w.text().model.PageNo, 2);
+  t.key(t.w.TFX(), Qt::Key_X, Qt::AltModifier);
+  EXPECT_EQ(t.whole(), QStringLiteral("data\r\nrows"));
+  t.caret(3);
+  t.key(t.w.TFX(), Qt::Key_X, Qt::AltModifier);
+  ASSERT_EQ(t.whole(), calc);
+  t.caret(0);
+  t.key(t.w.TFX(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(t.w.text().wholeCursor(), onPage2);
+  EXPECT_EQ(t.w.text().model.PageNo, 2);
+  EXPECT_TRUE(t.label(Lbl1).startsWith(QStringLiteral("%1[Chrctr]  151[Row]").arg(onPage2 + 1)));
+}
