@@ -134,6 +134,8 @@ FMain::FMain(const QString& settingsPath) {
   aids_ = new CursorAids(*bench_, *text_, *TFX_, *search_, labels_[Lbl1], labels_[Lbl2], labels_[Lbl5]);
   aids_->setParent(this);
   aids_->acted = [this] { refresh(); };
+  aids_->layOutWindow = [this](int state) { setWindowSize(state); };
+  aids_->watchDataBox(*BxTxD_);
   search_->mainAction = [this](const QString& name) {
     if (auto* a = findChild<QAction*>(name)) a->trigger();
   };

@@ -532,3 +532,88 @@ TEST(EditorAids, CtrlAReturnsToTheCaretOfTheTextExchangedOut) {
   EXPECT_EQ(t.w.text().model.PageNo, 2);
   EXPECT_TRUE(t.label(Lbl1).startsWith(QStringLiteral("%1[Chrctr]  151[Row]").arg(onPage2 + 1)));
 }
+
+TEST(EditorAids, AltClickAndMiddleButtonOnTheTextBoxes) {
+  Window t;
+  QString text = rows(80);
+  text.prepend(QString(300, QLatin1Char('w')) + QStringLiteral("\r\n"));
+  t.setText(text);
+  t.w.search().labelsOn();
+  t.key(t.w.TFX(), Qt::Key_Insert);
+  QWidget* view = t.w.TFX()->viewport();
+
+  // Alt+click: the mode labels in one box, each followed by two blanks.
+  QTest::mouseClick(view, Qt::LeftButton, Qt::AltModifier, QPoint(20, 20));
+  const QString expected = QStringLiteral("Ovrwrt  1  All Area  Distinct Chrctr    ChrctrNm        ") + t.label(LPgMssg);
+  EXPECT_EQ(t.boxes, QStringList{expected});
+  EXPECT_EQ(t.w.aids().LblMssgBx, expected);
+
+  // The middle button: five lines a move, by the direction of the move;
+  // it pastes nothing.
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+  QApplication::clipboard()->setText(QStringLiteral("pasted"), QClipboard::Selection);
+  auto middle = [](QWidget* to, QEvent::Type type, QPoint at) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::MiddleButton;
+    QMouseEvent e(type, QPointF(at), to->mapToGlobal(QPointF(at)), button, Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+  };
+  QScrollBar* bar = t.w.TFX()->verticalScrollBar();
+  bar->setValue(10);
+  middle(view, QEvent::MouseButtonPress, QPoint(30, 50));
+  const struct {
+    int y, value;
+  } moves[] = {{50, 10}, {60, 15}, {60, 15}, {70, 20}, {40, 15}};
+  for (const auto& m : moves) {
+    middle(view, QEvent::MouseMove, QPoint(30, m.y));
+    EXPECT_EQ(bar->value(), m.value) << m.y;
+  }
+  middle(view, QEvent::MouseButtonRelease, QPoint(30, 40));
+  EXPECT_EQ(t.whole(), text);
+
+  // Over the data box it scrolls the calculation text box sideways.
+  t.w.bench().data.setShown(true);
+  t.w.refresh();
+  QWidget* data = t.w.BxTxD()->viewport();
+  QScrollBar* side = t.w.TFX()->horizontalScrollBar();
+  side->setValue(0);
+  const int step = 3 * t.w.TFX()->fontMetrics().averageCharWidth();
+  middle(data, QEvent::MouseButtonPress, QPoint(10, 10));
+  middle(data, QEvent::MouseMove, QPoint(10, 10));
+  middle(data, QEvent::MouseMove, QPoint(40, 10));
+  EXPECT_EQ(side->value(), step);
+  middle(data, QEvent::MouseMove, QPoint(20, 10));
+  EXPECT_EQ(side->value(), 0);
+  EXPECT_EQ(bar->value(), 15);
+}
+
+TEST(EditorAids, ShiftCtrlClicksAdjustTheWindowLayout) {
+  Window t;
+  std::vector<int> laidOut;
+  t.w.aids().layOutWindow = [&laidOut](int state) { laidOut.push_back(state); };
+  Settings& s = t.w.bench().working;
+  PromptBox* box = t.w.TInput();
+
+  // A computed-size state adjusts TPVSA, a maximised one TPMSA; both clamped.
+  s.WndSt = 5;
+  QTest::mouseClick(t.w.label(Lbl1), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+  ASSERT_EQ(box->TInputSw(), QStringLiteral("SzVrTPAj"));
+  EXPECT_EQ(t.label(Lbl2), QStringLiteral("-15 <= TPVSA <= 15"));
+  for (const auto& [typed, value] : {std::pair{"-20", -15.0}, std::pair{"4.5", 4.5}}) {
+    box->setText(QString::fromLatin1(typed));
+    t.key(box, Qt::Key_Return);
+    EXPECT_EQ(s.TPVSA, value) << typed;
+  }
+  s.WndSt = 3;
+  QTest::mouseClick(t.w.label(Lbl1), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+  ASSERT_EQ(box->TInputSw(), QStringLiteral("SzMxTPAj"));
+  box->setText(QStringLiteral("7"));
+  t.key(box, Qt::Key_Return);
+  EXPECT_EQ(s.TPMSA, 7);
+  EXPECT_EQ(laidOut, (std::vector<int>{0, 0, 2}));
+
+  // Shift+Ctrl+click in the text box: the layout of the state as it is.
+  t.setText(QStringLiteral("abc"));
+  QTest::mouseClick(t.w.TFX()->viewport(), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(5, 5));
+  EXPECT_EQ(laidOut.back(), 3);
+  EXPECT_FALSE(t.w.TFX()->textCursor().hasSelection());
+}
