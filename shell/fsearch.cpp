@@ -515,6 +515,11 @@ bool FSrch::comboKey(QComboBox* box, QKeyEvent* key) {
 
 bool FSrch::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) return labelClick(watched, static_cast<QMouseEvent*>(event));
+  if (event->type() == QEvent::Enter && watched == mainLbl6_) {
+    bench_.engine.labels.set(Lbl4, state.searchedHint());
+    done();
+    return false;
+  }
   if (event->type() == QEvent::Enter) {
     // The one-line hint of the part under the mouse.
     if (auto* w = qobject_cast<QWidget*>(watched); w && !w->toolTip().isEmpty()) LMsg2->setText(w->toolTip());

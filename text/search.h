@@ -148,6 +148,8 @@ class TextSearch {
   // replacement at position (Lbl3).
   bool matchesCandidate(QStringView candidate) const;
   QString replaced(const QString& with);
+  // Lbl4 while the mouse is over the base position: the searched text.
+  QString searchedHint() const;
 
  private:
   QString noHitMessage() const;

@@ -126,6 +126,10 @@ TEST(SearchWindow, KeysChangeAreaCaseAndBase) {
   t.key(t.search().CmbFnd, Qt::Key_F3, Qt::ShiftModifier);   // back to distinct
   t.key(t.search().CmbFnd, Qt::Key_F5);
   EXPECT_EQ(t.search().LMssg->text(), QStringLiteral("abc    2 Pieces"));
+  // The mouse over the base position shows what is searched for.
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(t.w.label(Lbl6), &enter);
+  EXPECT_EQ(t.label(Lbl4), QStringLiteral(" Search(3[Chrctr]) abc"));
 
   // Esc cancels: labels off, window hidden.
   t.key(t.search().CmbFnd, Qt::Key_Escape);
