@@ -478,7 +478,14 @@ void CursorAids::clickLbl2(Qt::KeyboardModifiers mods) {
   const QString serialOff = QStringLiteral("RS-232C OFF");
   if (lbl2Step_ == 2 && (L2Cptn.isEmpty() || L2Cptn == serialOff)) lbl2Step_ = 0;
   switch (lbl2Step_) {
-    case 0: e.labels.set(Lbl2, serialOff); break;
+    case 0: {
+      // The serial link's status, brought up to date while it is started.
+      SerialLink& link = bench_.serial;
+      if (link.CmcON == SerialLink::kStarted) link.CmmcEvntShw();
+      else link.status = serialOff;
+      e.labels.set(Lbl2, link.status);
+      break;
+    }
     case 1:
       e.labels.set(Lbl2, text_.TextFileName + QStringLiteral("  TFnSz=") + NumText(s.TFnSz) + QStringLiteral("  TFClr=") +
                              QString::number(s.TFClr, 16).toUpper());

@@ -621,3 +621,28 @@ TEST(EditorAids, ShiftCtrlClicksAdjustTheWindowLayout) {
   EXPECT_EQ(laidOut.back(), 3);
   EXPECT_FALSE(t.w.TFX()->textCursor().hasSelection());
 }
+
+TEST(EditorAids, ClicksOnLbl2CycleSerialStatusFileAndSummary) {
+  Window t;
+  t.w.text().TextFileName = QStringLiteral("/tmp/a.txt");
+  auto click = [&t] {
+    QTest::mouseClick(t.w.label(Lbl2), Qt::LeftButton);
+    return t.label(Lbl2);
+  };
+  // The link is off; then the file, size and colour; without a summary the
+  // cycle starts again.
+  EXPECT_EQ(click(), QStringLiteral("RS-232C OFF"));
+  EXPECT_TRUE(click().startsWith(QStringLiteral("/tmp/a.txt  TFnSz=")));
+  EXPECT_EQ(click(), QStringLiteral("RS-232C OFF"));
+  click();
+  // A started link shows its own status; then the byte-count summary.
+  t.w.bench().serial.CmcON = SerialLink::kStarted;
+  t.w.bench().serial.status = QStringLiteral("Receive Start");
+  t.w.aids().L2Cptn = QStringLiteral("120[B]");
+  EXPECT_EQ(click(), QStringLiteral("120[B]"));
+  EXPECT_EQ(click(), QStringLiteral("Receive Start"));
+  // Alt+click shows the column in a box.
+  QTest::mouseClick(t.w.label(Lbl2), Qt::LeftButton, Qt::AltModifier);
+  EXPECT_EQ(t.boxes, QStringList{"Receive Start"});
+  t.w.bench().serial.CmcON = 0;
+}
