@@ -269,12 +269,37 @@ void FSrch::cancel() {
 
 void FSrch::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  placeOverMain();
+}
+
+void FSrch::placeOverMain() {
   if (QWidget* main = parentWidget()) {
     const QRect g = main->frameGeometry();
     const int labelHeight = LSrRrArLmt->height();
     move(g.x() + (g.width() - frameGeometry().width()) / 2,
          g.bottom() - static_cast<int>(kLabelHeightsAboveBottom * labelHeight) - frameGeometry().height());
   }
+}
+
+bool FSrch::event(QEvent* event) {
+  const bool mainMinimised = parentWidget() && parentWidget()->isMinimized();
+  if (event->type() == QEvent::WindowActivate) activated();
+  else if (event->type() == QEvent::WindowDeactivate && mainMinimised) hide();
+  return QDialog::event(event);
+}
+
+// A minimised main window takes the search window with it. While the window
+// serves as the input of a cursor move its labels stay as they are.
+void FSrch::activated() {
+  if (parentWidget() && parentWidget()->isMinimized()) {
+    hide();
+    return;
+  }
+  placeOverMain();
+  raise();
+  foldedWhole();
+  if (state.CrPtSrTr == MoveInput::None) showState();
+  done();
 }
 
 // ---------------------------------------------------------------------------

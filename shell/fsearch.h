@@ -92,9 +92,14 @@ class FSrch : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void build();
+  // Centred over the main window, its bottom a little above the main window's.
+  void placeOverMain();
+  // Each activation: placed again, the text folded, the labels refreshed.
+  void activated();
   void setReplaceMode(bool on);
   void setArea(SearchArea area);
   void setCase(CaseMode mode);

@@ -154,6 +154,29 @@ TEST(SearchWindow, KeysChangeAreaCaseAndBase) {
   EXPECT_EQ(t.search().LSrRrArLmt->text(), QStringLiteral("15"));   // follows the length again
 }
 
+TEST(SearchWindow, ActivationFollowsTheEditedText) {
+  Window t;
+  t.setText(QStringLiteral("abc"));
+  t.key(t.w.TFX(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(t.search().LSrRrArLmt->text(), QStringLiteral("3"));
+  // Typing in the main window; the window, activated again, shows the
+  // rear limit that follows the text's length.
+  t.activate();
+  QTest::keyClicks(t.w.TFX(), QStringLiteral("12345"));
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&t.search(), &activate);
+  EXPECT_EQ(t.search().LSrRrArLmt->text(), QStringLiteral("8"));
+  // Not while it serves as the input of a cursor move.
+  t.w.search().InptCrMvJPg(2);
+  QTest::keyClicks(t.w.TFX(), QStringLiteral("6"));
+  QApplication::sendEvent(&t.search(), &activate);
+  EXPECT_EQ(t.search().LSrRrArLmt->text(), QStringLiteral("8"));
+  // A minimised main window hides it.
+  t.w.showMinimized();
+  QApplication::sendEvent(&t.search(), &activate);
+  EXPECT_FALSE(t.search().isVisible());
+}
+
 TEST(SearchWindow, NewTextStartsTheSearchAfresh) {
   Window t;
   // F3 before the window was ever opened does nothing.
