@@ -1,12 +1,14 @@
 #include "shell/cursoraids.h"
 
 #include "base/numtext.h"
+#include "shell/windowlayout.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextCursor>
 
 #include <cmath>
@@ -17,6 +19,9 @@ namespace {
 
 constexpr int kRowPromptStep = 10;     // Up and Down in the row prompt
 constexpr int kRowsPerYield = 256;     // a column move lets the window breathe this often
+constexpr int kDragLines = 5;          // lines a middle-button move scrolls the text box
+constexpr int kDragColumns = 3;        // columns a middle-button move over the data box scrolls it
+constexpr double kAdjustLimit = 15;    // the label-height allowances lie within this of 0
 constexpr char16_t kPrintableLow = 32, kPrintableHigh = 126, kUpperLow = 128, kUpperHigh = 254;
 
 const QString kOverwrite = QStringLiteral("Ovrwrt");
@@ -77,6 +82,7 @@ CursorAids::CursorAids(Workbench& bench, TextControl& text, QPlainTextEdit& tfx,
   bold.setBold(true);
   LSrY->setFont(bold);
   for (QLabel* l : {lbl1_, lbl2_, lbl5_, search_.LCrMv}) l->installEventFilter(this);
+  tfx_.viewport()->installEventFilter(this);
   messageBox = [this](const QString& t) { QMessageBox::information(tfx_.window(), QStringLiteral(" "), t); };
   search_.overwriteOn = [this] { return InsrtKy == 1; };
   search_.cursorRefresh = [this] { refresh(); };
@@ -142,8 +148,11 @@ bool CursorAids::calcTextKey(QKeyEvent* key) {
   if (mods == Qt::ControlModifier && (k == Qt::Key_B || k == Qt::Key_E || k == Qt::Key_K)) {
     const TextSearch& s = search_.state;
     const qsizetype to = k == Qt::Key_B ? s.BackFChN : k == Qt::Key_E ? s.SrRrArLmtChN : s.ChNCrPt;
-    text_.characterMove(static_cast<double>(to));
-    refresh();
+    search_.InptCrMvJPg(static_cast<double>(to));
+    return true;
+  }
+  if (mods == Qt::ControlModifier && k == Qt::Key_A) {
+    backToExchangeCaret();
     return true;
   }
   if (search_.calcTextKey(key)) return true;
@@ -163,6 +172,16 @@ bool CursorAids::windowKey(QKeyEvent* key) {
   if (modifiersOf(key) != Qt::AltModifier || key->key() != Qt::Key_C) return false;
   cycleUnit();
   return true;
+}
+
+// Ctrl+A: where the caret stood in the text now shown when it was last
+// exchanged out.
+void CursorAids::backToExchangeCaret() {
+  const qsizetype len = text_.wholeText().size();
+  const qsizetype to = std::clamp<qsizetype>(text_.exchangeCarets.previous, 1, std::max<qsizetype>(len, 1));
+  text_.setWholeCursor(static_cast<int>(to - 1));
+  search_.caretLineToTop();
+  refresh();
 }
 
 void CursorAids::toggleOverwrite() {
@@ -212,9 +231,13 @@ void CursorAids::returnTo(int n) {
     case UnitKind::Character: {
       const qsizetype len = text_.wholeText().size();
       text_.setWholeCursor(static_cast<int>(std::clamp<qsizetype>(v, 1, std::max<qsizetype>(len, 1)) - 1));
+      search_.caretLineToTop();
       break;
     }
-    case UnitKind::Row: text_.rowMove(std::max(v, 1)); break;
+    case UnitKind::Row:
+      text_.rowMove(std::max(v, 1));
+      search_.caretLineToTop();
+      break;
     case UnitKind::Column: {
       // The column on the row that holds the caret; the caret keeps its row.
       QTextCursor c = tfx_.textCursor();
@@ -246,20 +269,14 @@ PromptMode promptMode(const char* name, int width, const char* instruction, cons
 void CursorAids::openCharacterMove() {
   PromptMode m = promptMode("CrMvJ", 1550, "CursorMove[ ChrctrNmbr ]  -->  1~X, Enter Key",
                             "CursorMovement [ChrctrNumber]  -->  1~X, EnterKey");
-  m.enter = [this](const QString&, double x) {
-    text_.characterMove(x);
-    refresh();
-  };
+  m.enter = [this](const QString&, double x) { search_.InptCrMvJPg(x); };
   if (text_.prompt) text_.prompt(std::move(m), QString());
 }
 
 void CursorAids::openRowMove() {
   PromptMode m = promptMode("CrMvG", 1150, "CursorMove[ RowNmbr ]   -->  1~X , EnterKey",
                             "CursorMovement [LineNumber]  -->  1~X, EnterKey");
-  m.enter = [this](const QString&, double x) {
-    text_.rowMove(x);
-    refresh();
-  };
+  m.enter = [this](const QString&, double x) { search_.InptCrMvLPg(x); };
   // Up and Down step the number by ten; nothing moves until Enter. A text
   // that is no number counts as 0.
   m.key = [](QLineEdit& box, QKeyEvent* key) {
@@ -315,6 +332,20 @@ void CursorAids::openRecordPrompt() {
   if (text_.prompt) text_.prompt(std::move(m), QStringLiteral("1"));
 }
 
+// The label-height allowance of the window's state: TPVSA for the states of
+// a computed size, TPMSA for the maximised ones.
+void CursorAids::openSizeAdjust() {
+  const bool maximised = IsMaximised(static_cast<WindowState>(std::clamp(bench_.working.WndSt, 0, kWindowStates - 1)));
+  const char* hint = maximised ? "-15 <= TPMSA <= 15" : "-15 <= TPVSA <= 15";
+  PromptMode m = promptMode(maximised ? "SzMxTPAj" : "SzVrTPAj", 750, hint, hint);
+  m.enter = [this, maximised](const QString& text, double) {
+    const double v = std::clamp(LeadingNumber(text), -kAdjustLimit, kAdjustLimit);
+    (maximised ? bench_.working.TPMSA : bench_.working.TPVSA) = v;
+    if (layOutWindow) layOutWindow(static_cast<int>(maximised ? WindowState::Maximum : WindowState::Standard));
+  };
+  if (text_.prompt) text_.prompt(std::move(m), QString());
+}
+
 void CursorAids::openColumnMove() {
   Engine& e = bench_.engine;
   if (!e.BeginMenuAction(false)) return done();
@@ -354,7 +385,7 @@ void CursorAids::CmprsnTr() {
     }
     bench_.picture.clear();
     const RowComparison::Step s = comparison.step();
-    if (s.differs) text_.rowMove(s.row);
+    if (s.differs) search_.InptCrMvLPg(s.row);
     e.labels.set(Lbl3, QString());
     bench_.data.setShown(false);
     printLines(s.lines);
@@ -366,7 +397,7 @@ void CursorAids::CmprsnNext() {
   if (!comparison.CmprsnSw) return CmprsnTr();
   menuAction([this] {
     const RowComparison::Step s = comparison.step();
-    if (s.differs) text_.rowMove(s.row);
+    if (s.differs) search_.InptCrMvLPg(s.row);
     bench_.engine.labels.set(Lbl3, QString());
     bench_.data.setShown(false);
     printLines(s.lines);
@@ -417,8 +448,9 @@ void CursorAids::CVSFldMvTr(const QString& pair) {
 
 void CursorAids::clickLbl1(Qt::KeyboardModifiers mods) {
   Engine& e = bench_.engine;
-  if (mods == (Qt::ShiftModifier | Qt::ControlModifier)) return;
-  if (mods & Qt::ControlModifier) {
+  if (mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
+    openSizeAdjust();
+  } else if (mods & Qt::ControlModifier) {
     e.run.TFXChng = 0;
     lbl1ShowsCursor_ = true;
     refresh();
@@ -446,7 +478,14 @@ void CursorAids::clickLbl2(Qt::KeyboardModifiers mods) {
   const QString serialOff = QStringLiteral("RS-232C OFF");
   if (lbl2Step_ == 2 && (L2Cptn.isEmpty() || L2Cptn == serialOff)) lbl2Step_ = 0;
   switch (lbl2Step_) {
-    case 0: e.labels.set(Lbl2, serialOff); break;
+    case 0: {
+      // The serial link's status, brought up to date while it is started.
+      SerialLink& link = bench_.serial;
+      if (link.CmcON == SerialLink::kStarted) link.CmmcEvntShw();
+      else link.status = serialOff;
+      e.labels.set(Lbl2, link.status);
+      break;
+    }
     case 1:
       e.labels.set(Lbl2, text_.TextFileName + QStringLiteral("  TFnSz=") + NumText(s.TFnSz) + QStringLiteral("  TFClr=") +
                              QString::number(s.TFClr, 16).toUpper());
@@ -457,7 +496,79 @@ void CursorAids::clickLbl2(Qt::KeyboardModifiers mods) {
   done();
 }
 
+// ---------------------------------------------------------------------------
+// The mouse over the text boxes
+
+void CursorAids::watchDataBox(QPlainTextEdit& box) {
+  dataViewport_ = box.viewport();
+  dataViewport_->installEventFilter(this);
+}
+
+bool CursorAids::boxMouse(QObject* watched, QEvent* event) {
+  const bool calcText = watched == tfx_.viewport();
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+      type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
+    return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (type == QEvent::MouseMove) {
+    if (!(mouse->buttons() & Qt::MiddleButton)) return false;
+    middleDrag(calcText, mouse->position().toPoint());
+    return true;
+  }
+  if (mouse->button() == Qt::MiddleButton) {
+    // The middle button scrolls; it pastes nothing into the boxes.
+    if (type == QEvent::MouseButtonPress) {
+      dragY_.reset();
+      dragX_.reset();
+    }
+    return true;
+  }
+  const Qt::KeyboardModifiers mods = mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  return calcText && type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && calcTextClick(mods);
+}
+
+// Alt+click shows the search and mode labels in one box; Shift+Ctrl+click
+// lays the window out again in its state. Other clicks place the caret.
+bool CursorAids::calcTextClick(Qt::KeyboardModifiers mods) {
+  Engine& e = bench_.engine;
+  if (mods & Qt::AltModifier) {
+    LblMssgBx.clear();
+    for (Label l : {Lbl5, Lbl6, Lbl7, Lbl8, Lbl9}) LblMssgBx += e.labels[l] + QStringLiteral("  ");
+    LblMssgBx += search_.LCrMv->text() + QStringLiteral("  ");
+    for (Label l : {Lbl12, Lbl11, Lbl10}) LblMssgBx += e.labels[l] + QStringLiteral("  ");
+    LblMssgBx += e.labels[LPgMssg];
+    messageBox(LblMssgBx);
+    return true;
+  }
+  if (mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
+    if (layOutWindow) layOutWindow(bench_.working.WndSt);
+    done();
+    return true;
+  }
+  return false;
+}
+
+// Each move with the middle button held scrolls by a step in the direction
+// the pointer went since the last such move: over the calculation text box
+// up or down, over the data box the calculation text box sideways.
+void CursorAids::middleDrag(bool calcText, QPoint at) {
+  std::optional<int>& last = calcText ? dragY_ : dragX_;
+  const int now = calcText ? at.y() : at.x();
+  const int direction = last ? (now > *last) - (now < *last) : 0;
+  last = now;
+  if (direction == 0) return;
+  if (calcText) {
+    QScrollBar* bar = tfx_.verticalScrollBar();
+    bar->setValue(bar->value() + direction * kDragLines);
+  } else {
+    QScrollBar* bar = tfx_.horizontalScrollBar();
+    bar->setValue(bar->value() + direction * kDragColumns * tfx_.fontMetrics().averageCharWidth());
+  }
+}
+
 bool CursorAids::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tfx_.viewport() || (dataViewport_ && watched == dataViewport_)) return boxMouse(watched, event);
   if (event->type() != QEvent::MouseButtonPress) return QObject::eventFilter(watched, event);
   auto* mouse = static_cast<QMouseEvent*>(event);
   if (mouse->button() != Qt::LeftButton) return false;
@@ -487,9 +598,7 @@ void CursorAids::addMenu(QMenu* edit) {
   };
   item("Characters Search (&F)", "FndCh", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { search_.openSearch(); });
   item("Replace (&H)", "Rplc", QKeySequence(Qt::CTRL | Qt::Key_H), [this] { search_.openReplace(); });
-  item("Next Search (&3)                        F3", "NxtSrch", QKeySequence(Qt::Key_F3), [this] {
-    if (search_.FSrchEnbl && search_.FndChPg()) search_.hide();
-  });
+  item("Next Search (&3)                        F3", "NxtSrch", QKeySequence(Qt::Key_F3), [this] { search_.repeatStep(); });
   item("CursorPosition CharactersReplace (&4)   F4", "CrPtRplc", QKeySequence(Qt::Key_F4), [this] {
     if (search_.state.RplcON == ReplaceMode::On) search_.RplcTr();
   });

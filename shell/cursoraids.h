@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 class QKeyEvent;
@@ -44,6 +45,13 @@ class CursorAids : public QObject {
   std::function<void(const QString& text)> messageBox;
   // Called after every action, so that the window shows its labels.
   std::function<void()> acted;
+  // Lays the main window out again in a window state.
+  std::function<void(int state)> layOutWindow;
+  QString LblMssgBx;   // the text of the last label summary (Alt+click in the box)
+
+  // The data text box, over which the middle button scrolls the calculation
+  // text box sideways.
+  void watchDataBox(QPlainTextEdit& box);
 
   // The cursor refresh: position, row, column, Lbl1 and the markers.
   void refresh();
@@ -52,6 +60,7 @@ class CursorAids : public QObject {
   // Keys of the main window anywhere (Alt+J, Alt+L, Alt+A, Alt+C, Alt+N).
   bool windowKey(QKeyEvent* key);
 
+  void backToExchangeCaret();   // Ctrl+A
   void record(int n);     // Alt+n
   void returnTo(int n);   // Ctrl+n
   void cycleUnit();       // Alt+C, a click on LCrMv
@@ -63,6 +72,7 @@ class CursorAids : public QObject {
   void openLineBreaking();
   void openRecordPrompt();
   void openColumnMove();
+  void openSizeAdjust();   // Shift+Ctrl+click on Lbl1
 
   void CmprsnTr();        // start a comparison
   void CmprsnNext();      // its next step, or a new start
@@ -79,6 +89,9 @@ class CursorAids : public QObject {
   void placeMarkers();
   void clickLbl1(Qt::KeyboardModifiers mods);
   void clickLbl2(Qt::KeyboardModifiers mods);
+  bool boxMouse(QObject* watched, QEvent* event);
+  bool calcTextClick(Qt::KeyboardModifiers mods);
+  void middleDrag(bool calcText, QPoint at);
   // Runs f as a menu action: refused while a program runs, ignored while busy.
   bool menuAction(const std::function<void()>& f);
   void printLines(const QStringList& lines);
@@ -97,6 +110,9 @@ class CursorAids : public QObject {
   bool lbl1ShowsCursor_ = true;
   int lbl2Step_ = 0;
   bool refreshing_ = false;
+  QWidget* dataViewport_ = nullptr;
+  // The pointer at the last middle-button move over each box.
+  std::optional<int> dragY_, dragX_;
 };
 
 }  // namespace zepta

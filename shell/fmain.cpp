@@ -1,6 +1,7 @@
 #include "shell/fmain.h"
 
 #include "shell/fprint.h"
+#include "shell/windowlayout.h"
 
 #include "base/codepage.h"
 #include "base/numtext.h"
@@ -133,6 +134,12 @@ FMain::FMain(const QString& settingsPath) {
   aids_ = new CursorAids(*bench_, *text_, *TFX_, *search_, labels_[Lbl1], labels_[Lbl2], labels_[Lbl5]);
   aids_->setParent(this);
   aids_->acted = [this] { refresh(); };
+  aids_->layOutWindow = [this](int state) { setWindowSize(state); };
+  aids_->watchDataBox(*BxTxD_);
+  search_->mainAction = [this](const QString& name) {
+    if (auto* a = findChild<QAction*>(name)) a->trigger();
+  };
+  search_->iconState = [this] { setWindowSize(static_cast<int>(WindowState::Icon)); };
 
   applyLabelMetrics();
   buildMenus();

@@ -1,5 +1,7 @@
 #include "shell/fsearch.h"
 
+#include "base/numtext.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextCursor>
 
 namespace zepta {
@@ -190,6 +193,7 @@ void FSrch::setReplaceMode(bool on) {
     syncing_ = false;
     remember(CmbFnd, state.searches, atCaret);
     state.FndCnt = 0;
+    state.CrPtSrTr = MoveInput::None;
     bench_.engine.labels.set(zepta::Lbl4, QString());
     show();
     raise();
@@ -265,6 +269,10 @@ void FSrch::cancel() {
 
 void FSrch::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  placeOverMain();
+}
+
+void FSrch::placeOverMain() {
   if (QWidget* main = parentWidget()) {
     const QRect g = main->frameGeometry();
     const int labelHeight = LSrRrArLmt->height();
@@ -273,12 +281,35 @@ void FSrch::showEvent(QShowEvent* event) {
   }
 }
 
+bool FSrch::event(QEvent* event) {
+  const bool mainMinimised = parentWidget() && parentWidget()->isMinimized();
+  if (event->type() == QEvent::WindowActivate) activated();
+  else if (event->type() == QEvent::WindowDeactivate && mainMinimised) hide();
+  return QDialog::event(event);
+}
+
+// A minimised main window takes the search window with it. While the window
+// serves as the input of a cursor move its labels stay as they are.
+void FSrch::activated() {
+  if (parentWidget() && parentWidget()->isMinimized()) {
+    hide();
+    return;
+  }
+  placeOverMain();
+  raise();
+  foldedWhole();
+  if (state.CrPtSrTr == MoveInput::None) showState();
+  done();
+}
+
 // ---------------------------------------------------------------------------
 // Searching and replacing
 
 bool FSrch::FndChPg(const QString* handed) {
   if (FndChTrSw) return false;
-  const QString entered = handed ? *handed : CmbFnd->currentText();
+  const bool move = state.CrPtSrTr != MoveInput::None;
+  QString entered = handed ? *handed : CmbFnd->currentText();
+  if (move && isHidden()) entered = NumText(state.lastMove());
   if (!SrchLblShwSw) labelsOn();
   if (entered.isEmpty()) {
     CmbFnd->setFocus();
@@ -289,6 +320,11 @@ bool FSrch::FndChPg(const QString* handed) {
   const QString whole = foldedWhole();
   if (whole.isEmpty()) {
     message(QStringLiteral("TextBox   None Character"));
+    done();
+    return true;
+  }
+  if (move) {
+    CrPtSrch(LeadingNumber(entered));
     done();
     return true;
   }
@@ -308,11 +344,44 @@ bool FSrch::FndChPg(const QString* handed) {
   if (step.wrapped || !step.hit) labels.set(Lbl3, step.summary);
   message(step.position);
   text_.setWholeCursor(step.hit ? static_cast<int>(step.hit - 1) : caret);
+  if (step.hit && !SrchF3) caretLineToTop();
   showState();
   if (cursorRefresh) cursorRefresh();
   FndChTrSw = false;
   done();
   return true;
+}
+
+void FSrch::repeatStep() {
+  SrchF3 = true;
+  const bool ran = FSrchEnbl && FndChPg();
+  SrchF3 = false;
+  if (ran) hide();
+}
+
+void FSrch::InptCrMvJPg(double asked) {
+  state.CrPtSrTr = MoveInput::Character;
+  CrPtSrch(asked);
+}
+
+void FSrch::InptCrMvLPg(double asked) {
+  state.CrPtSrTr = MoveInput::Row;
+  CrPtSrch(asked);
+}
+
+// The move of the kind noted last; a number of 0 or below moves to 1.
+void FSrch::CrPtSrch(double asked) {
+  if (!(asked > 0)) asked = 1;
+  state.noteMove(asked);
+  if (state.CrPtSrTr == MoveInput::Row) text_.rowMove(asked);
+  else text_.characterMove(asked);
+  caretLineToTop();
+  if (cursorRefresh) cursorRefresh();
+}
+
+void FSrch::caretLineToTop() {
+  // Without line wrapping the box scrolls by whole lines, one a block.
+  tfx_.verticalScrollBar()->setValue(tfx_.textCursor().blockNumber());
 }
 
 void FSrch::countHits() {
@@ -398,7 +467,7 @@ bool FSrch::calcTextKey(QKeyEvent* key) {
   const int k = key->key();
   const qsizetype len = wholeLen();
   if (k == Qt::Key_F3 && mods == Qt::NoModifier) {
-    if (FSrchEnbl && FndChPg()) hide();
+    repeatStep();
   } else if (k == Qt::Key_F4 && mods == Qt::NoModifier) {
     if (state.RplcON == ReplaceMode::On) RplcTr();
   } else if (k == Qt::Key_F3 && mods == Qt::ShiftModifier) {
@@ -471,6 +540,11 @@ bool FSrch::comboKey(QComboBox* box, QKeyEvent* key) {
 
 bool FSrch::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) return labelClick(watched, static_cast<QMouseEvent*>(event));
+  if (event->type() == QEvent::Enter && watched == mainLbl6_) {
+    bench_.engine.labels.set(Lbl4, state.searchedHint());
+    done();
+    return false;
+  }
   if (event->type() == QEvent::Enter) {
     // The one-line hint of the part under the mouse.
     if (auto* w = qobject_cast<QWidget*>(watched); w && !w->toolTip().isEmpty()) LMsg2->setText(w->toolTip());
@@ -574,7 +648,14 @@ bool FSrch::eventFilter(QObject* watched, QEvent* event) {
       }
       case Qt::Key_F9:
         hide();
-        if (parentWidget()) parentWidget()->showMinimized();
+        if (iconState) iconState();
+        return true;
+      case Qt::Key_I:
+        if (mainAction) mainAction(QStringLiteral("INIF"));
+        return true;
+      case Qt::Key_N:
+        if (mainAction) mainAction(QStringLiteral("INIFNew"));
+        showState();
         return true;
       default: break;
     }

@@ -49,12 +49,28 @@ class FSrch : public QDialog {
   std::function<void()> acted;
   // Shows a message box; replaceable for tests.
   std::function<void(const QString& title, const QString& text)> messageBox;
+  // Runs a menu entry of the main window by its name (the settings keys).
+  std::function<void(const QString& name)> mainAction;
+  // Minimises the main window (its icon state).
+  std::function<void()> iconState;
 
   // Ctrl+F and Ctrl+H.
   void openSearch();
   void openReplace();
   // One search step (F3, Enter, the button); false when it did not run.
+  // After a cursor move the step is the next such move, with the number in
+  // the search box, or the last number when the window is hidden.
   bool FndChPg(const QString* handed = nullptr);
+  // F3 in the calculation text box: a step that keeps the box's view
+  // where it can; the window hides when the step ran.
+  void repeatStep();
+  // Moves to a character or row number (the move prompts, Ctrl+B/E/K, the
+  // row comparison); the next step of the window is a move of that kind.
+  void InptCrMvJPg(double asked);
+  void InptCrMvLPg(double asked);
+  // Scrolls the calculation text box so that the caret's line is its top
+  // line, as far as the box scrolls.
+  void caretLineToTop();
   // F5: the hits of the area.
   void countHits();
   // F4: the hit at the caret replaced.
@@ -76,9 +92,14 @@ class FSrch : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void build();
+  // Centred over the main window, its bottom a little above the main window's.
+  void placeOverMain();
+  // Each activation: placed again, the text folded, the labels refreshed.
+  void activated();
   void setReplaceMode(bool on);
   void setArea(SearchArea area);
   void setCase(CaseMode mode);
@@ -87,6 +108,7 @@ class FSrch : public QDialog {
   bool comboKey(QComboBox* box, QKeyEvent* key);
   bool labelClick(QObject* watched, QMouseEvent* mouse);
   void remember(QComboBox* box, SearchHistory& history, const QString& text);
+  void CrPtSrch(double asked);
   void fillList(QComboBox* box, const SearchHistory& history);
   // The folded whole text; the rear limit follows its length unless fixed.
   QString foldedWhole();
@@ -103,6 +125,7 @@ class FSrch : public QDialog {
   QLabel* mainLbl8_ = nullptr;
   QLabel* mainLbl9_ = nullptr;
   bool FndChTrSw = false;   // a step is running
+  bool SrchF3 = false;      // the step is a repeat by F3: the view stays
   bool syncing_ = false;
 };
 

@@ -391,6 +391,7 @@ void TextControl::MCpyClpb(int n, bool add) {
 
 void TextControl::TextExchange() {
   DataTextBox& data = bench_.data;
+  exchangeCarets.moveOn(wholeCursor() + 1);
   const QString calc = wholeText();
   const QString dataText = data.wholeText();
   const QString dataName = data.DataFileName;

@@ -6,6 +6,7 @@
 #include "shell/prompt.h"
 #include "shell/workbench.h"
 #include "text/calctext.h"
+#include "text/editoraids.h"
 
 #include <QHash>
 #include <QObject>
@@ -24,6 +25,7 @@ class TextControl : public QObject {
 
   CalcText model;
   QString TextFileName;
+  ExchangeCarets exchangeCarets;   // the carets of the last two exchanges
 
   // Asks for a file: save or open, start folder, start name. Empty: cancelled.
   std::function<QString(bool save, const QString& folder, const QString& name)> chooseFile;

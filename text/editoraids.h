@@ -34,6 +34,19 @@ qsizetype RowStart(QStringView whole, double r);
 // when the text was changed.
 QString CursorDisplayText(qsizetype character, int row, int column, int pageNo, int pageCount, bool changed);
 
+// The carets of the last two text exchanges (whole-text positions, 1-based).
+// Each exchange moves them on: the latest becomes the previous and the caret
+// of the text going out becomes the latest. After two exchanges the previous
+// one is where the caret stood in the text that is shown again.
+struct ExchangeCarets {
+  qsizetype previous = 1;   // CrsrTBxDTBx2, where Ctrl+A goes
+  qsizetype latest = 1;
+  void moveOn(qsizetype caret) {
+    previous = latest;
+    latest = caret;
+  }
+};
+
 // The row number of the shown page's first row, counted once per layout:
 // a refresh counts only the line breaks of the page before the caret.
 class PageRows {

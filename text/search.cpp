@@ -203,6 +203,10 @@ QString TextSearch::lengthForm() const {
   return QStringLiteral("[") + number(FndChr.size()) + QStringLiteral("] ") + FndChShw;
 }
 
+QString TextSearch::searchedHint() const {
+  return QStringLiteral(" Search(") + number(FndChr.size()) + QStringLiteral("[Chrctr]) ") + FndChShw;
+}
+
 QString TextSearch::noHitMessage() const {
   switch (ChNZPM) {
     case SearchArea::Rear: return QStringLiteral("None   CriteraPosition ->    MostRear <-   Search");

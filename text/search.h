@@ -19,6 +19,9 @@ enum class CaseMode { Distinct = 0, Same = 1 };
 enum class SearchKind { Text = 1, Code = 2 };
 // RplcON: replace mode off, on, or on but the window was cancelled.
 enum class ReplaceMode { Off = 0, On = 1, Cancelled = 2 };
+// CrPtSrTr: the window searches, or takes the number of the next cursor
+// move to a character or a row.
+enum class MoveInput { None = 0, Character = 1, Row = 2 };
 
 inline constexpr int kHistoryLength = 150;      // entries kept by a history list
 inline constexpr int kHistoryLookBack = 10;     // a text equal to one of these is not added again
@@ -92,6 +95,12 @@ class TextSearch {
   QString RemarkedArea;          // the area text of the last count
   SearchHistory searches{true};
   SearchHistory replaces{false};
+  MoveInput CrPtSrTr = MoveInput::None;
+  double CrPtSrJN = 1, CrPtSrGN = 1;   // the last asked character and row numbers
+
+  // The number asked for by the current kind of move, and the last one.
+  void noteMove(double asked) { (CrPtSrTr == MoveInput::Row ? CrPtSrGN : CrPtSrJN) = asked; }
+  double lastMove() const { return CrPtSrTr == MoveInput::Row ? CrPtSrGN : CrPtSrJN; }
 
   bool caseInsensitive() const { return StrCmpSw == CaseMode::Same; }
   // The end of the rear area: the larger of rear limit and base position.
@@ -139,6 +148,8 @@ class TextSearch {
   // replacement at position (Lbl3).
   bool matchesCandidate(QStringView candidate) const;
   QString replaced(const QString& with);
+  // Lbl4 while the mouse is over the base position: the searched text.
+  QString searchedHint() const;
 
  private:
   QString noHitMessage() const;

@@ -53,8 +53,10 @@ TEST(FMain, TypeRunHaltResumeAndError) {
   EXPECT_EQ(shownLines(w), QStringList{" 2 "});
 
   // A new program on two lines with an unknown character: the report, and
-  // the cursor in front of the character.
-  QTest::keyClick(w.TFX(), Qt::Key_A, Qt::ControlModifier);
+  // the cursor in front of the character. (Ctrl+A is the return to the
+  // caret of the last text exchange, so the old text is selected by keys.)
+  QTest::keyClick(w.TFX(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(w.TFX(), Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
   QTest::keyClicks(w.TFX(), QStringLiteral("3"));
   QTest::keyClick(w.TFX(), Qt::Key_Return);
   QTest::keyClicks(w.TFX(), QStringLiteral("4 k"));

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,10 @@ TEST(SearchWindow, KeysChangeAreaCaseAndBase) {
   t.key(t.search().CmbFnd, Qt::Key_F3, Qt::ShiftModifier);   // back to distinct
   t.key(t.search().CmbFnd, Qt::Key_F5);
   EXPECT_EQ(t.search().LMssg->text(), QStringLiteral("abc    2 Pieces"));
+  // The mouse over the base position shows what is searched for.
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(t.w.label(Lbl6), &enter);
+  EXPECT_EQ(t.label(Lbl4), QStringLiteral(" Search(3[Chrctr]) abc"));
 
   // Esc cancels: labels off, window hidden.
   t.key(t.search().CmbFnd, Qt::Key_Escape);
@@ -147,6 +152,29 @@ TEST(SearchWindow, KeysChangeAreaCaseAndBase) {
   EXPECT_TRUE(t.search().state.SrRrArLmtSw);
   QTest::mouseClick(t.search().LSrRrArLmt, Qt::RightButton);
   EXPECT_EQ(t.search().LSrRrArLmt->text(), QStringLiteral("15"));   // follows the length again
+}
+
+TEST(SearchWindow, ActivationFollowsTheEditedText) {
+  Window t;
+  t.setText(QStringLiteral("abc"));
+  t.key(t.w.TFX(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(t.search().LSrRrArLmt->text(), QStringLiteral("3"));
+  // Typing in the main window; the window, activated again, shows the
+  // rear limit that follows the text's length.
+  t.activate();
+  QTest::keyClicks(t.w.TFX(), QStringLiteral("12345"));
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&t.search(), &activate);
+  EXPECT_EQ(t.search().LSrRrArLmt->text(), QStringLiteral("8"));
+  // Not while it serves as the input of a cursor move.
+  t.w.search().InptCrMvJPg(2);
+  QTest::keyClicks(t.w.TFX(), QStringLiteral("6"));
+  QApplication::sendEvent(&t.search(), &activate);
+  EXPECT_EQ(t.search().LSrRrArLmt->text(), QStringLiteral("8"));
+  // A minimised main window hides it.
+  t.w.showMinimized();
+  QApplication::sendEvent(&t.search(), &activate);
+  EXPECT_FALSE(t.search().isVisible());
 }
 
 TEST(SearchWindow, NewTextStartsTheSearchAfresh) {
@@ -419,4 +447,225 @@ TEST(EditorAids, LineBreakingAndColumnMovePrompts) {
   EXPECT_EQ(t.whole(), QStringLiteral("b,a,c\r\ny,x\r\n"));
   EXPECT_EQ(t.label(Lbl2), QStringLiteral("Column Move End"));
   EXPECT_EQ(t.w.aids().CVSFldMvVS, QStringLiteral("2,1"));
+}
+
+TEST(SearchWindow, ControlKeysReachTheSettingsAndTheIconState) {
+  Window t;
+  t.key(t.w.TFX(), Qt::Key_F, Qt::ControlModifier);
+  t.activateSearch();
+  t.typeSearch(QStringLiteral("abc"));
+  // Ctrl+I edits the settings file: without one the window says so.
+  t.key(t.search().CmbFnd, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(t.label(Lbl2), QStringLiteral("None NKV.INI"));
+  // Ctrl+N reads the settings again: the changed unit goes back.
+  t.w.bench().working.CrsMv = QStringLiteral("R");
+  t.key(t.search().CmbFnd, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(t.w.bench().working.CrsMv, QStringLiteral("J"));
+  EXPECT_EQ(t.search().LCrMv->text(), QStringLiteral("ChrctrNm"));
+  EXPECT_EQ(t.search().CmbFnd->currentText(), QStringLiteral("abc"));
+  // Ctrl+F9: the window goes, the main window takes its icon state.
+  t.key(t.search().CmbFnd, Qt::Key_F9, Qt::ControlModifier);
+  EXPECT_FALSE(t.search().isVisible());
+  EXPECT_EQ(t.w.bench().working.WndSt, 1);
+  EXPECT_TRUE(t.w.isMinimized());
+}
+
+TEST(SearchWindow, TakesTheNumberOfTheLastCursorMove) {
+  Window t;
+  const QString text = rows(60);
+  t.setText(text);
+  t.key(t.w.TFX(), Qt::Key_F, Qt::ControlModifier);
+  t.activate();
+  // A character move by the prompt: the window's next step is such a move.
+  t.key(t.w.TFX(), Qt::Key_J, Qt::AltModifier);
+  PromptBox* box = t.w.TInput();
+  ASSERT_EQ(box->TInputSw(), QStringLiteral("CrMvJ"));
+  box->setText(QStringLiteral("25"));
+  t.key(box, Qt::Key_Return);
+  EXPECT_EQ(t.w.text().wholeCursor(), 24);
+  t.activateSearch();
+  t.typeSearch(QStringLiteral("101"));
+  t.key(t.search().CmbFnd, Qt::Key_Return);
+  EXPECT_EQ(t.w.text().wholeCursor(), 100);
+  EXPECT_EQ(t.label(Lbl3), QStringLiteral("[ChrctrNumber]  101"));
+  EXPECT_EQ(t.whole(), text);
+
+  // Hidden, the window repeats the last number on F3; a row move the same.
+  t.key(t.search().CmbFnd, Qt::Key_F2);
+  t.activate();
+  t.caret(0);
+  t.key(t.w.TFX(), Qt::Key_F3);
+  EXPECT_EQ(t.w.text().wholeCursor(), 100);
+  t.key(t.w.TFX(), Qt::Key_L, Qt::AltModifier);
+  box->setText(QStringLiteral("41"));
+  t.key(box, Qt::Key_Return);
+  t.activate();
+  t.caret(0);
+  t.key(t.w.TFX(), Qt::Key_F3);
+  EXPECT_EQ(t.w.text().wholeCursor(), text.indexOf(QStringLiteral("row 0040")));
+  EXPECT_EQ(t.label(Lbl3), QStringLiteral("[RowNumber]  41"));
+
+  // Opening the window again makes it search.
+  t.caret(static_cast<int>(text.indexOf(QStringLiteral("row 0007"))));
+  t.key(t.w.TFX(), Qt::Key_F, Qt::ControlModifier);
+  t.typeSearch(QStringLiteral("0012"));
+  t.key(t.search().CmbFnd, Qt::Key_Return);
+  EXPECT_EQ(t.w.text().wholeCursor(), text.indexOf(QStringLiteral("0012")));
+}
+
+TEST(SearchWindow, AHitsLineComesToTheTopUnlessF3RepeatsTheSearch) {
+  Window t;
+  const QString text = rows(80);
+  t.setText(text);
+  QScrollBar* bar = t.w.TFX()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 45);
+  t.key(t.w.TFX(), Qt::Key_F, Qt::ControlModifier);
+  t.typeSearch(QStringLiteral("row 004"));
+  t.key(t.search().CmbFnd, Qt::Key_Return);
+  EXPECT_EQ(t.w.text().wholeCursor(), text.indexOf(QStringLiteral("row 0040")));
+  EXPECT_EQ(bar->value(), 40);
+  // F3 in the box: the next hit, row 41, is in view already; the view stays.
+  t.activate();
+  t.key(t.w.TFX(), Qt::Key_F3);
+  EXPECT_EQ(t.w.text().wholeCursor(), text.indexOf(QStringLiteral("row 0041")));
+  EXPECT_EQ(bar->value(), 40);
+  // A move to a row puts that row at the top too.
+  t.w.search().InptCrMvLPg(12);
+  EXPECT_EQ(bar->value(), 11);
+}
+
+TEST(EditorAids, CtrlAReturnsToTheCaretOfTheTextExchangedOut) {
+  Window t;
+  const QString calc = rows(300);   // paged
+  t.setText(calc);
+  // No exchange yet: the start of the text.
+  t.caret(30);
+  t.key(t.w.TFX(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(t.w.text().wholeCursor(), 0);
+  EXPECT_FALSE(t.w.TFX()->textCursor().hasSelection());
+
+  t.w.bench().data.setDataText(QStringLiteral("data\r\nrows"));
+  const int onPage2 = static_cast<int>(calc.indexOf(QStringLiteral("row 0150")));
+  t.caret(onPage2);
+  ASSERT_EQ(t.w.text().model.PageNo, 2);
+  t.key(t.w.TFX(), Qt::Key_X, Qt::AltModifier);
+  EXPECT_EQ(t.whole(), QStringLiteral("data\r\nrows"));
+  t.caret(3);
+  t.key(t.w.TFX(), Qt::Key_X, Qt::AltModifier);
+  ASSERT_EQ(t.whole(), calc);
+  t.caret(0);
+  t.key(t.w.TFX(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(t.w.text().wholeCursor(), onPage2);
+  EXPECT_EQ(t.w.text().model.PageNo, 2);
+  EXPECT_TRUE(t.label(Lbl1).startsWith(QStringLiteral("%1[Chrctr]  151[Row]").arg(onPage2 + 1)));
+}
+
+TEST(EditorAids, AltClickAndMiddleButtonOnTheTextBoxes) {
+  Window t;
+  QString text = rows(80);
+  text.prepend(QString(300, QLatin1Char('w')) + QStringLiteral("\r\n"));
+  t.setText(text);
+  t.w.search().labelsOn();
+  t.key(t.w.TFX(), Qt::Key_Insert);
+  QWidget* view = t.w.TFX()->viewport();
+
+  // Alt+click: the mode labels in one box, each followed by two blanks.
+  QTest::mouseClick(view, Qt::LeftButton, Qt::AltModifier, QPoint(20, 20));
+  const QString expected = QStringLiteral("Ovrwrt  1  All Area  Distinct Chrctr    ChrctrNm        ") + t.label(LPgMssg);
+  EXPECT_EQ(t.boxes, QStringList{expected});
+  EXPECT_EQ(t.w.aids().LblMssgBx, expected);
+
+  // The middle button: five lines a move, by the direction of the move;
+  // it pastes nothing.
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+  QApplication::clipboard()->setText(QStringLiteral("pasted"), QClipboard::Selection);
+  auto middle = [](QWidget* to, QEvent::Type type, QPoint at) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::MiddleButton;
+    QMouseEvent e(type, QPointF(at), to->mapToGlobal(QPointF(at)), button, Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+  };
+  QScrollBar* bar = t.w.TFX()->verticalScrollBar();
+  bar->setValue(10);
+  middle(view, QEvent::MouseButtonPress, QPoint(30, 50));
+  const struct {
+    int y, value;
+  } moves[] = {{50, 10}, {60, 15}, {60, 15}, {70, 20}, {40, 15}};
+  for (const auto& m : moves) {
+    middle(view, QEvent::MouseMove, QPoint(30, m.y));
+    EXPECT_EQ(bar->value(), m.value) << m.y;
+  }
+  middle(view, QEvent::MouseButtonRelease, QPoint(30, 40));
+  EXPECT_EQ(t.whole(), text);
+
+  // Over the data box it scrolls the calculation text box sideways.
+  t.w.bench().data.setShown(true);
+  t.w.refresh();
+  QWidget* data = t.w.BxTxD()->viewport();
+  QScrollBar* side = t.w.TFX()->horizontalScrollBar();
+  side->setValue(0);
+  const int step = 3 * t.w.TFX()->fontMetrics().averageCharWidth();
+  middle(data, QEvent::MouseButtonPress, QPoint(10, 10));
+  middle(data, QEvent::MouseMove, QPoint(10, 10));
+  middle(data, QEvent::MouseMove, QPoint(40, 10));
+  EXPECT_EQ(side->value(), step);
+  middle(data, QEvent::MouseMove, QPoint(20, 10));
+  EXPECT_EQ(side->value(), 0);
+  EXPECT_EQ(bar->value(), 15);
+}
+
+TEST(EditorAids, ShiftCtrlClicksAdjustTheWindowLayout) {
+  Window t;
+  std::vector<int> laidOut;
+  t.w.aids().layOutWindow = [&laidOut](int state) { laidOut.push_back(state); };
+  Settings& s = t.w.bench().working;
+  PromptBox* box = t.w.TInput();
+
+  // A computed-size state adjusts TPVSA, a maximised one TPMSA; both clamped.
+  s.WndSt = 5;
+  QTest::mouseClick(t.w.label(Lbl1), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+  ASSERT_EQ(box->TInputSw(), QStringLiteral("SzVrTPAj"));
+  EXPECT_EQ(t.label(Lbl2), QStringLiteral("-15 <= TPVSA <= 15"));
+  for (const auto& [typed, value] : {std::pair{"-20", -15.0}, std::pair{"4.5", 4.5}}) {
+    box->setText(QString::fromLatin1(typed));
+    t.key(box, Qt::Key_Return);
+    EXPECT_EQ(s.TPVSA, value) << typed;
+  }
+  s.WndSt = 3;
+  QTest::mouseClick(t.w.label(Lbl1), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+  ASSERT_EQ(box->TInputSw(), QStringLiteral("SzMxTPAj"));
+  box->setText(QStringLiteral("7"));
+  t.key(box, Qt::Key_Return);
+  EXPECT_EQ(s.TPMSA, 7);
+  EXPECT_EQ(laidOut, (std::vector<int>{0, 0, 2}));
+
+  // Shift+Ctrl+click in the text box: the layout of the state as it is.
+  t.setText(QStringLiteral("abc"));
+  QTest::mouseClick(t.w.TFX()->viewport(), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(5, 5));
+  EXPECT_EQ(laidOut.back(), 3);
+  EXPECT_FALSE(t.w.TFX()->textCursor().hasSelection());
+}
+
+TEST(EditorAids, ClicksOnLbl2CycleSerialStatusFileAndSummary) {
+  Window t;
+  t.w.text().TextFileName = QStringLiteral("/tmp/a.txt");
+  auto click = [&t] {
+    QTest::mouseClick(t.w.label(Lbl2), Qt::LeftButton);
+    return t.label(Lbl2);
+  };
+  // The link is off; then the file, size and colour; without a summary the
+  // cycle starts again.
+  EXPECT_EQ(click(), QStringLiteral("RS-232C OFF"));
+  EXPECT_TRUE(click().startsWith(QStringLiteral("/tmp/a.txt  TFnSz=")));
+  EXPECT_EQ(click(), QStringLiteral("RS-232C OFF"));
+  click();
+  // A started link shows its own status; then the byte-count summary.
+  t.w.bench().serial.CmcON = SerialLink::kStarted;
+  t.w.bench().serial.status = QStringLiteral("Receive Start");
+  t.w.aids().L2Cptn = QStringLiteral("120[B]");
+  EXPECT_EQ(click(), QStringLiteral("120[B]"));
+  EXPECT_EQ(click(), QStringLiteral("Receive Start"));
+  // Alt+click shows the column in a box.
+  QTest::mouseClick(t.w.label(Lbl2), Qt::LeftButton, Qt::AltModifier);
+  EXPECT_EQ(t.boxes, QStringList{"Receive Start"});
+  t.w.bench().serial.CmcON = 0;
 }
