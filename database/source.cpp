@@ -580,6 +580,12 @@ void Source::runEach(const std::vector<Statement>& statements) {
   inTransaction([&] {
     for (const Statement& st : statements) {
       QSqlQuery q(db_);
+      // A statement without values runs as it is: PostgreSQL prepares no
+      // ALTER, CREATE or DROP.
+      if (st.values.isEmpty()) {
+        if (!q.exec(st.sql)) failWith(q.lastError());
+        continue;
+      }
       if (!q.prepare(st.sql)) failWith(q.lastError());
       for (qsizetype i = 0; i < st.values.size(); ++i) q.bindValue(static_cast<int>(i), st.values[i]);
       if (!q.exec()) failWith(q.lastError());

@@ -106,6 +106,12 @@ class Source {
   void addRows(const QString& table, const QString& field, qint64 first, qint64 count);
   // A copy of a table of another source as a new table of this one.
   void copyTable(const QString& newTable, const Source& from, const QString& fromTable);
+  // Keys: a named primary key on a column, a foreign key of a column
+  // ("key name, other table, other column"), a named constraint dropped.
+  // An SQLite table keeps the keys it was made with.
+  void setPrimaryKey(const QString& table, const QString& keyName, const QString& column);
+  void setForeignKey(const QString& table, const QString& column, const QString& input);
+  void dropConstraint(const QString& table, const QString& keyName);
   // Adds an empty first or last column to a CSV file, or deletes the first
   // or last column, which must be the one named; the file is rewritten.
   enum class ColumnEnd { Front, Rear };
@@ -127,6 +133,7 @@ class Source {
   template <typename F>
   void inTransaction(F&& work);
   void requireChangeable() const;
+  void refuseKeyEditInSqlite() const;
   void runEach(const std::vector<Statement>& statements);
 
   int kind_ = 0;

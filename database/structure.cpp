@@ -185,4 +185,40 @@ void Source::copyTable(const QString& newTable, const Source& from, const QStrin
   runEach(statements);
 }
 
+// Keys are constraints added to and dropped from a table; SQLite cannot
+// change the constraints of a table it has made.
+void Source::refuseKeyEditInSqlite() const {
+  if (db_.driverName() == QLatin1String("QSQLITE"))
+    fail(QStringLiteral("SQLite  Key  Set on TableAdd  ( PRIMARY KEY , REFERENCES )"));
+}
+
+void Source::setPrimaryKey(const QString& table, const QString& keyName, const QString& column) {
+  const QString key = checkedName(unbracketed(keyName), "None Character");
+  requireChangeable();
+  refuseKeyEditInSqlite();
+  runEach({{QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)")
+                .arg(dialect_.name(table), dialect_.name(key), dialect_.name(column)),
+            {}}});
+}
+
+void Source::setForeignKey(const QString& table, const QString& column, const QString& input) {
+  const QStringList f = CommaFields(input, 3, QStringLiteral("None [ , ]"));
+  const QString key = checkedName(unbracketed(f[0]), "not real OuterKeyName");
+  const QString other = checkedName(unbracketed(f[1]), "not real OuterTableName");
+  const QString otherColumn = checkedName(unbracketed(f[2]), "not real OuterColumnName");
+  requireChangeable();
+  refuseKeyEditInSqlite();
+  runEach({{QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (%5)")
+                .arg(dialect_.name(table), dialect_.name(key), dialect_.name(column), dialect_.name(other),
+                     dialect_.name(otherColumn)),
+            {}}});
+}
+
+void Source::dropConstraint(const QString& table, const QString& keyName) {
+  const QString key = checkedName(unbracketed(keyName), "None ConditionName");
+  requireChangeable();
+  refuseKeyEditInSqlite();
+  runEach({{QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(dialect_.name(table), dialect_.name(key)), {}}});
+}
+
 }  // namespace zepta

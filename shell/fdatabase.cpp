@@ -66,6 +66,11 @@ const ModeRow kModes[] = {
     {FDtBs::Mode::MdbCopy, "MDB Copy", "Copy Destination Path(*.DB), NewTableName, Former Path, Former TableName"},
     {FDtBs::Mode::TextCopy, "Text Copy", "Copy Destination Path(*.DB), NewTableName, Text File Path"},
     {FDtBs::Mode::ExcelCopy, "Excel Copy", "Copy Destination Path(*.DB), NewTableName, Excel File Path, SheetName"},
+    {FDtBs::Mode::MainKeySet, "MainKeySet", "MainKeyName"},
+    {FDtBs::Mode::OuterKeySet, "OuterKeySet", "KeyName , OuterTableName , OuterFieldName"},
+    {FDtBs::Mode::MainKeyCancel, "MainKeyCancel", "EnterKey"},
+    {FDtBs::Mode::OuterKeyCancel, "OuterKeyCancel", "EnterKey"},
+    {FDtBs::Mode::CheckCancel, "CHECKCancel", "EnterKey"},
     {FDtBs::Mode::FileMake, "File Make", "DataBaseFile Path"},
 };
 
@@ -240,6 +245,11 @@ void FDtBs::buildMenus() {
       {"Edit (&E)", "Column  Delete (&M)", QKeySequence(Qt::CTRL | Qt::Key_M), [this] { setMode(Mode::ColumnDelete); }},
       {"Edit (&E)", "N Row  Add (&N)", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { setMode(Mode::NRowAdd); }},
       {"Table Edit (&T)", "Table  Add  (&A)", QKeySequence(), [this] { setMode(Mode::TableAdd); }},
+      {"Table Edit (&T)", "MainKey  Set  (&P)", QKeySequence(), [this] { setMode(Mode::MainKeySet); }},
+      {"Table Edit (&T)", "OuterKey  Set (&F)", QKeySequence(), [this] { setMode(Mode::OuterKeySet); }},
+      {"Table Edit (&T)", "MainKey  Release  (&Z)", QKeySequence(), [this] { setMode(Mode::MainKeyCancel); }},
+      {"Table Edit (&T)", "OuterKey  Release  (&X)", QKeySequence(), [this] { setMode(Mode::OuterKeyCancel); }},
+      {"Table Edit (&T)", "CHECK  Release  (&K)", QKeySequence(), [this] { setMode(Mode::CheckCancel); }},
       {"Table Edit (&T)", "VIEW  Delete  (&V)", QKeySequence(), [this] { setMode(Mode::ViewDelete); }},
       {"Table Edit (&T)", "Table  Delete (&D)", QKeySequence(), [this] { setMode(Mode::TableDelete); }},
       {"Table Edit (&T)", "MDB File     Copy to Table  (&M)", QKeySequence(), [this] { setMode(Mode::MdbCopy); }},
@@ -511,6 +521,11 @@ void FDtBs::prepareEdit() {
     case Mode::NRowAdd:
       if (field.isEmpty()) return;
       return message(QStringLiteral("[ ") + field + QStringLiteral(" ]    ") + QString::fromUtf8(rowOf(mode_).prompt));
+    case Mode::MainKeySet:
+    case Mode::OuterKeySet:
+    case Mode::MainKeyCancel:
+    case Mode::OuterKeyCancel:
+    case Mode::CheckCancel: return prepareKeyEdit(field);
     case Mode::ViewDelete:
     case Mode::TableDelete: {
       if (!source_ || table_.isEmpty()) return;
@@ -640,6 +655,29 @@ void FDtBs::editRecords() {
   CmbSrch_->setEditText(QString());
 }
 
+// A key set names its field in the prompt and is refused when the table
+// has such a key; a release puts the key's name into the command box.
+void FDtBs::prepareKeyEdit(const QString& field) {
+  if (!source_ || table_.isEmpty()) return;
+  const bool set = mode_ == Mode::MainKeySet || mode_ == Mode::OuterKeySet;
+  const QString type = mode_ == Mode::MainKeySet || mode_ == Mode::MainKeyCancel ? QStringLiteral("PRIMARY KEY")
+                       : mode_ == Mode::CheckCancel                           ? QStringLiteral("CHECK")
+                                                                              : QStringLiteral("FOREIGN KEY");
+  QString name;
+  for (const KeyInfo& k : source_->keys(table_))
+    if (k.type == type) name = k.name;
+  if (set) {
+    if (!name.trimmed().isEmpty()) throw DbError{QStringLiteral("Already   Key Set")};
+    if (field.isEmpty()) throw DbError{QStringLiteral("Field  No Select")};
+    return message((mode_ == Mode::MainKeySet ? QStringLiteral("[ ") + field + QStringLiteral(" ]  ")
+                                              : QLatin1Char('[') + field + QStringLiteral("]  ")) +
+                   QString::fromUtf8(rowOf(mode_).prompt));
+  }
+  if (name.isEmpty()) throw DbError{QStringLiteral("Key  No Set")};
+  if (name == QLatin1String("NoName")) throw DbError{QStringLiteral("None KeyName")};
+  CmbSrch_->setEditText(name);
+}
+
 // The structure edits: the grid lets go of its query first, the table
 // list is read again after the edit.
 void FDtBs::structureEdit() {
@@ -674,6 +712,22 @@ void FDtBs::structureEdit() {
     case Mode::TableDelete:
       source_->deleteTable(input);
       done = QLatin1Char(' ') + input.trimmed() + QStringLiteral(" Delete");
+      break;
+    case Mode::MainKeySet:
+      if (field.isEmpty()) throw DbError{QStringLiteral("Field  No Select")};
+      source_->setPrimaryKey(table_, input, field);
+      done = QLatin1Char(' ') + field + QStringLiteral(" MainKey  Set");
+      break;
+    case Mode::OuterKeySet:
+      if (field.isEmpty()) throw DbError{QStringLiteral("Field  No Select")};
+      source_->setForeignKey(table_, field, input);
+      done = QLatin1Char(' ') + field + QStringLiteral(" OuterKey  Set");
+      break;
+    case Mode::MainKeyCancel:
+    case Mode::OuterKeyCancel:
+    case Mode::CheckCancel:
+      source_->dropConstraint(table_, input);
+      done = QStringLiteral(" KeyCancel");
       break;
     default: return;
   }

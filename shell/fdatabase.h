@@ -32,6 +32,7 @@ class FDtBs : public QMainWindow {
     CharacterSearch, FieldSearch, Sql,
     RecordChange, LongTextChange, BinaryChange, RowAdd, RowDelete, ColumnAdd, ColumnDelete, NRowAdd,
     TableAdd, ViewDelete, TableDelete, MdbCopy, TextCopy, ExcelCopy,
+    MainKeySet, OuterKeySet, MainKeyCancel, OuterKeyCancel, CheckCancel,
     FileMake,
   };
   // What the next Enter in the prompt box runs.
@@ -129,6 +130,7 @@ class FDtBs : public QMainWindow {
   void copyTable();
   void binaryChange();
   void prepareEdit();
+  void prepareKeyEdit(const QString& field);
   QString editField() const;
   void csvColumn();
   void makeFile();

@@ -98,6 +98,33 @@ TEST(ServerTest, PostgresThroughOdbcWithAWrittenDsn) {
   exercise(QStringLiteral("odbc:zepta_test"), QStringLiteral("staff odbc"));
 }
 
+TEST(ServerTest, KeysAreSetAndReleasedByName) {
+  const Cluster c = cluster();
+  ASSERT_FALSE(c.port.isEmpty()) << "the postgres fixture did not start a cluster";
+  try {
+    auto s = Source::Open(OpenRequest{QStringLiteral("pgsql:host=127.0.0.1 port=%1 dbname=postgres user=zepta").arg(c.port),
+                                      0, true, QString(), false});
+    s->execute(QStringLiteral("DROP TABLE IF EXISTS [key child], [key parent]"));
+    s->execute(QStringLiteral("CREATE TABLE [key parent] (id INTEGER NOT NULL)"));
+    s->execute(QStringLiteral("CREATE TABLE [key child] (parent INTEGER)"));
+    const QString parent = QStringLiteral("key parent"), child = QStringLiteral("key child");
+    EXPECT_TRUE(s->recordKey(parent).isEmpty());
+    s->setPrimaryKey(parent, QStringLiteral("parent's key"), QStringLiteral("id"));
+    EXPECT_EQ(s->recordKey(parent), QStringList{QStringLiteral("\"id\"")});
+    EXPECT_EQ(s->keys(parent).at(0).name, QStringLiteral("parent's key"));
+    s->setForeignKey(child, QStringLiteral("parent"), QStringLiteral("to parent, [key parent], id"));
+    s->execute(QStringLiteral("INSERT INTO [key parent] VALUES (1)"));
+    EXPECT_THROW(s->execute(QStringLiteral("INSERT INTO [key child] VALUES (2)")), DbError);
+    s->dropConstraint(child, QStringLiteral("to parent"));
+    s->execute(QStringLiteral("INSERT INTO [key child] VALUES (2)"));
+    s->dropConstraint(parent, QStringLiteral("parent's key"));
+    EXPECT_TRUE(s->recordKey(parent).isEmpty());
+    s->execute(QStringLiteral("DROP TABLE [key child], [key parent]"));
+  } catch (const DbError& e) {
+    ADD_FAILURE() << e.message.toStdString();
+  }
+}
+
 TEST(ServerTest, PostgresThroughOdbcWithADsnFile) {
   const Cluster c = cluster();
   ASSERT_FALSE(c.port.isEmpty()) << "the postgres fixture did not start a cluster";

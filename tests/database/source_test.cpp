@@ -182,6 +182,9 @@ TEST_F(SourceTest, StructureEditsQuoteNamesAndRefuseTypesThatAreNotTypes) {
       {[&] { s->addTable(QStringLiteral("t a TEXT")); }, "TableName （ColumnName1 DataType ， ColumnName2 DataType）"},
       {[&] { s->addRows(people, QStringLiteral("pic"), 1, 2); }, "DataType [Integer(2B,4B), RealNumber(8B), Text(1--255B)]"},
       {[&] { s->addRows(people, QStringLiteral("id"), 1, 0); }, "0 < N"},
+      {[&] { s->setPrimaryKey(QStringLiteral("orders"), QStringLiteral("pk"), QStringLiteral("no")); },
+       "SQLite  Key  Set on TableAdd  ( PRIMARY KEY , REFERENCES )"},
+      {[&] { s->setForeignKey(QStringLiteral("orders"), QStringLiteral("no"), QStringLiteral("fk, people")); }, "None [ , ]"},
   };
   for (const auto& [edit, message] : refused)
     EXPECT_TRUE(failure(edit).endsWith(QString::fromUtf8(message))) << failure(edit).toStdString();

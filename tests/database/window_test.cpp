@@ -238,8 +238,16 @@ TEST_F(WindowTest, StructureEditsRunFromTheCommandBoxAndTheListsFollow) {
   db_->runCommandBox();
   EXPECT_EQ(db_->CmbFldVw()->count(), 4);
 
-  enter(FDtBs::Mode::TableAdd, QStringLiteral("[two words] (a TEXT, b INTEGER)"));
+  db_->setMode(FDtBs::Mode::MainKeyCancel);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Key  No Set"));
+  enter(FDtBs::Mode::TableAdd, QStringLiteral("[two words] (a TEXT PRIMARY KEY, b INTEGER)"));
   EXPECT_EQ(db_->CmbTblVw()->currentText(), QStringLiteral("two words"));
+  const std::pair<FDtBs::Mode, const char*> keyModes[] = {{FDtBs::Mode::MainKeySet, "Already   Key Set"},
+                                                          {FDtBs::Mode::MainKeyCancel, "None KeyName"}};
+  for (const auto& [mode, text] : keyModes) {
+    db_->setMode(mode);
+    EXPECT_EQ(db_->LMssg2()->text(), QString::fromUtf8(text));
+  }
   db_->setMode(FDtBs::Mode::ViewDelete);
   EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("None VIEW  (TABLE)"));
   db_->setMode(FDtBs::Mode::TableDelete);
