@@ -3,6 +3,7 @@
 #include "base/numtext.h"
 #include "shell/windowlayout.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -525,7 +526,12 @@ bool CursorAids::boxMouse(QObject* watched, QEvent* event) {
     return true;
   }
   const Qt::KeyboardModifiers mods = mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-  return calcText && type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && calcTextClick(mods);
+  if (type != QEvent::MouseButtonPress || mouse->button() != Qt::LeftButton) return false;
+  if (calcText) return calcTextClick(mods);
+  if (mods != (Qt::ShiftModifier | Qt::ControlModifier)) return false;
+  // Shift+Ctrl+click empties the data text box, as its Text menu entry does.
+  if (auto* clear = tfx_.window()->findChild<QAction*>(QStringLiteral("DtTxBxClr"))) clear->trigger();
+  return true;
 }
 
 // Alt+click shows the search and mode labels in one box; Shift+Ctrl+click

@@ -560,7 +560,7 @@ TEST(EditorAids, CtrlAReturnsToTheCaretOfTheTextExchangedOut) {
   EXPECT_TRUE(t.label(Lbl1).startsWith(QStringLiteral("%1[Chrctr]  151[Row]").arg(onPage2 + 1)));
 }
 
-TEST(EditorAids, AltClickAndMiddleButtonOnTheTextBoxes) {
+TEST(EditorAids, ClicksAndTheMiddleButtonOnTheTextBoxes) {
   Window t;
   QString text = rows(80);
   text.prepend(QString(300, QLatin1Char('w')) + QStringLiteral("\r\n"));
@@ -611,6 +611,14 @@ TEST(EditorAids, AltClickAndMiddleButtonOnTheTextBoxes) {
   middle(data, QEvent::MouseMove, QPoint(20, 10));
   EXPECT_EQ(side->value(), 0);
   EXPECT_EQ(bar->value(), 15);
+
+  // Shift+Ctrl+click empties the data box; a plain click does not.
+  t.w.bench().data.setDataText(QStringLiteral("kept"));
+  t.w.refresh();
+  QTest::mouseClick(data, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(t.w.bench().data.wholeText(), QStringLiteral("kept"));
+  QTest::mouseClick(data, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(5, 5));
+  EXPECT_TRUE(t.w.bench().data.wholeText().isEmpty());
 }
 
 TEST(EditorAids, ShiftCtrlClicksAdjustTheWindowLayout) {
