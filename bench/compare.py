@@ -7,7 +7,7 @@ every program alike), and takes the median of the child's CPU time (user +
 system) over the rounds. Prints the medians, then the ratios to Lua (and to
 Python where Python is the yardstick) with the goal beside each.
 
-    bench/compare.py [--zepta build/shell/zepta] [--rounds 7] [--only a,f,h]
+    bench/compare.py [--zepta build/shell/zepta] [--python PYTHON] [--rounds 7] [--only a,f,h]
 
 Every run must end with status 0 and print the same final number as the Lua
 or Python program of its workload; a run that does not stops the script, so
@@ -55,8 +55,8 @@ def zepta_runners(zepta):
     }
 
 
-def yardstick_runners(lua):
-    runners = {"python": Runner("Python", lambda f, *a: [sys.executable, f, *a])}
+def yardstick_runners(lua, python):
+    runners = {"python": Runner("Python", lambda f, *a: [python, f, *a])}
     if lua:
         runners["lua"] = Runner("Lua", lambda f, *a: [lua, f, *a])
     return runners
@@ -203,6 +203,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--zepta", default=DEFAULT_ZEPTA, help="the workbench program (default: build/shell/zepta)")
     parser.add_argument("--rounds", type=int, default=DEFAULT_ROUNDS, help="rounds of every program (default 7)")
+    parser.add_argument("--python", default=sys.executable,
+                        help="the Python 3 to compare with (default: the one running this script)")
     parser.add_argument("--only", help="workload letters to run, e.g. a,f,h ((f) and (g) also need h)")
     options = parser.parse_args()
     if not os.access(options.zepta, os.X_OK):
@@ -211,11 +213,14 @@ def main():
     if not lua:
         print("compare: lua5.4 not found; the Lua columns are left out (it is in scripts/setup's packages)",
               file=sys.stderr)
-    runners = {**zepta_runners(os.path.abspath(options.zepta)), **yardstick_runners(lua)}
+    runners = {**zepta_runners(os.path.abspath(options.zepta)), **yardstick_runners(lua, options.python)}
     job_list = jobs(bool(lua))
     if options.only:
         letters = set(options.only.split(",")) | ({"h"} if {"f", "g"} & set(options.only.split(",")) else set())
         job_list = [job for job in job_list if job[0][0][0] in letters]
+    # Start-up times differ widely between builds of Python: name the one used.
+    python_version = subprocess.run([options.python, "--version"], capture_output=True, text=True).stdout.strip()
+    print("Python: %s (%s); Lua: %s" % (options.python, python_version, lua or "none"))
     load = os.getloadavg()
     print("load average before: %.2f %.2f %.2f on %d cores" % (*load, os.cpu_count()))
     medians = measure(job_list, runners, options.rounds)
