@@ -108,8 +108,13 @@ int main(int argc, char** argv) {
 
   if (const HeadlessFace* face = headlessFace(argc, argv)) {
     prepareHeadless();
-    QGuiApplication app(argc, argv);
-    return face->run(app.arguments().mid(1));
+    auto* app = new QGuiApplication(argc, argv);
+    const int status = face->run(app->arguments().mid(1));
+    // A face has written and closed everything when it returns. Tearing the
+    // application down would only cost time: the platform's font database
+    // reads the whole font configuration in order to release it.
+    std::fflush(nullptr);
+    std::_Exit(status);
   }
   if (const char* option = unknownOption(argc, argv)) {
     std::fprintf(stderr, "zepta: unknown option %s\n%s", option, kUsage);
