@@ -21,18 +21,24 @@ Outcome Engine::loop() {
     if (Outcome o = beginCommand(); o != kGoOn) return o;
     if (stepBlockUsed()) return kRcStepBlock;
     if (halted) return kRcHalted;
-    skipBlanks();
-    if (pos_ >= last_) {
-      uncount();  // the end of the text is not a command
-      return kRcEnd;
-    }
-    const uint8_t c = next();
-    commandPos_ = pos_;
-    command_ = c;
-    operands_[0] = operands_[1] = operands_[2] = 0;
-    operandCount_ = 0;
-    if (Outcome o = dispatch(c); o != kGoOn) return o;
+    const Outcome o = decoding_ == Decoding::Once ? runDecoded(instructionAt(pos_)) : readAndRun();
+    if (o != kGoOn) return o;
   }
+}
+
+// The next command read from the text and run by its handler.
+Outcome Engine::readAndRun() {
+  skipBlanks();
+  if (pos_ >= last_) {
+    uncount();  // the end of the text is not a command
+    return kRcEnd;
+  }
+  const uint8_t c = next();
+  commandPos_ = pos_;
+  command_ = c;
+  operands_[0] = operands_[1] = operands_[2] = 0;
+  operandCount_ = 0;
+  return dispatch(c);
 }
 
 // Every command starts from a clean x87 state and a sound X: denormals are
