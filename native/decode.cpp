@@ -182,6 +182,7 @@ Outcome Engine::runDecoded(const Instruction& in) {
 
 // The command from its first byte through its handler.
 Outcome Engine::runHandler(const Instruction& in) {
+  controlWordClean_ = false;
   const uint8_t c = in.command;
   pos_ = in.commandPos;
   commandPos_ = pos_;

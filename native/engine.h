@@ -344,6 +344,7 @@ class Engine {
   static constexpr int kDecodedSlots = 256;
   static constexpr int64_t kNotDecoded = INT64_MIN;
   Decoding decoding_;
+  bool controlWordClean_ = false;  // read clean since the last handler ran
   int64_t decodedAt_[kDecodedSlots];  // where the main loop stood: the slot's key
   Instruction decoded_[kDecodedSlots];
 };

@@ -28,6 +28,7 @@ Outcome Engine::loop() {
 
 // The next command read from the text and run by its handler.
 Outcome Engine::readAndRun() {
+  controlWordClean_ = false;
   skipBlanks();
   if (pos_ >= last_) {
     uncount();  // the end of the text is not a command
@@ -44,10 +45,15 @@ Outcome Engine::readAndRun() {
 // Every command starts from a clean x87 state and a sound X: denormals are
 // flushed, and a value that is not a number stops the run before it spreads.
 // Loading the control word stalls the x87, so it is loaded only when some
-// routine left it changed. The scratch cells are cleared once per call: no
-// command writes them, and the host can only between calls.
+// routine left it changed; even reading it costs more than most decoded
+// commands, and none of those changes it, so it is read only after a
+// command ran through its handler. The scratch cells are cleared once per
+// call: no command writes them, and the host can only between calls.
 Outcome Engine::beginCommand() {
-  if (readControlWord() != kCleanControlWord) loadControlWord(kCleanControlWord);
+  if (!controlWordClean_) {
+    if (readControlWord() != kCleanControlWord) loadControlWord(kCleanControlWord);
+    controlWordClean_ = true;
+  }
   switch (classifyExtended(a_.EReg, kCellX)) {
     case ExtendedKind::Zero:
       storeExtendedBits(a_.EReg, kCellX, 0, 0);
