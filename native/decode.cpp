@@ -107,6 +107,10 @@ void Engine::decodeOperands(Instruction& in, uint8_t c) {
     case '_':
       in.op = Op::Skip;
       return;
+    case 'R': case '+': case '*': case '/': case '=': case '(': case ')': case '[': case ']':
+    case 'p': case 'e': case 'D': case 'd': case '|': case '~':
+      in.op = Op::Plain;
+      return;
     default:
       return;
   }
@@ -175,6 +179,8 @@ Outcome Engine::runDecoded(const Instruction& in) {
       return runLoop(in);
     case Op::Jump:
       return jumpTo(in.command, indexValue(in.index));
+    case Op::Plain:
+      return dispatch(in.command);
     default:  // Op::Skip
       return kGoOn;
   }

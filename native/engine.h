@@ -79,8 +79,9 @@ struct IndexOperand {
 
 // What a decoded command does. Handler runs the command's own handler from
 // its first byte: every command without a shorter way, and every one whose
-// text would make it fail.
-enum class Op : uint8_t { End, Handler, Skip, Number, Memory, Loop, Jump };
+// text would make it fail. Plain runs the handler of a one-character command
+// that reads no more text and leaves the x87 control word alone.
+enum class Op : uint8_t { End, Handler, Skip, Plain, Number, Memory, Loop, Jump };
 
 // One command decoded from the text at a position of the main loop: what
 // the text says, never what the memories hold, so that it stays right for
