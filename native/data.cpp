@@ -94,6 +94,8 @@ Outcome Engine::writeText() {
   int64_t label;
   if (Outcome o = labelFromX(kErrWriteLabel, label); o != kGoOn) return o;
   int64_t to = label + 2;
+  // The text changes under the commands decoded so far.
+  forgetDecoded();
   while (pos_ < last_) {
     const uint8_t c = next();
     if (c == '\r') {

@@ -59,6 +59,7 @@ inline int32_t wrappingAdd(int32_t a, int32_t b) {
 
 inline bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 inline bool isMemoryLetter(uint8_t c) { return c == 'M' || c == 'N' || c == 'X'; }
+inline bool isModifier(uint8_t c) { return c == 'I' || c == 'D' || c == 'i' || c == 'd' || c == 'C'; }
 
 inline Memory memoryOf(uint8_t letter) {
   switch (letter) {
@@ -68,9 +69,48 @@ inline Memory memoryOf(uint8_t letter) {
   }
 }
 
+// A cell or label number as the text gives it: the number itself, or the
+// cell (already checked) that holds it.
+struct IndexOperand {
+  int32_t number;
+  bool indirect;
+  Memory holder;
+};
+
+// What a decoded command does. Handler runs the command's own handler from
+// its first byte: every command without a shorter way, and every one whose
+// text would make it fail. Plain runs the handler of a one-character command
+// that reads no more text and leaves the x87 control word alone.
+enum class Op : uint8_t { End, Handler, Skip, Plain, Number, Memory, Loop, Jump };
+
+// One command decoded from the text at a position of the main loop: what
+// the text says, never what the memories hold, so that it stays right for
+// the whole call while the text does not change.
+struct Instruction {
+  int64_t commandPos;  // the command character (End: where the blanks end)
+  int64_t end;         // the last byte consumed
+  int64_t reachedEnd;  // L: where the skip goes once the counter reached X; -1 fails
+  long double value;   // Number: the new X
+  IndexOperand index;  // Memory, Loop, Jump
+  int32_t xint;        // Number: the integer image, when hasXInt
+  int32_t operands[3];
+  int operandCount;
+  Op op;
+  uint8_t command;
+  uint8_t modifier;    // Memory: I D i d C or 0; Loop: the step character
+  Memory memory;       // Memory, Loop
+  bool negative;       // Number: entered with a leading "-"
+  bool hasXInt;        // Number: within the 32-bit range
+  bool stepValid;      // Loop: the step character is I, D or *
+};
+
+// Whether the main loop decodes each command once per call or reads every
+// command anew through its handler (the reference the decoded run must match).
+enum class Decoding { Once, Never };
+
 class Engine {
  public:
-  explicit Engine(const SharedArrays& arrays);
+  explicit Engine(const SharedArrays& arrays, Decoding decoding = Decoding::Once);
   int32_t call();
 
  private:
@@ -86,6 +126,7 @@ class Engine {
   Outcome loop();
   Outcome beginCommand();
   bool stepBlockUsed();
+  Outcome readAndRun();
   Outcome dispatch(uint8_t c);
   Outcome handOver(uint8_t c, bool withNext);
   Outcome comment();
@@ -167,6 +208,8 @@ class Engine {
 
   // numbers.cpp: number entry and 10^n
   Outcome numberEntry(uint8_t firstDigit, bool negative);
+  long double readDigits(uint8_t firstDigit);
+  void enterNumber(long double v, bool negative);
   Outcome fraction();
   Outcome exponent();
   Outcome hexadecimal();
@@ -186,6 +229,11 @@ class Engine {
 
   // memory.cpp: memory cells, indexes and the memory commands
   Outcome memoryCommand(uint8_t letter);
+  Outcome applyMemory(uint8_t letter, uint8_t modifier, int64_t index);
+  bool withinMemory(Memory m, int64_t index) const {
+    static constexpr int64_t kLast[] = {kMMemLast, kNMemLast, kXMemLast};
+    return index >= 0 && index <= kLast[static_cast<int>(m)];
+  }
   // A cell or label number: digits, or a memory letter and the digits of
   // the cell that holds it.
   Outcome readIndexFrom(uint8_t first, int badStartError, int badIndirectError, int64_t& index) {
@@ -199,8 +247,7 @@ class Engine {
   // The memory letter and checked cell reference of a loop or test.
   Outcome readCounterCell(Memory& m, int64_t& index);
   Outcome checkIndex(Memory m, int64_t index) {
-    static constexpr int64_t kLast[] = {kMMemLast, kNMemLast, kXMemLast};
-    if (index < 0 || index > kLast[static_cast<int>(m)]) return failRange(m);
+    if (!withinMemory(m, index)) return failRange(m);
     return kGoOn;
   }
   Outcome failRange(Memory m);
@@ -208,12 +255,16 @@ class Engine {
   // flow.cpp: labels, jumps, calls, loops and tests
   Outcome scanLabels();
   Outcome jump(uint8_t command);
+  Outcome jumpTo(uint8_t command, int64_t label);
   Outcome returnFromCall();
   Outcome loopCounter();
+  bool counterReached(Memory m, int64_t index) const;
+  void stepCounter(Memory m, int64_t index, uint8_t step);
   Outcome testZero();
   Outcome testMemory();
   Outcome compareAndSkip(double difference, int badRelationError, int badSkipError);
   Outcome takeSkip(uint8_t skip, int badSkipError);
+  int64_t skipTarget(uint8_t skip) const;
   bool validTarget(int64_t offset) const;
   int callDepth() const;
 
@@ -225,6 +276,22 @@ class Engine {
 
   // graph.cpp: graph registers and graph codes
   Outcome graphCommand();
+
+  // decode.cpp: commands decoded once per call and run from that
+  void forgetDecoded();
+  const Instruction& instructionAt(int64_t start);
+  void decode(Instruction& in);
+  void decodeOperands(Instruction& in, uint8_t c);
+  bool decodeIndex(uint8_t first, IndexOperand& index);
+  void decodeLoop(Instruction& in);
+  Outcome runDecoded(const Instruction& in);
+  Outcome runHandler(const Instruction& in);
+  Outcome runLoop(const Instruction& in);
+  int64_t indexValue(const IndexOperand& index) const {
+    if (!index.indirect) return index.number;
+    return index.holder == Memory::M ? a_.MMem[index.number]
+                                     : nearestIndex(loadCell(index.holder, index.number));
+  }
 
   // Memory cells are used on every turn of a loop: these stay inline so that
   // an extended value never goes through memory between them.
@@ -272,6 +339,15 @@ class Engine {
   int operandCount_ = 0;
   int32_t stepBlock_ = 1;
   int32_t stepCount_ = 0;
+
+  // Decoded commands, one slot per position modulo the table's size: a
+  // command that meets another in its slot is decoded again when reached.
+  static constexpr int kDecodedSlots = 256;
+  static constexpr int64_t kNotDecoded = INT64_MIN;
+  Decoding decoding_;
+  bool controlWordClean_ = false;  // read clean since the last handler ran
+  int64_t decodedAt_[kDecodedSlots];  // where the main loop stood: the slot's key
+  Instruction decoded_[kDecodedSlots];
 };
 
 }  // namespace nkv

@@ -67,6 +67,10 @@ Outcome Engine::jump(uint8_t command) {
   int64_t label;
   if (Outcome o = readIndexFrom(next(), kErrOperandAt1, kErrOperandAt2, label); o != kGoOn)
     return o;
+  return jumpTo(command, label);
+}
+
+Outcome Engine::jumpTo(uint8_t command, int64_t label) {
   if (command == 'C') {
     const int depth = callDepth();
     if (depth < 0 || depth >= kCallStackDepth) return fail(kErrCallDepth);
@@ -93,20 +97,24 @@ Outcome Engine::returnFromCall() {
 // The skip character after L, Z and z: "_" goes past the next "_", a digit
 // d passes 10*d bytes.
 Outcome Engine::takeSkip(uint8_t skip, int badSkipError) {
-  if (skip == '_') {
-    for (int64_t o = pos_ + 1; o <= last_; ++o) {
-      if (byteAt(o) == '_') {
-        pos_ = o;
-        return kGoOn;
-      }
-    }
-    return fail(kErrNoUnderscore);
-  }
-  if (skip >= '1' && skip <= '9') {
-    pos_ = std::min<int64_t>(pos_ + 10 * (skip - '0'), last_);
+  const int64_t target = skipTarget(skip);
+  if (target >= 0) {
+    pos_ = target;
     return kGoOn;
   }
-  return fail(badSkipError, skip);
+  return skip == '_' ? fail(kErrNoUnderscore) : fail(badSkipError, skip);
+}
+
+// Where the skip from pos_ lands; -1 when there is no "_" to go past or the
+// character is not a skip. A text with a command in it has last_ >= 0.
+int64_t Engine::skipTarget(uint8_t skip) const {
+  if (skip == '_') {
+    for (int64_t o = pos_ + 1; o <= last_; ++o)
+      if (byteAt(o) == '_') return o;
+    return -1;
+  }
+  if (skip >= '1' && skip <= '9') return std::min<int64_t>(pos_ + 10 * (skip - '0'), last_);
+  return -1;
 }
 
 Outcome Engine::readCounterCell(Memory& m, int64_t& index) {
@@ -125,35 +133,35 @@ Outcome Engine::loopCounter() {
   int64_t index;
   if (Outcome o = readCounterCell(m, index); o != kGoOn) return o;
   const uint8_t step = next();
-  // An N counter is compared with X rounded to a double: the difference of
-  // two finite doubles is 0 exactly when they are equal, so the double
-  // comparison gives the same answer without the extended subtraction.
-  bool reached;
-  if (m == Memory::N) {
-    const double limit = static_cast<double>(x());
-    reached = limit == a_.NMem[index] && std::isfinite(limit);
-  } else {
-    reached = static_cast<double>(x() - loadCell(m, index)) == 0;
-  }
-  if (reached) {
+  if (counterReached(m, index)) {
     record(step);
     return takeSkip(next(), kErrOperandAt3);
   }
-  // "*" steps by cell 0 of the counter's memory. M counters step in integers.
-  int32_t unit;
-  switch (step) {
-    case 'I': unit = 1; break;
-    case 'D': unit = -1; break;
-    case '*': unit = 0; break;
-    default: return fail(kErrOperandAt4, step);
-  }
+  if (step != 'I' && step != 'D' && step != '*') return fail(kErrOperandAt4, step);
   record(step);
+  stepCounter(m, index, step);
+  next();
+  return kGoOn;
+}
+
+// An N counter is compared with X rounded to a double: the difference of
+// two finite doubles is 0 exactly when they are equal, so the double
+// comparison gives the same answer without the extended subtraction.
+bool Engine::counterReached(Memory m, int64_t index) const {
+  if (m == Memory::N) {
+    const double limit = static_cast<double>(x());
+    return limit == a_.NMem[index] && std::isfinite(limit);
+  }
+  return static_cast<double>(x() - loadCell(m, index)) == 0;
+}
+
+// "*" steps by cell 0 of the counter's memory. M counters step in integers.
+void Engine::stepCounter(Memory m, int64_t index, uint8_t step) {
+  const int32_t unit = step == 'I' ? 1 : step == 'D' ? -1 : 0;
   if (m == Memory::M)
     a_.MMem[index] = wrappingAdd(a_.MMem[index], step == '*' ? a_.MMem[0] : unit);
   else
     addToCell(m, index, step == '*' ? loadCell(m, 0) : unit);
-  next();
-  return kGoOn;
 }
 
 Outcome Engine::testZero() {

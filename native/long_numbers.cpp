@@ -2,6 +2,8 @@
 // least significant limb at the highest index, with their operands named by
 // fixed M cells; and ranges of M or N cells cleared or copied.
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -97,6 +99,81 @@ void multiplyLongByTen(int32_t* M, int32_t least, int32_t length) {
   }
 }
 
+// Product limbs of operands whose limbs are all 0..10^8-1, least significant
+// first. Each column is summed in 64 bits before its carry is taken: it has
+// at most kLongLengthMax + 1 terms below 10^16, and with the carry coming in
+// (below 2^64 / 10^8) the sum stays below 2^64.
+static_assert(uint64_t{kLongLengthMax + 1} * (kLimbBase - 1) * (kLimbBase - 1) <=
+                  UINT64_MAX - UINT64_MAX / kLimbBase,
+              "a column of the product must fit in 64 bits");
+
+// The sum of x[t] * y[t], two products per SSE2 multiply, each lane summing
+// a part of the column (so each lane's sum is below the column's bound).
+uint64_t dotProduct(const uint32_t* x, const uint32_t* y, int32_t terms) {
+  __m128i even = _mm_setzero_si128(), odd = _mm_setzero_si128();
+  int32_t t = 0;
+  for (; t + 4 <= terms; t += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + t));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + t));
+    even = _mm_add_epi64(even, _mm_mul_epu32(a, b));
+    odd = _mm_add_epi64(odd, _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32)));
+  }
+  const __m128i lanes = _mm_add_epi64(even, odd);
+  uint64_t sum = static_cast<uint64_t>(_mm_cvtsi128_si64(lanes)) +
+                 static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+  for (; t < terms; ++t) sum += uint64_t{x[t]} * y[t];
+  return sum;
+}
+
+void multiplyValidLimbs(const int32_t* M, int32_t a, int32_t length, int32_t b,
+                        int32_t multiplierLimbs, uint32_t* product) {
+  uint32_t left[kLongLengthMax];
+  // The multiplier most significant limb first, so that every column is a
+  // dot product of two runs read in the same direction.
+  uint32_t right[kLongLengthMax + 1];
+  for (int32_t i = 0; i < length; ++i) left[i] = static_cast<uint32_t>(M[a - i]);
+  for (int32_t j = 0; j < multiplierLimbs; ++j)
+    right[multiplierLimbs - 1 - j] = static_cast<uint32_t>(M[b - j]);
+  const int32_t columns = length + multiplierLimbs - 1;
+  uint64_t carry = 0;
+  for (int32_t k = 0; k < columns; ++k) {
+    const int32_t first = std::max(0, k - multiplierLimbs + 1);
+    const int32_t terms = std::min(k, length - 1) - first + 1;
+    const uint32_t* x = left + first;
+    const uint32_t* y = right + (multiplierLimbs - 1 - k + first);
+    const uint64_t sum = carry + dotProduct(x, y, terms);
+    product[k] = static_cast<uint32_t>(sum % kLimbBase);
+    carry = sum / kLimbBase;
+  }
+  product[columns] = static_cast<uint32_t>(carry);
+}
+
+// Schoolbook product in extended cells, for operands with limbs outside
+// 0..10^8-1: the product of two limbs is exact, and the rounding of each
+// carry gives such limbs the results they have always had.
+void multiplyAnyLimbs(const int32_t* M, int32_t a, int32_t length, int32_t b,
+                      int32_t multiplierLimbs, long double* cells) {
+  std::fill(cells, cells + length + multiplierLimbs, 0.0L);
+  for (int32_t j = 0; j < multiplierLimbs; ++j) {
+    const long double bj = M[b - j];
+    for (int32_t i = 0; i < length; ++i) {
+      const long double p = M[a - i] * bj;
+      const long double high = std::trunc(p / kLimbBaseExtended);
+      // rint, not nearbyint: the same rounding without saving the environment
+      // at every limb (the caller's is restored at the return anyway).
+      const long double low = std::rint((p / kLimbBaseExtended - high) * kLimbBaseExtended);
+      long double& cell = cells[i + j];
+      cell += low;
+      const long double whole = std::trunc(cell / kLimbBaseExtended);
+      const long double carry = high + whole;
+      // Rounded so that the cell stays a whole number and the next carry
+      // taken from it is exact.
+      cell = std::rint((cell / kLimbBaseExtended - whole) * kLimbBaseExtended);
+      cells[i + j + 1] += carry;
+    }
+  }
+}
+
 }  // namespace
 
 Outcome Engine::longNumber() {
@@ -186,9 +263,9 @@ Outcome Engine::longSubtract(uint8_t second) {
   return kGoOn;
 }
 
-// Schoolbook product of a by the limbs b[M54..M52] in extended cells, where
-// the product of two limbs (below 10^16) is exact. The L + nb limbs go to
-// M[M53] downward, so they must not reach below M0.
+// The product of a by the limbs b[M54..M52]; the L + nb limbs go to M[M53]
+// downward, so they must not reach below M0. Both operands are read before
+// the first limb is written: the product may replace either.
 Outcome Engine::longMultiply(uint8_t second) {
   int32_t* M = a_.MMem;
   for (int cell : {kMultiplyResult, kMultiplyA, kMultiplyB})
@@ -200,26 +277,14 @@ Outcome Engine::longMultiply(uint8_t second) {
   const int32_t productLimbs = length + multiplierLimbs;
   if (int64_t{r} - productLimbs + 1 < 0) return failLong(kErrLongPlacement, second);
 
-  long double cells[kProductCellsMax];
-  std::fill(cells, cells + productLimbs, 0.0L);
-  for (int32_t j = 0; j < multiplierLimbs; ++j) {
-    const long double bj = M[b - j];
-    for (int32_t i = 0; i < length; ++i) {
-      const long double p = M[a - i] * bj;
-      const long double high = std::trunc(p / kLimbBaseExtended);
-      // rint, not nearbyint: the same rounding without saving the environment
-      // at every limb (the caller's is restored at the return anyway).
-      const long double low = std::rint((p / kLimbBaseExtended - high) * kLimbBaseExtended);
-      long double& cell = cells[i + j];
-      cell += low;
-      const long double whole = std::trunc(cell / kLimbBaseExtended);
-      const long double carry = high + whole;
-      // Rounded so that the cell stays a whole number and the next carry
-      // taken from it is exact.
-      cell = std::rint((cell / kLimbBaseExtended - whole) * kLimbBaseExtended);
-      cells[i + j + 1] += carry;
-    }
+  if (validLimbs(M, a, length) && validLimbs(M, b, multiplierLimbs)) {
+    uint32_t product[kProductCellsMax];
+    multiplyValidLimbs(M, a, length, b, multiplierLimbs, product);
+    for (int32_t k = 0; k < productLimbs; ++k) M[r - k] = static_cast<int32_t>(product[k]);
+    return kGoOn;
   }
+  long double cells[kProductCellsMax];
+  multiplyAnyLimbs(M, a, length, b, multiplierLimbs, cells);
   for (int32_t k = 0; k < productLimbs; ++k) M[r - k] = limbOf(cells[k]);
   return kGoOn;
 }

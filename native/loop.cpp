@@ -21,27 +21,39 @@ Outcome Engine::loop() {
     if (Outcome o = beginCommand(); o != kGoOn) return o;
     if (stepBlockUsed()) return kRcStepBlock;
     if (halted) return kRcHalted;
-    skipBlanks();
-    if (pos_ >= last_) {
-      uncount();  // the end of the text is not a command
-      return kRcEnd;
-    }
-    const uint8_t c = next();
-    commandPos_ = pos_;
-    command_ = c;
-    operands_[0] = operands_[1] = operands_[2] = 0;
-    operandCount_ = 0;
-    if (Outcome o = dispatch(c); o != kGoOn) return o;
+    const Outcome o = decoding_ == Decoding::Once ? runDecoded(instructionAt(pos_)) : readAndRun();
+    if (o != kGoOn) return o;
   }
+}
+
+// The next command read from the text and run by its handler.
+Outcome Engine::readAndRun() {
+  controlWordClean_ = false;
+  skipBlanks();
+  if (pos_ >= last_) {
+    uncount();  // the end of the text is not a command
+    return kRcEnd;
+  }
+  const uint8_t c = next();
+  commandPos_ = pos_;
+  command_ = c;
+  operands_[0] = operands_[1] = operands_[2] = 0;
+  operandCount_ = 0;
+  return dispatch(c);
 }
 
 // Every command starts from a clean x87 state and a sound X: denormals are
 // flushed, and a value that is not a number stops the run before it spreads.
 // Loading the control word stalls the x87, so it is loaded only when some
-// routine left it changed. The scratch cells are cleared once per call: no
-// command writes them, and the host can only between calls.
+// routine left it changed; even reading it costs more than most decoded
+// commands, and none of those changes it, so it is read only after a
+// command ran through its handler. The scratch cells are cleared once per
+// call: no command writes them, and the host can only between calls.
 Outcome Engine::beginCommand() {
-  if (readControlWord() != kCleanControlWord) loadControlWord(kCleanControlWord);
+  if (!controlWordClean_) {
+    if (readControlWord() != kCleanControlWord) loadControlWord(kCleanControlWord);
+    controlWordClean_ = true;
+  }
   switch (classifyExtended(a_.EReg, kCellX)) {
     case ExtendedKind::Zero:
       storeExtendedBits(a_.EReg, kCellX, 0, 0);

@@ -10,8 +10,6 @@ namespace nkv {
 
 namespace {
 
-bool isModifier(uint8_t c) { return c == 'I' || c == 'D' || c == 'i' || c == 'd' || c == 'C'; }
-
 int32_t wrappingSubtract(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
@@ -50,7 +48,6 @@ Outcome Engine::readIndirectIndex(uint8_t first, int badStartError, int badIndir
 
 Outcome Engine::memoryCommand(uint8_t letter) {
   const Memory m = memoryOf(letter);
-  const bool recall = letter == 'M' || letter == 'N' || letter == 'X';
   uint8_t modifier = 0;
   uint8_t c = next();
   int64_t index = 0;
@@ -64,7 +61,13 @@ Outcome Engine::memoryCommand(uint8_t letter) {
   }
   if (o != kGoOn) return o;
   if (Outcome r = checkIndex(m, index); r != kGoOn) return r;
+  return applyMemory(letter, modifier, index);
+}
 
+// The memory command on a checked cell.
+Outcome Engine::applyMemory(uint8_t letter, uint8_t modifier, int64_t index) {
+  const Memory m = memoryOf(letter);
+  const bool recall = letter == 'M' || letter == 'N' || letter == 'X';
   if (recall) {
     // Every modifier of a recall letter counts: D down, all others up.
     if (modifier != 0) {

@@ -42,14 +42,25 @@ Outcome Engine::powerOfTen(int64_t n, long double& result) {
   return kGoOn;
 }
 
-Outcome Engine::numberEntry(uint8_t firstDigit, bool negative) {
-  pushX();
-  a_.IReg[kIRegNegative] = negative ? 1 : 0;
+// The value of the digits from firstDigit on, rounded digit by digit as the
+// x87 enters them.
+long double Engine::readDigits(uint8_t firstDigit) {
   long double v = firstDigit - '0';
   while (isDigit(peek())) v = v * 10 + (next() - '0');
-  setX(negative ? -v : v);
-  refreshXInt();
+  return v;
+}
+
+Outcome Engine::numberEntry(uint8_t firstDigit, bool negative) {
+  const long double v = readDigits(firstDigit);
+  enterNumber(negative ? -v : v, negative);
   return kGoOn;
+}
+
+void Engine::enterNumber(long double v, bool negative) {
+  pushX();
+  a_.IReg[kIRegNegative] = negative ? 1 : 0;
+  setX(v);
+  refreshXInt();
 }
 
 Outcome Engine::fractionDigits(long double& part) {

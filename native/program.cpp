@@ -8,12 +8,13 @@
 
 namespace nkv {
 
-Engine::Engine(const SharedArrays& arrays) : a_(arrays) {
+Engine::Engine(const SharedArrays& arrays, Decoding decoding) : a_(arrays), decoding_(decoding) {
   first_ = std::max<int64_t>(0, a_.EngStat[kStatProgramStart]);
   // Offsets one past the end must still fit a 32-bit position.
   last_ = std::min<int64_t>(a_.EngStat[kStatProgramLast], INT32_MAX - 1);
   pos_ = first_ - 1;
   commandPos_ = pos_;
+  forgetDecoded();
 }
 
 // A block below 1 would return code 10 forever without progress, and a

@@ -78,5 +78,29 @@ TEST(Flow, ReturnStackHoldsTheOffsetOfTheCallsLastByte) {
   EXPECT_EQ(host.EngLblTbl[12], 11);
 }
 
+// Commands that a call has already run are read again where the text
+// changed under them: "u;" rewrites the number of the subroutine between two
+// of its calls, all in one call of the engine.
+TEST(Flow, CommandsAreReadAgainAfterTheTextChanges) {
+  NativeHost host;
+  ASSERT_EQ(host.start("0n1 :L1 2 LN1I_ C2 m3 2 u;8\r\nG1 _ E :L2 7 R"), nkv::kRcEndMark)
+      << "error " << host.error();
+  EXPECT_EQ(host.calls, 1);
+  EXPECT_EQ(host.MMem[3], 8);
+  EXPECT_EQ(host.program(), "0n1 :L1 2 LN1I_ C2 m3 2 u;8\r\nG1 _ E :L2 8 R");
+}
+
+// A digit skip may land inside a number that ran whole before: the digits
+// after the landing byte are a number of their own.
+TEST(Flow, DigitSkipLandsInsideANumberThatRanBefore) {
+  for (int32_t block : {1, 500}) {
+    NativeHost host;
+    ASSERT_EQ(host.start("3 :L1 3 LN1I_ 1 LN2I11234567890123 n3 NI4 G1 _", block), nkv::kRcEnd)
+        << "error " << host.error();
+    EXPECT_EQ(host.NMem[3], 123) << "block " << block;
+    EXPECT_EQ(host.NMem[4], 3) << "block " << block;
+  }
+}
+
 }  // namespace
 }  // namespace nkv_test

@@ -1,14 +1,20 @@
 // Random programs and random host cells under the sanitizers: every call must
 // come back with a code, the position inside the program and nothing touched
-// outside the arrays.
+// outside the arrays, and the commands decoded once per call must leave every
+// array as their handlers do.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine.h"
+#include "fpu.h"
 #include "native_host.h"
 
 namespace nkv_test {
@@ -18,6 +24,7 @@ constexpr unsigned kSeed = 20240611;
 constexpr int kPrograms = 20000;
 constexpr int kMaxPieces = 24;
 constexpr int kMaxCalls = 40;
+constexpr int kMaxLoopCalls = 100000;
 
 // Single command and operand characters, and whole commands so that runs
 // get past their first few bytes.
@@ -120,6 +127,142 @@ TEST(Fuzz, RandomProgramsStayInsideTheArrays) {
       }
       if (std::find(std::begin(kEndCodes), std::end(kEndCodes), code) != std::end(kEndCodes)) break;
     }
+  }
+}
+
+// One call of the engine with every command read anew through its handler:
+// the reference for the commands decoded once per call.
+int32_t callReading(NativeHost& h) {
+  ++h.calls;
+  int32_t code;
+  {
+    nkv::FpEnvironmentGuard environment;
+    nkv::Engine engine({h.IReg.data(), h.EngStat.data(), h.EngCallStk.data(), h.EngErr.data(),
+                        h.EngLblTbl.data(), h.MMem.data(), h.EReg.data(), h.EXMem.data(),
+                        h.NMem.data(), h.GReg.data(), h.Reg.data(), h.PgBytes.data()},
+                       nkv::Decoding::Never);
+    code = engine.call();
+  }
+  h.rangeFlag = h.EngErr[nkv::kErrRangeFlag];
+  h.EngErr[nkv::kErrRangeFlag] = 0;
+  return code;
+}
+
+template <typename T>
+bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+enum class Compare { Registers, Everything };
+
+// The arrays the engine shares with the host, byte for byte: after every
+// call the registers (X and Y, the step counts, the position, the error
+// words, the call stack), at the end of a run also the memories, the
+// labels and the text.
+::testing::AssertionResult sameState(const NativeHost& decoded, const NativeHost& reading,
+                                     Compare what = Compare::Everything) {
+  const struct {
+    const char* name;
+    bool same;
+  } registers[] = {
+      {"IReg", sameBytes(decoded.IReg, reading.IReg)},
+      {"EngStat", sameBytes(decoded.EngStat, reading.EngStat)},
+      {"EngCallStk", sameBytes(decoded.EngCallStk, reading.EngCallStk)},
+      {"EngErr", sameBytes(decoded.EngErr, reading.EngErr)},
+      {"GReg", sameBytes(decoded.GReg, reading.GReg)},
+      {"Reg", sameBytes(decoded.Reg, reading.Reg)},
+      {"EReg", sameBytes(decoded.EReg, reading.EReg)},
+  };
+  for (const auto& a : registers)
+    if (!a.same) return ::testing::AssertionFailure() << a.name << " differs";
+  if (what == Compare::Registers) return ::testing::AssertionSuccess();
+  const struct {
+    const char* name;
+    bool same;
+  } memories[] = {
+      {"EngLblTbl", sameBytes(decoded.EngLblTbl, reading.EngLblTbl)},
+      {"MMem", sameBytes(decoded.MMem, reading.MMem)},
+      {"EXMem", sameBytes(decoded.EXMem, reading.EXMem)},
+      {"NMem", sameBytes(decoded.NMem, reading.NMem)},
+      {"PgBytes", sameBytes(decoded.PgBytes, reading.PgBytes)},
+  };
+  for (const auto& a : memories)
+    if (!a.same) return ::testing::AssertionFailure() << a.name << " differs";
+  return ::testing::AssertionSuccess();
+}
+
+// Loops over numbers, memories, calls, labels and comments, text rewritten
+// and skips landing inside numbers, and errors met on a later turn: the
+// decoded run and the reading run agree after every call, whatever the
+// step block.
+TEST(Fuzz, DecodedLoopsRunAsTheirHandlers) {
+  const char* const programs[] = {
+      "0n1 300 :L1 LN1I_ G1 _",
+      "0n1 0n2 :L1 1000 LN1I_ N1 D d ni2 G1 _ N2",
+      "0m9 :L9 3 LM9I_ C1 C2 G9 _ E :L1 0m1 :L3 50 LM1I_ M1 nM1 G3 _ R "
+      ":L2 0m1 :L4 50 LM1I_ NM1 ni2050 G4 _ R",
+      "0n1 :L1 1000 LN1I_ C2 G1 _ E :L2 R",
+      "0n1 :L1 2 LN1I_ C2 m3 2 u;8\r\nG1 _ E :L2 7 R",
+      "3 :L1 3 LN1I_ 1 LN2I11234567890123 n3 NI4 G1 _",
+      "0x1 :L1 40 LX1I_ -123456789012345678901234 x5 -7 MC3 XI2 mi3 Md4 xd6 XX1 G1 _",
+      "2m4 2m0 :L1 50 LM4*_ ;a comment\r\n4000000000 MC2 nC3 XC3 :L7 ::L9 G1 _",
+      "0m1 :L1 3000 LM1I_ 1 nM1 G1 _",
+      "0n1 :L1 3 LN1I1 NI2 G1",
+      "0n1 :L1 3 LN1Ix NI2 G1",
+      "0n1 :L1 3 LN1I_ N1 GN1 :L2 G1 _",
+      "2n5 :L1 9 LNN5I_ CN5 G1 _ E :L2 R",
+      "0n1 :L1 5 LN1I_ N1 m7 CM7 G1 _ E :L3 R :L4 R",
+  };
+  for (const char* program : programs) {
+    for (int32_t block : {1, 2, 7, 500}) {
+      NativeHost decoded, reading;
+      for (NativeHost* h : {&decoded, &reading}) {
+        h->load(program);
+        h->IReg[nkv::kIRegStepBlock] = block;
+        h->Reg[nkv::kRegX] = kStartX;
+        h->EngStat[nkv::kStatEntryMode] = nkv::kModeStart;
+      }
+      int32_t code = nkv::kRcStepBlock;
+      for (int call = 0; code == nkv::kRcStepBlock; ++call) {
+        ASSERT_LT(call, kMaxLoopCalls) << Quoted(program) << " does not end";
+        code = decoded.call();
+        ASSERT_EQ(code, callReading(reading)) << Quoted(program) << " call " << call;
+        ASSERT_TRUE(sameState(decoded, reading)) << Quoted(program) << " call " << call;
+      }
+    }
+  }
+}
+
+// The same random programs, cells and entry modes, run once with the
+// commands decoded once per call and once read anew: after every call both
+// hosts got the same code and hold the same bytes. Two fuzzers of one seed
+// asked the same questions give both hosts the same answers.
+TEST(Fuzz, DecodedCommandsRunAsTheirHandlers) {
+  Fuzzer forDecoded, forReading;
+  for (int n = 0; n < kPrograms; ++n) {
+    const std::string program = forDecoded.program();
+    forReading.program();
+    NativeHost decoded, reading;
+    for (auto [h, fuzz] : {std::pair{&decoded, &forDecoded}, std::pair{&reading, &forReading}}) {
+      h->load(program);
+      h->IReg[nkv::kIRegStepBlock] = fuzz->uniform(-1, 64);
+      h->Reg[nkv::kRegX] = kStartX;
+      h->EngStat[nkv::kStatEntryMode] = fuzz->chance(90) ? nkv::kModeStart : fuzz->anyInt();
+    }
+    for (int call = 0; call < kMaxCalls; ++call) {
+      if (call > 0) {
+        for (auto [h, fuzz] : {std::pair{&decoded, &forDecoded}, std::pair{&reading, &forReading}}) {
+          fuzz->disturb(*h);
+          h->EngStat[nkv::kStatEntryMode] = fuzz->nextMode();
+        }
+      }
+      const int32_t code = decoded.call();
+      ASSERT_EQ(code, callReading(reading)) << Quoted(program) << " call " << call;
+      ASSERT_TRUE(sameState(decoded, reading, Compare::Registers))
+          << Quoted(program) << " call " << call;
+      if (std::find(std::begin(kEndCodes), std::end(kEndCodes), code) != std::end(kEndCodes)) break;
+    }
+    ASSERT_TRUE(sameState(decoded, reading)) << Quoted(program);
   }
 }
 

@@ -264,6 +264,70 @@ TEST(LongNumbers, LargestOperandsMultiply) {
   EXPECT_EQ(read(h, at.r, 2 * n), multiply(nines(n), nines(n)));
 }
 
+// The longest operands: 1500 limbs of zeros, of nines and of both, by a
+// multiplier of all 1500 limbs or of one more, whose top limb is a's lowest.
+TEST(LongNumbers, MultipliesTheLongestOperands) {
+  const int n = 1500;
+  const Layout at(n);
+  Limbs mixed = nines(n);
+  for (size_t k = 0; k < mixed.size(); k += 3) mixed[k] = 0;
+  const Limbs zeros(static_cast<size_t>(n), 0);
+  const struct {
+    Limbs a, b;
+  } cases[] = {{nines(n), nines(n)}, {zeros, nines(n)}, {nines(n), zeros}, {mixed, nines(n)},
+               {nines(n), mixed}};
+  for (const auto& c : cases) {
+    for (int used : {n, n + 1}) {
+      NativeHost h;
+      place(h, at.a, c.a);
+      place(h, at.b, c.b);
+      setOperands(h, kMultiplyCells, at, n);
+      h.MMem[kMultiplyTop] = at.b - used + 1;
+      const Limbs multiplier = read(h, at.b, static_cast<size_t>(used));
+      ASSERT_EQ(h.start("V*"), nkv::kRcEnd) << "error " << h.error();
+      EXPECT_EQ(read(h, at.r, static_cast<size_t>(n + used)), multiply(c.a, multiplier))
+          << used << " multiplier limbs";
+    }
+  }
+}
+
+// Limbs outside 0..99999999 are not refused by "V*": their products are the
+// ones the engine has always given, limb by limb.
+TEST(LongNumbers, KeepsTheProductsOfLimbsThatAreNotDigits) {
+  using Cells = std::vector<int32_t>;  // least significant first
+  const struct {
+    Cells a, b, product;
+  } cases[] = {
+      {{-1, 0, 0}, {1, 0, 0}, {-1, 0, 0, 0, 0, 0}},
+      {{100000000, 5, 7}, {99999999, 99999999, 1}, {0, 99999994, 99999992, 11, 14, 0}},
+      {{INT32_MAX, INT32_MAX, INT32_MAX},
+       {INT32_MAX, INT32_MAX, INT32_MAX},
+       {32420609, 81701359, 30982570, 15422564, 66142275, -1127779193}},
+      {{INT32_MIN, 3, -99999999},
+       {INT32_MIN, INT32_MIN, 12345678},
+       {27387904, 1797144, -1547355, -28084007, 59829324, -12345657}},
+      // a multiplier of one limb more than the length, the extra one not a digit
+      {{12345678, 87654321, 99999999},
+       {-2, 99999999, 0, INT32_MAX},
+       {-24691356, 12345680, -75308643, 3781986, 1510102, 34878566, 2147483644}},
+  };
+  const int a = 200, b = 300, r = 400;
+  for (const auto& c : cases) {
+    NativeHost h;
+    for (size_t k = 0; k < c.a.size(); ++k) h.MMem[a - static_cast<int>(k)] = c.a[k];
+    for (size_t k = 0; k < c.b.size(); ++k) h.MMem[b - static_cast<int>(k)] = c.b[k];
+    h.MMem[kLength] = static_cast<int32_t>(c.a.size());
+    h.MMem[kMultiplyCells[0]] = a;
+    h.MMem[kMultiplyCells[1]] = b;
+    h.MMem[kMultiplyCells[2]] = r;
+    h.MMem[kMultiplyTop] = b - static_cast<int>(c.b.size()) + 1;
+    ASSERT_EQ(h.start("V*"), nkv::kRcEnd) << "error " << h.error();
+    Cells product(c.product.size());
+    for (size_t k = 0; k < product.size(); ++k) product[k] = h.MMem[r - static_cast<int>(k)];
+    EXPECT_EQ(product, c.product);
+  }
+}
+
 // Divisors whose top limb is 1, 10^7 or 10^8 - 1 take every path of the
 // scaling; a dividend equal to a multiple of the divisor ends on "equal".
 TEST(LongNumbers, DividesChosenOperands) {
