@@ -141,6 +141,7 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   // The print window's entries of the File menu.
   void addPrintMenu(QMenu* file);
   PrintInputs printInputs();
+  PictureData printPicture(PictureSource source);
   void showPrintPreview(const QImage& page);
   void FntChngVrfy();
   void rebuildRecentFiles();

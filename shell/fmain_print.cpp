@@ -59,14 +59,22 @@ PrintInputs FMain::printInputs() {
   in.selection = TFX_->textCursor().selectedText().replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
   in.caret = calcCursor();
   in.textFileName = text_->TextFileName;
-  Canvas& picture = bench_->picture;
-  in.picture = [&picture](PictureSource source) {
-    // Picture files of the picture boxes are not kept yet: only the
-    // picture box's own image can be printed.
-    if (source != PictureSource::PictureBox) return PictureData{};
-    return PictureData{picture.image(), QString(), true};
-  };
+  in.picture = [this](PictureSource source) { return printPicture(source); };
   return in;
+}
+
+// A picture source as the print job sees it: the picture file shown in the
+// picture box, the picture box as drawn, or the added picture as shown.
+PictureData FMain::printPicture(PictureSource source) {
+  const Pictures& p = bench_->pictures;
+  switch (source) {
+    case PictureSource::PictureFile:
+      return PictureData{p.mainPicture, p.state.PctrFile, p.state.PctrFOpnDlg == 1 && !p.mainPicture.isNull()};
+    case PictureSource::PictureBox: return PictureData{bench_->picture.image(), p.state.PctrFile, true};
+    case PictureSource::AddedBox: break;
+  }
+  const QImage added = p.boxImage(WhichBox::Added);
+  return PictureData{added, p.state.AddPctrFile, p.state.AddPctrFOpnDlg == 1 && !added.isNull()};
 }
 
 // The finished preview page, at paper scale.

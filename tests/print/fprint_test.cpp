@@ -209,5 +209,68 @@ TEST(PrintWindow, TheMainWindowOpensItFromTheFileMenu) {
   EXPECT_EQ(main.bench().pictures.BxPctrV.size(), QSize(794, 1123));
 }
 
+// A page of a PDF rendered at 2 pixels a mm.
+QImage renderedPage(const QString& pdf, const QString& stem) {
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50.8"), QStringLiteral("-png"),
+                                            QStringLiteral("-singlefile"), pdf, stem});
+  render.waitForFinished(60000);
+  return QImage(stem + QStringLiteral(".png"));
+}
+
+// A picture file of 100 x 50 pixels at 96 dpi: 26.5 x 13.2 mm on paper.
+QString pictureFile(const QTemporaryDir& dir, const char* name, Qt::GlobalColor colour) {
+  QImage image(100, 50, QImage::Format_RGB32);
+  image.fill(colour);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  EXPECT_TRUE(image.save(path));
+  return path;
+}
+
+TEST(PrintWindow, PicturesOfTheLoadedFilesPrintFromTheirBoxes) {
+  QTemporaryDir dir;
+  FMain main;
+  Workbench& bench = main.bench();
+  bench.working.PrOut = dir.filePath(QStringLiteral("pictures.pdf"));
+  main.findChild<QAction*>(QStringLiteral("FlPrntTrSt"))->trigger();
+  FPrnt& w = *main.printWindow();
+  const auto picture = [&](PictureSource source, const char* y) {
+    w.job().pictureSource = source;
+    w.box("TPctrX")->setText(QStringLiteral("0"));
+    w.box("TPctrY")->setText(QString::fromLatin1(y));
+    w.button("BPrntPctr")->click();
+    return w.label("LMssgPr")->text().toStdString();
+  };
+
+  // Nothing loaded: both file sources are refused and the job stays open.
+  w.button("BPrntSt")->click();
+  EXPECT_EQ(picture(PictureSource::PictureFile, "0"), "None  PctrBxFile Data");
+  EXPECT_EQ(picture(PictureSource::AddedBox, "0"), "None  AddPctrBx Data");
+  EXPECT_EQ(w.job().state(), JobState::Open);
+  w.button("BCncl")->click();
+
+  ASSERT_TRUE(bench.pictures.PctrFOpn(pictureFile(dir, "red.png", Qt::red)).isEmpty());
+  ASSERT_TRUE(bench.pictures.AddPctrOpnTr(pictureFile(dir, "blue.png", Qt::blue)).isEmpty());
+  w.button("BPrntSt")->click();
+  EXPECT_EQ(picture(PictureSource::PictureFile, "0"), "Picture Data Send");
+  EXPECT_EQ(picture(PictureSource::AddedBox, "50"), "Picture Data Send");
+  w.button("BPrntEnd")->click();
+  const QImage page = renderedPage(bench.working.PrOut, dir.filePath(QStringLiteral("page")));
+  ASSERT_EQ(page.width(), 420);
+  const auto colourAt = [&](double xMm, double yMm) {
+    const QColor c = page.pixelColor(int(xMm * 2), int(yMm * 2));
+    return c.red() > 200 && c.blue() < 60 ? 'r' : c.blue() > 200 && c.red() < 60 ? 'b' : c.lightness() > 240 ? 'w' : '?';
+  };
+  // The file picture at the margins' corner, the added one 50 mm lower, each in its own size.
+  const struct {
+    double x, y;
+    char colour;
+  } spots[] = {{16, 16, 'r'}, {15 + 26, 15 + 12.5, 'r'}, {15 + 27.5, 20, 'w'}, {20, 15 + 14.5, 'w'},
+               {16, 66, 'b'}, {15 + 26, 65 + 12.5, 'b'}, {15 + 27.5, 70, 'w'}, {20, 65 + 14.5, 'w'}};
+  for (const auto& spot : spots) EXPECT_EQ(colourAt(spot.x, spot.y), spot.colour) << spot.x << "," << spot.y;
+}
+
 }  // namespace
 }  // namespace zepta
