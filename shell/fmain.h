@@ -26,6 +26,7 @@ class QVideoWidget;
 namespace zepta {
 
 class FPrnt;
+struct MainWindowView;
 class FDtBs;
 class CursorAids;
 class FSrch;
@@ -142,6 +143,7 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   void addPrintMenu(QMenu* file);
   PrintInputs printInputs();
   PictureData printPicture(PictureSource source);
+  MainWindowView printWindowView();
   void showPrintPreview(const QImage& page);
   void FntChngVrfy();
   void rebuildRecentFiles();

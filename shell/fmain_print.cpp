@@ -5,11 +5,19 @@
 #include "shell/fmain.h"
 #include "shell/fprint.h"
 #include "shell/settingsfile.h"
+#include "shell/windowlayout.h"
 
 #include <QMenu>
 #include <QTextCursor>
 
 namespace zepta {
+
+namespace {
+
+// Longer whole texts are checked only when the page estimate is clicked.
+constexpr qsizetype kWholeTextCheckLimit = 31000;
+
+}  // namespace
 
 void FMain::addPrintMenu(QMenu* file) {
   Engine& e = bench_->engine;
@@ -33,6 +41,10 @@ void FMain::addPrintMenu(QMenu* file) {
         SetRc(*bench_);
         refresh();
       };
+      FPrnt_->mainView = [this] { return printWindowView(); };
+      FPrnt_->minimiseMain = [this] { act([this] { setWindowSize(static_cast<int>(WindowState::Icon)); }); };
+      FPrnt_->mainChanged = [this] { act([] {}); };
+      connect(TFX_, &QPlainTextEdit::textChanged, FPrnt_.get(), [this] { FPrnt_->noteTextChanged(); });
     }
     FPrnt_->show();
     FPrnt_->raise();
@@ -61,6 +73,17 @@ PrintInputs FMain::printInputs() {
   in.textFileName = text_->TextFileName;
   in.picture = [this](PictureSource source) { return printPicture(source); };
   return in;
+}
+
+// What the print window reads of the main window when it is activated.
+MainWindowView FMain::printWindowView() {
+  MainWindowView view;
+  view.frame = frameGeometry();
+  view.labelHeight = labels_[Lbl1]->height();
+  view.minimised = isMinimized();
+  view.textFitsCheck = TFX_->document()->characterCount() - 1 < bench_->working.TxtEx &&
+                       text_->model.WholeLen() < kWholeTextCheckLimit;
+  return view;
 }
 
 // A picture source as the print job sees it: the picture file shown in the

@@ -6,6 +6,7 @@
 #include "shell/memoryview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -95,6 +96,28 @@ TEST(PrintWindow, CtrlNReadsTheSettingsAgainIntoTheBoxes) {
   QTest::keyClick(&t.w, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(ran, (QStringList{QStringLiteral("INIF"), QStringLiteral("INIFNew")}));
   EXPECT_EQ(t.w.box("TUSp")->text(), QStringLiteral("33"));
+}
+
+TEST(PrintWindow, TypedBoxesReachTheSettingsRecordAndCtrlF9MinimisesTheMainWindow) {
+  Window t;
+  double recorded = 0;
+  t.w.recordSettings = [&] { recorded = t.bench.working.PrUSp; };
+  t.w.box("TUSp")->setText(QStringLiteral("-33"));
+  t.w.label("LINISet")->pressed(Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(recorded, 33);
+  // A box that is not a number is named, and nothing is recorded.
+  recorded = 0;
+  t.w.box("TLSp")->setText(QStringLiteral("abc"));
+  t.w.label("LINISet")->pressed(Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(recorded, 0);
+  EXPECT_EQ(t.caption("LMssgPr"), QStringLiteral("SetError  [ TLSp ]"));
+
+  bool minimised = false;
+  t.w.minimiseMain = [&] { minimised = true; };
+  t.w.show();
+  QTest::keyClick(&t.w, Qt::Key_F9, Qt::ControlModifier);
+  EXPECT_TRUE(minimised);
+  EXPECT_FALSE(t.w.isVisible());
 }
 
 TEST(PrintWindow, PaperKeysFillTheSizeBoxesAndOrientationKeepsThem) {
@@ -207,6 +230,96 @@ TEST(PrintWindow, TheMainWindowOpensItFromTheFileMenu) {
   w.button("BPrntEnd")->click();
   EXPECT_TRUE(main.bench().pictures.addedShown());
   EXPECT_EQ(main.bench().pictures.BxPctrV.size(), QSize(794, 1123));
+}
+
+TEST(PrintWindow, DriverKeysSendAllOrOnePartOfTheCodes) {
+  struct Case {
+    const char* what;
+    int paper, duplex;
+    Qt::Key key;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"F6 everything", kA4, 0, Qt::Key_F6, "[ A4  Collar  Direction 1  Bothfaces 0  Quality 3 ]"},
+      {"F7 all but the paper", kA4, 0, Qt::Key_F7, "[ Collar  Direction 1  Bothfaces 0  Quality 3 ]"},
+      {"F8 the paper alone", kA4, 0, Qt::Key_F8, "[ A4 ]"},
+      {"F6 with a paper of no size", 24, 0, Qt::Key_F6, "FormSize 24  SetError  "},
+      {"F7 passes over that paper", 24, 0, Qt::Key_F7, "[ Collar  Direction 1  Bothfaces 0  Quality 3 ]"},
+      {"F8 refuses it", 24, 0, Qt::Key_F8, "FormSize 24  SetError  "},
+      {"F6 with an unknown duplex code", kA4, 7, Qt::Key_F6, "Bothfaces 7  SetError  "},
+      {"F8 passes over that code", kA4, 7, Qt::Key_F8, "[ A4 ]"},
+  };
+  for (const Case& c : cases) {
+    Window t;
+    t.w.job().PrntrPprSz = c.paper;
+    t.bench.working.PrBth = c.duplex;
+    QTest::keyClick(&t.w, c.key);
+    EXPECT_EQ(t.caption("LMssgPr").toStdString(), c.message) << c.what;
+  }
+  // While a job holds the settings, the driver keys do nothing.
+  QTemporaryDir dir;
+  Window t;
+  t.bench.working.PrOut = dir.filePath(QStringLiteral("job.pdf"));
+  t.w.PprSzTr();
+  t.w.button("BPrntSt")->click();
+  QTest::keyClick(&t.w, Qt::Key_F8);
+  EXPECT_EQ(t.caption("LMssgPr"), QStringLiteral("Start"));
+  t.w.button("BCncl")->click();
+}
+
+TEST(PrintWindow, CtrlAltEndStopsTheProgramAndDiscardsTheJob) {
+  QTemporaryDir dir;
+  Window t;
+  Engine& e = t.bench.engine;
+  t.bench.working.PrOut = dir.filePath(QStringLiteral("job.pdf"));
+  t.w.PprSzTr();
+  t.w.button("BPrntSt")->click();
+  ASSERT_EQ(t.w.job().state(), JobState::Open);
+  t.w.button("BPrntTxt")->click();
+  e.run.PgON = ProgramOn::Running;
+  QTest::keyClick(&t.w, Qt::Key_End, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(e.run.PgON, ProgramOn::Idle);
+  EXPECT_EQ(t.w.job().state(), JobState::Idle);
+  EXPECT_TRUE(t.w.button("BPrntSt")->isEnabled());
+  EXPECT_FALSE(QFile::exists(t.bench.working.PrOut));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(e.run.StopCode, kStopErrorShown);
+  EXPECT_TRUE(e.mem.TxtMText[0].contains(QStringLiteral("ErrNmbr = 11"))) << e.mem.TxtMText[0].toStdString();
+}
+
+TEST(PrintWindow, ActivationChecksAChangedTextAndPlacesTheWindowOverTheMainWindow) {
+  EXPECT_EQ(PrintWindowPlace(QRect(100, 50, 800, 600), QSize(400, 300), 20), QPoint(300, 320));
+
+  FMain main;
+  main.setGeometry(40, 60, 900, 700);
+  main.show();
+  main.findChild<QAction*>(QStringLiteral("FlPrntTrSt"))->trigger();
+  FPrnt& w = *main.printWindow();
+  const auto activate = [&] {
+    QApplication::setActiveWindow(&main);
+    QApplication::setActiveWindow(&w);
+  };
+  QString text;
+  for (int i = 1; i <= 200; ++i) text += QStringLiteral("row %1\n").arg(i);
+  main.TFX()->setPlainText(text);
+  activate();
+  EXPECT_TRUE(w.label("LblPgA")->text().startsWith(QStringLiteral("AllPageNumber ≒ 4 [P]    201 Row")))
+      << w.label("LblPgA")->text().toStdString();
+  EXPECT_EQ(w.frameGeometry().topLeft(),
+            PrintWindowPlace(main.frameGeometry(), w.frameGeometry().size(), main.label(Lbl1)->height()));
+
+  // Unchanged, the text is not checked again; a long one is checked only on a click.
+  w.label("LblPgA")->clear();
+  activate();
+  EXPECT_EQ(w.label("LblPgA")->text(), QString());
+  main.TFX()->setPlainText(QString(40000, QLatin1Char('x')));
+  activate();
+  EXPECT_EQ(w.label("LblPgA")->text(), QStringLiteral("AllPage Number = [ ]    Text > 1Page"));
+
+  // With the main window minimised the print window goes away.
+  main.showMinimized();
+  activate();
+  EXPECT_FALSE(w.isVisible());
 }
 
 // A page of a PDF rendered at 2 pixels a mm.
