@@ -17,6 +17,32 @@ namespace {
 // Longer whole texts are checked only when the page estimate is clicked.
 constexpr qsizetype kWholeTextCheckLimit = 31000;
 
+// The added picture as it was before a preview took its box.
+struct KeptAddedPicture {
+  QImage source, shown;
+  PictureState state;
+  double magnification = 1;
+
+  void keep(const Pictures& p, const Graphs& g) {
+    source = p.BxPctrM;
+    shown = p.BxPctrV;
+    state = p.state;
+    magnification = g.state.PctrTrDX;
+  }
+  void restore(Pictures& p, Graphs& g) const {
+    p.BxPctrM = source;
+    p.BxPctrV = shown;
+    p.state.AddPctrFile = state.AddPctrFile;
+    p.state.PctrMFile = state.PctrMFile;
+    p.state.AddPctrFileLen = state.AddPctrFileLen;
+    p.state.AddPctrFOpnDlg = state.AddPctrFOpnDlg;
+    p.state.BxPctrVVsbl = state.BxPctrVVsbl;
+    p.state.margins = state.margins;
+    p.state.PctrV = state.PctrV;
+    g.state.PctrTrDX = magnification;
+  }
+};
+
 }  // namespace
 
 void FMain::addPrintMenu(QMenu* file) {
@@ -41,6 +67,9 @@ void FMain::addPrintMenu(QMenu* file) {
         SetRc(*bench_);
         refresh();
       };
+      auto kept = std::make_shared<KeptAddedPicture>();
+      FPrnt_->previewStarted = [this, kept] { kept->keep(bench_->pictures, bench_->graphs); };
+      FPrnt_->previewEnded = [this, kept] { act([&] { kept->restore(bench_->pictures, bench_->graphs); }); };
       FPrnt_->mainView = [this] { return printWindowView(); };
       FPrnt_->minimiseMain = [this] { act([this] { setWindowSize(static_cast<int>(WindowState::Icon)); }); };
       FPrnt_->mainChanged = [this] { act([] {}); };

@@ -338,7 +338,9 @@ void FPrnt::buildButtons(QGridLayout* grid) {
 }
 
 void FPrnt::INIPrnt() {
+  const JobState before = job_.state();
   job_.INIPrnt();
+  noteJobChange(before);
   writeBoxes();
   syncCaptions();
   syncButtons();
@@ -427,7 +429,9 @@ void FPrnt::leave() {
 void FPrnt::stopByKey() {
   Engine& e = bench_.engine;
   if (e.run.PgON != ProgramOn::Idle) e.PgOfTr();
+  const JobState before = job_.state();
   job_.Cancel();
+  noteJobChange(before);
   say(job_.message());
   syncButtons();
   e.err.pendingFault = kFaultDivZero;
@@ -515,12 +519,22 @@ void FPrnt::syncButtons() {
   }
 }
 
+// A preview borrows the added picture box: the main window keeps what the
+// box held when a preview opens and gives it back when the preview is over.
+void FPrnt::noteJobChange(JobState before) {
+  const JobState after = job_.state();
+  if (!IsPreview(before) && IsPreview(after) && previewStarted) previewStarted();
+  if (IsPreview(before) && !IsPreview(after) && previewEnded) previewEnded();
+}
+
 void FPrnt::say(const QString& message) { label("LMssgPr")->setText(message); }
 
 // One job step: the boxes are read first, the outcome shown after.
 void FPrnt::step(const std::function<bool()>& action) {
   readBoxes();
+  const JobState before = job_.state();
   action();
+  noteJobChange(before);
   say(job_.message());
   syncCaptions();
   syncButtons();
@@ -649,7 +663,9 @@ void FPrnt::changeEvent(QEvent* event) {
 }
 
 void FPrnt::closeEvent(QCloseEvent* event) {
+  const JobState before = job_.state();
   job_.Cancel();
+  noteJobChange(before);
   readBoxes();
   syncButtons();
   QWidget::closeEvent(event);

@@ -63,6 +63,9 @@ class FPrnt : public QWidget {
 
   // Where a finished preview is shown (the main window's preview box).
   std::function<void(const QImage&)> showPreview;
+  // A preview opens and ends: the box it is shown in is kept and given back.
+  std::function<void()> previewStarted;
+  std::function<void()> previewEnded;
   // Preview End's question: true to print the preview.
   std::function<bool()> askPrintPreview;
   // Runs a main window menu action by its name (Ctrl+I, Ctrl+N).
@@ -109,6 +112,7 @@ class FPrnt : public QWidget {
   void FPrnt_Activate();
   void leave();
   void stopByKey();
+  void noteJobChange(JobState before);
   DriverCodes driverCodes() const;
 
   Workbench& bench_;

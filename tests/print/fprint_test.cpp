@@ -385,5 +385,37 @@ TEST(PrintWindow, PicturesOfTheLoadedFilesPrintFromTheirBoxes) {
   for (const auto& spot : spots) EXPECT_EQ(colourAt(spot.x, spot.y), spot.colour) << spot.x << "," << spot.y;
 }
 
+TEST(PrintWindow, APreviewBorrowsTheAddedPictureBoxAndGivesItBack) {
+  QTemporaryDir dir;
+  FMain main;
+  Pictures& pictures = main.bench().pictures;
+  main.bench().working.PrOut = dir.filePath(QStringLiteral("preview.pdf"));
+  main.TFX()->setPlainText(QStringLiteral("1 2 3"));
+  main.findChild<QAction*>(QStringLiteral("FlPrntTrSt"))->trigger();
+  FPrnt& w = *main.printWindow();
+  w.askPrintPreview = [] { return false; };
+  const auto preview = [&](const char* end) {
+    w.button("BPrntPrvw")->click();
+    w.button("BPrntTxt")->click();
+    w.button("BPrntEnd")->click();
+    EXPECT_EQ(pictures.BxPctrV.size(), QSize(794, 1123));
+    w.button(end)->click();
+    EXPECT_EQ(w.job().state(), JobState::Idle);
+  };
+
+  // An empty box is empty again after the preview.
+  preview("BCncl");
+  EXPECT_FALSE(pictures.addedShown());
+
+  const QString blue = pictureFile(dir, "blue.png", Qt::blue);
+  ASSERT_TRUE(pictures.AddPctrOpnTr(blue).isEmpty());
+  preview("BPrvwEnd");
+  ASSERT_TRUE(pictures.addedShown());
+  EXPECT_EQ(pictures.BxPctrV.size(), QSize(100, 50));
+  EXPECT_EQ(pictures.BxPctrV.pixelColor(0, 0), QColor(Qt::blue));
+  EXPECT_EQ(pictures.state.AddPctrFile, blue);
+  EXPECT_EQ(pictures.state.AddPctrFOpnDlg, 1);
+}
+
 }  // namespace
 }  // namespace zepta
