@@ -502,6 +502,14 @@ bool PrintJob::SendEnd() {
   return true;
 }
 
+QImage PrintJob::previewArea() const {
+  if (state_ != JobState::PreviewDone) return {};
+  const Layout& L = layout_;
+  const double w = L.PprSzX - L.PrStDX - s_.PrRSp, h = L.PprSzY - L.PrStDY - s_.PrDSp;
+  const double pixelsPerMm = kTwipsPerMm / kTwipsPerPixel;
+  return preview_.copy(QRectF(L.PrStDX * pixelsPerMm, L.PrStDY * pixelsPerMm, w * pixelsPerMm, h * pixelsPerMm).toRect());
+}
+
 bool PrintJob::PreviewEnd(bool print) {
   if (state_ != JobState::PreviewDone) return false;
   if (!print) {
@@ -510,9 +518,7 @@ bool PrintJob::PreviewEnd(bool print) {
   }
   const Layout& L = layout_;
   const double w = L.PprSzX - L.PrStDX - s_.PrRSp, h = L.PprSzY - L.PrStDY - s_.PrDSp;
-  const double pixelsPerMm = kTwipsPerMm / kTwipsPerPixel;
-  const QImage area = preview_.copy(QRectF(L.PrStDX * pixelsPerMm, L.PrStDY * pixelsPerMm, w * pixelsPerMm,
-                                           h * pixelsPerMm).toRect());
+  const QImage area = previewArea();
   if (!openPrinter()) {
     const QString failure = message_;
     Cancel();

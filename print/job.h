@@ -139,8 +139,10 @@ class PrintJob {
   bool PreviewEnd(bool print);
   void Cancel();
 
-  // The finished preview drawing (after Send End in a preview).
+  // The finished preview drawing (after Send End in a preview), and its
+  // print area: the drawing inside the margins, what Preview End prints.
   const QImage& previewImage() const { return preview_; }
+  QImage previewArea() const;
   // Called once per finished page of a text run (the benchmark and the
   // window's progress use it); the page is released after it.
   std::function<void(int pageNumber)> pageDone;

@@ -16,6 +16,9 @@ namespace {
 
 // Longer whole texts are checked only when the page estimate is clicked.
 constexpr qsizetype kWholeTextCheckLimit = 31000;
+// Preview End records the added box (picture source 2) into binary memory 0.
+constexpr int kAddedBoxSource = 2;
+constexpr int kPrintAreaMemory = 0;
 
 // The added picture as it was before a preview took its box.
 struct KeptAddedPicture {
@@ -60,6 +63,11 @@ void FMain::addPrintMenu(QMenu* file) {
     if (!FPrnt_) {
       FPrnt_ = std::make_unique<FPrnt>(*bench_, [this] { return printInputs(); });
       FPrnt_->showPreview = [this](const QImage& page) { showPrintPreview(page); };
+      // The print area stays in binary memory 0 after the preview has given the box back.
+      FPrnt_->showPrintArea = [this](const QImage& area) {
+        showPrintPreview(area);
+        act([this] { bench_->pictures.PctrBnryMRc(kAddedBoxSource, kPrintAreaMemory); });
+      };
       FPrnt_->mainAction = [this](const QString& name) {
         if (auto* a = findChild<QAction*>(name)) a->trigger();
       };

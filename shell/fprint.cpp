@@ -307,6 +307,7 @@ void FPrnt::buildButtons(QGridLayout* grid) {
     return true;
   });
   on("BPrvwEnd", [this] {
+    if (showPrintArea) showPrintArea(job_.previewArea());
     say(QStringLiteral("AddPctrBx is Preview Data"));
     const bool print = askPrintPreview ? askPrintPreview()
                                        : QMessageBox::question(this, QStringLiteral(" "),

@@ -63,6 +63,9 @@ class FPrnt : public QWidget {
 
   // Where a finished preview is shown (the main window's preview box).
   std::function<void(const QImage&)> showPreview;
+  // Preview End: the preview's print area is shown (and kept) while the
+  // user is asked whether to print it.
+  std::function<void(const QImage&)> showPrintArea;
   // A preview opens and ends: the box it is shown in is kept and given back.
   std::function<void()> previewStarted;
   std::function<void()> previewEnded;

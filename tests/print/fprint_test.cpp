@@ -390,10 +390,15 @@ TEST(PrintWindow, APreviewBorrowsTheAddedPictureBoxAndGivesItBack) {
   FMain main;
   Pictures& pictures = main.bench().pictures;
   main.bench().working.PrOut = dir.filePath(QStringLiteral("preview.pdf"));
+  main.bench().working.TmpDr = dir.path();
   main.TFX()->setPlainText(QStringLiteral("1 2 3"));
   main.findChild<QAction*>(QStringLiteral("FlPrntTrSt"))->trigger();
   FPrnt& w = *main.printWindow();
-  w.askPrintPreview = [] { return false; };
+  QSize asked;   // what the added box shows while Preview End asks
+  w.askPrintPreview = [&] {
+    asked = pictures.BxPctrV.size();
+    return false;
+  };
   const auto preview = [&](const char* end) {
     w.button("BPrntPrvw")->click();
     w.button("BPrntTxt")->click();
@@ -410,6 +415,9 @@ TEST(PrintWindow, APreviewBorrowsTheAddedPictureBoxAndGivesItBack) {
   const QString blue = pictureFile(dir, "blue.png", Qt::blue);
   ASSERT_TRUE(pictures.AddPctrOpnTr(blue).isEmpty());
   preview("BPrvwEnd");
+  // The print area inside the margins (180 x 262 mm) was shown and kept in binary memory 0.
+  EXPECT_EQ(asked, QSize(680, 990));
+  EXPECT_TRUE(main.bench().binaries.holds(0));
   ASSERT_TRUE(pictures.addedShown());
   EXPECT_EQ(pictures.BxPctrV.size(), QSize(100, 50));
   EXPECT_EQ(pictures.BxPctrV.pixelColor(0, 0), QColor(Qt::blue));
