@@ -23,6 +23,9 @@ constexpr double kMmPerInch = 25.4;
 constexpr uint32_t kBlack = 0;
 constexpr int kBlackAndWhite = 1;
 constexpr int kTwoColumns = 2;
+constexpr int kLandscape = 2;
+constexpr int kPortrait = 1;
+constexpr int kTwoPagesASheet = 2;   // PrPDf
 constexpr qsizetype kShownLineChars = 50;
 
 // The contents of a header or footer field.
@@ -76,6 +79,19 @@ PictureSource NextPictureSource(PictureSource source) {
   return PictureSource::PictureFile;
 }
 
+SheetLayout TwoPagesASheet(double pageWidth, double pageHeight) {
+  SheetLayout sheet;
+  sheet.width = pageHeight;
+  sheet.height = pageWidth;
+  const bool sideBySide = sheet.width >= sheet.height;
+  const QSizeF half = sideBySide ? QSizeF(sheet.width / 2, sheet.height) : QSizeF(sheet.width, sheet.height / 2);
+  sheet.scale = std::min(half.width() / pageWidth, half.height() / pageHeight);
+  const QPointF centring((half.width() - pageWidth * sheet.scale) / 2, (half.height() - pageHeight * sheet.scale) / 2);
+  sheet.origins[0] = centring;
+  sheet.origins[1] = centring + (sideBySide ? QPointF(half.width(), 0) : QPointF(0, half.height()));
+  return sheet;
+}
+
 // ---- the drawing surface
 
 PageSurface::PageSurface(QPaintDevice& device, double widthMm)
@@ -86,6 +102,10 @@ PageSurface::PageSurface(QPaintDevice& device, double widthMm)
 
 PageSurface::~PageSurface() {
   if (painter_.isActive()) painter_.end();
+}
+
+void PageSurface::placePage(QPointF origin, double scale) {
+  painter_.setWorldTransform(QTransform::fromTranslate(toPixels(origin.x()), toPixels(origin.y())).scale(scale, scale));
 }
 
 void PageSurface::setFont(const QFont& font) { painter_.setFont(font); }
@@ -191,17 +211,22 @@ bool PrintJob::openPrinter() {
   // The boxes may hold another size than the table's; the boxes win.
   if (paper.width != codes.width || paper.height != codes.height) codes.paper = kUserDefinedSize;
   codes.orientation = s_.PrDrc;
+  // Two pages a sheet turn the paper: the pages stand side by side on it.
+  if (twoPagesASheet()) codes.orientation = s_.PrDrc == kLandscape ? kPortrait : kLandscape;
   codes.duplex = s_.PrBth;
   codes.quality = PrntrQlty;
   codes.colour = s_.PrClM;
   const QString refusal = ApplyDriverCodes(*printer_, codes);
   if (!refusal.isEmpty()) return refuse(refusal);
   printer_->setDocName(PrFNameTxBx_.isEmpty() ? QStringLiteral("ZEPTA") : PrFNameTxBx_);
-  surface_ = std::make_unique<PageSurface>(*printer_, layout_.PprSzX);
+  const SheetLayout sheet = TwoPagesASheet(layout_.PprSzX, layout_.PprSzY);
+  surface_ = std::make_unique<PageSurface>(*printer_, twoPagesASheet() ? sheet.width : layout_.PprSzX);
   if (!surface_->active()) {
     surface_.reset();
     return refuse(QStringLiteral("Printer Error  ") + destination_);
   }
+  pageOnSheet_ = 0;
+  if (twoPagesASheet()) surface_->placePage(sheet.origins[0], sheet.scale);
   return true;
 }
 
@@ -286,9 +311,18 @@ void PrintJob::EndPrnt() {
   footerOnSheet_ = true;
 }
 
+bool PrintJob::twoPagesASheet() const { return s_.PrPDf == kTwoPagesASheet; }
+
+// The next page of a text run: the second half of the sheet when two pages
+// share one and the first is done, else a new sheet.
 bool PrintJob::newSheet() {
   footerOnSheet_ = false;
-  return printer_->newPage();
+  if (!twoPagesASheet()) return printer_->newPage();
+  const SheetLayout sheet = TwoPagesASheet(layout_.PprSzX, layout_.PprSzY);
+  pageOnSheet_ = 1 - pageOnSheet_;
+  if (pageOnSheet_ == 0 && !printer_->newPage()) return false;
+  surface_->placePage(sheet.origins[pageOnSheet_], sheet.scale);
+  return true;
 }
 
 // A composed page: the margin blanks stand for the print area's left edge,
@@ -468,6 +502,14 @@ bool PrintJob::SendEnd() {
   return true;
 }
 
+QImage PrintJob::previewArea() const {
+  if (state_ != JobState::PreviewDone) return {};
+  const Layout& L = layout_;
+  const double w = L.PprSzX - L.PrStDX - s_.PrRSp, h = L.PprSzY - L.PrStDY - s_.PrDSp;
+  const double pixelsPerMm = kTwipsPerMm / kTwipsPerPixel;
+  return preview_.copy(QRectF(L.PrStDX * pixelsPerMm, L.PrStDY * pixelsPerMm, w * pixelsPerMm, h * pixelsPerMm).toRect());
+}
+
 bool PrintJob::PreviewEnd(bool print) {
   if (state_ != JobState::PreviewDone) return false;
   if (!print) {
@@ -476,9 +518,7 @@ bool PrintJob::PreviewEnd(bool print) {
   }
   const Layout& L = layout_;
   const double w = L.PprSzX - L.PrStDX - s_.PrRSp, h = L.PprSzY - L.PrStDY - s_.PrDSp;
-  const double pixelsPerMm = kTwipsPerMm / kTwipsPerPixel;
-  const QImage area = preview_.copy(QRectF(L.PrStDX * pixelsPerMm, L.PrStDY * pixelsPerMm, w * pixelsPerMm,
-                                           h * pixelsPerMm).toRect());
+  const QImage area = previewArea();
   if (!openPrinter()) {
     const QString failure = message_;
     Cancel();

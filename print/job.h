@@ -56,12 +56,25 @@ struct PrintInputs {
   std::function<PictureData(PictureSource)> picture;
 };
 
+// Two pages on one sheet (every-second-page printing): the paper turned,
+// the pages side by side across its longer side, each scaled down to fit
+// its half and centred in it.
+struct SheetLayout {
+  double width = 0, height = 0;   // the sheet as it lies, mm
+  double scale = 1;               // of each page
+  QPointF origins[2];             // each page's top-left corner on the sheet, mm
+};
+SheetLayout TwoPagesASheet(double pageWidth, double pageHeight);
+
 // The surface a job draws on: a printer or the preview image, in mm from
 // the paper's top-left corner.
 class PageSurface {
  public:
   PageSurface(QPaintDevice& device, double widthMm);
   ~PageSurface();
+  // Everything drawn from now on lands on a page whose top-left corner is
+  // at `origin` (mm) on the device, at `scale`.
+  void placePage(QPointF origin, double scale);
   bool active() const { return painter_.isActive(); }
   void setFont(const QFont& font);
   void setColour(uint32_t colorref);
@@ -126,8 +139,10 @@ class PrintJob {
   bool PreviewEnd(bool print);
   void Cancel();
 
-  // The finished preview drawing (after Send End in a preview).
+  // The finished preview drawing (after Send End in a preview), and its
+  // print area: the drawing inside the margins, what Preview End prints.
   const QImage& previewImage() const { return preview_; }
+  QImage previewArea() const;
   // Called once per finished page of a text run (the benchmark and the
   // window's progress use it); the page is released after it.
   std::function<void(int pageNumber)> pageDone;
@@ -142,6 +157,7 @@ class PrintJob {
   void EndPrnt();
   void headerLine(double y, int left, int middle, int right);
   bool newSheet();
+  bool twoPagesASheet() const;
   void drawPage(const ComposedPage& page, const PageSetup& setup);
   bool TxtPrntTr();
   bool VrblFntLTxt(const PrintInputs& in);
@@ -158,6 +174,7 @@ class PrintJob {
   QString PrFName_, PrFNameTxBx_, PrFNamePcBx_, PrFNameAdPcBx_;
   int PrntPgNmbr_ = 1;
   bool footerOnSheet_ = false;
+  int pageOnSheet_ = 0;   // 0 the sheet's first page, 1 its second
   int pagesPrinted_ = 0;
   QString destination_;
   QString partFile_;   // the PDF being written, renamed to the destination at the end

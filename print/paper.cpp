@@ -145,33 +145,41 @@ int NextPaperCode(int code, PaperCycle cycle, Step step) {
   return cycle == PaperCycle::Standard ? stepIn(kStandardCycle, code, step) : stepIn(kOtherCycle, code, step);
 }
 
-QString ApplyDriverCodes(QPrinter& printer, const DriverCodes& codes) {
+QString ApplyOtherCodes(QPrinter& printer, const DriverCodes& codes) {
   const DuplexRow* duplex = findCode(kDuplex, codes.duplex);
   const OrientationRow* orientation = findCode(kOrientations, codes.orientation);
   const ColourRow* colour = findCode(kColours, codes.colour);
   if (!duplex) return refusal("Bothfaces", codes.duplex);
   if (!orientation) return refusal("Direction", codes.orientation);
   if (!colour) return refusal("ColorMode", codes.colour);
-  if (codes.width <= 0 || codes.height <= 0) return refusal("FormSize", codes.paper);
+  const QualityRow* quality = findCode(kQualities, codes.quality);
+  const int dpi = quality ? quality->dpi : codes.quality;
+  if (dpi <= 0) return refusal("Quality", codes.quality);
+  printer.setPageOrientation(orientation->orientation);
+  printer.setColorMode(colour->mode);
+  printer.setDuplex(duplex->mode);
+  printer.setResolution(dpi);
+  if (printer.outputFormat() == QPrinter::NativeFormat && printer.duplex() != duplex->mode)
+    return refusal("Bothfaces", codes.duplex);
+  return {};
+}
 
+QString ApplyPaperCode(QPrinter& printer, const DriverCodes& codes) {
+  if (codes.width <= 0 || codes.height <= 0) return refusal("FormSize", codes.paper);
   const PaperRow& row = rowOf(codes.paper);
   const QPageSize size = row.id != kCustom && row.from == SizeFrom::Table
                              ? QPageSize(row.id)
                              : QPageSize(QSizeF(codes.width, codes.height), QPageSize::Millimeter);
   if (!printer.setPageSize(size)) return refusal("FormSize", codes.paper);
-  printer.setPageOrientation(orientation->orientation);
   // The workbench places everything itself, in mm from the paper's corner.
   printer.setFullPage(true);
   printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-  printer.setColorMode(colour->mode);
-  printer.setDuplex(duplex->mode);
-  const QualityRow* quality = findCode(kQualities, codes.quality);
-  const int dpi = quality ? quality->dpi : codes.quality;
-  if (dpi <= 0) return refusal("Quality", codes.quality);
-  printer.setResolution(dpi);
-  if (printer.outputFormat() == QPrinter::NativeFormat && printer.duplex() != duplex->mode)
-    return refusal("Bothfaces", codes.duplex);
   return {};
+}
+
+QString ApplyDriverCodes(QPrinter& printer, const DriverCodes& codes) {
+  if (QString refused = ApplyOtherCodes(printer, codes); !refused.isEmpty()) return refused;
+  return ApplyPaperCode(printer, codes);
 }
 
 DriverCodes ReadDriverCodes(const QPrinter& printer) {

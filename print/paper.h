@@ -41,9 +41,14 @@ struct DriverCodes {
   int colour = 2;         // PrClM: 1 black and white, 2 colour
 };
 
-// Sends the codes to a printer. Returns the refusal (empty when every value
-// was taken): a code the table does not know, or a value the printer did not
-// keep.
+// Sends the codes to a printer. Each returns the refusal (empty when every
+// value was taken): a code the table does not know, or a value the printer
+// did not keep.
+// Every code but the paper size: colour mode, orientation, duplex, quality.
+QString ApplyOtherCodes(QPrinter& printer, const DriverCodes& codes);
+// The paper size only.
+QString ApplyPaperCode(QPrinter& printer, const DriverCodes& codes);
+// All of them, the paper size last.
 QString ApplyDriverCodes(QPrinter& printer, const DriverCodes& codes);
 
 // The codes a printer holds now (the "Driver Data" read).

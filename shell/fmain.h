@@ -27,6 +27,7 @@ class QVideoWidget;
 namespace zepta {
 
 class FPrnt;
+struct MainWindowView;
 class FDtBs;
 class CursorAids;
 class FSrch;
@@ -142,6 +143,8 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   // The print window's entries of the File menu.
   void addPrintMenu(QMenu* file);
   PrintInputs printInputs();
+  PictureData printPicture(PictureSource source);
+  MainWindowView printWindowView();
   void showPrintPreview(const QImage& page);
   void FntChngVrfy();
   void rebuildRecentFiles();

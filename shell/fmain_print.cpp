@@ -5,11 +5,48 @@
 #include "shell/fmain.h"
 #include "shell/fprint.h"
 #include "shell/settingsfile.h"
+#include "shell/windowlayout.h"
 
 #include <QMenu>
 #include <QTextCursor>
 
 namespace zepta {
+
+namespace {
+
+// Longer whole texts are checked only when the page estimate is clicked.
+constexpr qsizetype kWholeTextCheckLimit = 31000;
+// Preview End records the added box (picture source 2) into binary memory 0.
+constexpr int kAddedBoxSource = 2;
+constexpr int kPrintAreaMemory = 0;
+
+// The added picture as it was before a preview took its box.
+struct KeptAddedPicture {
+  QImage source, shown;
+  PictureState state;
+  double magnification = 1;
+
+  void keep(const Pictures& p, const Graphs& g) {
+    source = p.BxPctrM;
+    shown = p.BxPctrV;
+    state = p.state;
+    magnification = g.state.PctrTrDX;
+  }
+  void restore(Pictures& p, Graphs& g) const {
+    p.BxPctrM = source;
+    p.BxPctrV = shown;
+    p.state.AddPctrFile = state.AddPctrFile;
+    p.state.PctrMFile = state.PctrMFile;
+    p.state.AddPctrFileLen = state.AddPctrFileLen;
+    p.state.AddPctrFOpnDlg = state.AddPctrFOpnDlg;
+    p.state.BxPctrVVsbl = state.BxPctrVVsbl;
+    p.state.margins = state.margins;
+    p.state.PctrV = state.PctrV;
+    g.state.PctrTrDX = magnification;
+  }
+};
+
+}  // namespace
 
 void FMain::addPrintMenu(QMenu* file) {
   Engine& e = bench_->engine;
@@ -26,6 +63,11 @@ void FMain::addPrintMenu(QMenu* file) {
     if (!FPrnt_) {
       FPrnt_ = std::make_unique<FPrnt>(*bench_, [this] { return printInputs(); });
       FPrnt_->showPreview = [this](const QImage& page) { showPrintPreview(page); };
+      // The print area stays in binary memory 0 after the preview has given the box back.
+      FPrnt_->showPrintArea = [this](const QImage& area) {
+        showPrintPreview(area);
+        act([this] { bench_->pictures.PctrBnryMRc(kAddedBoxSource, kPrintAreaMemory); });
+      };
       FPrnt_->mainAction = [this](const QString& name) {
         if (auto* a = findChild<QAction*>(name)) a->trigger();
       };
@@ -33,6 +75,13 @@ void FMain::addPrintMenu(QMenu* file) {
         SetRc(*bench_);
         refresh();
       };
+      auto kept = std::make_shared<KeptAddedPicture>();
+      FPrnt_->previewStarted = [this, kept] { kept->keep(bench_->pictures, bench_->graphs); };
+      FPrnt_->previewEnded = [this, kept] { act([&] { kept->restore(bench_->pictures, bench_->graphs); }); };
+      FPrnt_->mainView = [this] { return printWindowView(); };
+      FPrnt_->minimiseMain = [this] { act([this] { setWindowSize(static_cast<int>(WindowState::Icon)); }); };
+      FPrnt_->mainChanged = [this] { act([] {}); };
+      connect(TFX_, &QPlainTextEdit::textChanged, FPrnt_.get(), [this] { FPrnt_->noteTextChanged(); });
     }
     FPrnt_->show();
     FPrnt_->raise();
@@ -59,14 +108,33 @@ PrintInputs FMain::printInputs() {
   in.selection = TFX_->textCursor().selectedText().replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
   in.caret = calcCursor();
   in.textFileName = text_->TextFileName;
-  Canvas& picture = bench_->picture;
-  in.picture = [&picture](PictureSource source) {
-    // Picture files of the picture boxes are not kept yet: only the
-    // picture box's own image can be printed.
-    if (source != PictureSource::PictureBox) return PictureData{};
-    return PictureData{picture.image(), QString(), true};
-  };
+  in.picture = [this](PictureSource source) { return printPicture(source); };
   return in;
+}
+
+// What the print window reads of the main window when it is activated.
+MainWindowView FMain::printWindowView() {
+  MainWindowView view;
+  view.frame = frameGeometry();
+  view.labelHeight = labels_[Lbl1]->height();
+  view.minimised = isMinimized();
+  view.textFitsCheck = TFX_->document()->characterCount() - 1 < bench_->working.TxtEx &&
+                       text_->model.WholeLen() < kWholeTextCheckLimit;
+  return view;
+}
+
+// A picture source as the print job sees it: the picture file shown in the
+// picture box, the picture box as drawn, or the added picture as shown.
+PictureData FMain::printPicture(PictureSource source) {
+  const Pictures& p = bench_->pictures;
+  switch (source) {
+    case PictureSource::PictureFile:
+      return PictureData{p.mainPicture, p.state.PctrFile, p.state.PctrFOpnDlg == 1 && !p.mainPicture.isNull()};
+    case PictureSource::PictureBox: return PictureData{bench_->picture.image(), p.state.PctrFile, true};
+    case PictureSource::AddedBox: break;
+  }
+  const QImage added = p.boxImage(WhichBox::Added);
+  return PictureData{added, p.state.AddPctrFile, p.state.AddPctrFOpnDlg == 1 && !added.isNull()};
 }
 
 // The finished preview page, at paper scale.

@@ -1,6 +1,7 @@
 #include "shell/fprint.h"
 
 #include "base/canvas.h"
+#include "base/fault.h"
 #include "base/numtext.h"
 #include "shell/workbench.h"
 
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QScrollArea>
 
 namespace zepta {
@@ -113,6 +115,10 @@ const char* const kSettingControls[] = {"TUSp", "TDSp", "TLSp", "TRSp", "TUDf", 
 
 QString duplexCaption(int code) { return QStringLiteral("Bothfaces %1  ").arg(code); }
 
+// The print window's bottom stands this many status-label heights above the
+// main window's bottom.
+constexpr double kLabelsAboveBottom = 1.5;
+
 }  // namespace
 
 QString LblSlct(int code) {
@@ -122,6 +128,11 @@ QString LblSlct(int code) {
     case 3: return QStringLiteral("Date");
     default: return QStringLiteral("None");
   }
+}
+
+QPoint PrintWindowPlace(const QRect& main, const QSize& own, int labelHeight) {
+  return {main.x() + (main.width() - own.width()) / 2,
+          main.y() + main.height() - own.height() - static_cast<int>(std::lround(kLabelsAboveBottom * labelHeight))};
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
@@ -246,8 +257,7 @@ void FPrnt::buildLabels(QGridLayout* grid) {
     stepPaper(PaperCycle::Other, b == Qt::RightButton ? Step::Backward : Step::Forward);
   };
   label("LINISet")->pressed = [this](auto, auto) {
-    readBoxes();
-    if (recordSettings) recordSettings();
+    if (PaperSet() && recordSettings) recordSettings();
   };
   label("LFntLn")->pressed = [this](auto, auto) {
     const auto t = job_.fonts.toggle();
@@ -297,6 +307,7 @@ void FPrnt::buildButtons(QGridLayout* grid) {
     return true;
   });
   on("BPrvwEnd", [this] {
+    if (showPrintArea) showPrintArea(job_.previewArea());
     say(QStringLiteral("AddPctrBx is Preview Data"));
     const bool print = askPrintPreview ? askPrintPreview()
                                        : QMessageBox::question(this, QStringLiteral(" "),
@@ -324,28 +335,110 @@ void FPrnt::buildButtons(QGridLayout* grid) {
     PprSzTr();
     return true;
   });
-  on("BFPrDrvrSend", [this] {
-    QPrinter probe;
-    DriverCodes codes;
-    codes.paper = job_.PrntrPprSz;
-    const Paper paper = zepta::PaperSz(job_.PrntrPprSz, bench_.working);
-    codes.width = paper.width;
-    codes.height = paper.height;
-    codes.orientation = bench_.working.PrDrc;
-    codes.duplex = bench_.working.PrBth;
-    codes.quality = job_.PrntrQlty;
-    codes.colour = bench_.working.PrClM;
-    const QString refusal = ApplyDriverCodes(probe, codes);
-    say(refusal.isEmpty() ? QStringLiteral("[ %1 ]").arg(paper.name) : refusal);
-    return refusal.isEmpty();
-  });
+  connect(button("BFPrDrvrSend"), &QPushButton::clicked, this, [this] { sendToDriver(DriverPart::All); });
 }
 
 void FPrnt::INIPrnt() {
+  const JobState before = job_.state();
   job_.INIPrnt();
+  noteJobChange(before);
   writeBoxes();
   syncCaptions();
   syncButtons();
+}
+
+DriverCodes FPrnt::driverCodes() const {
+  const Settings& s = bench_.working;
+  const Paper paper = zepta::PaperSz(job_.PrntrPprSz, s);
+  DriverCodes codes;
+  codes.paper = job_.PrntrPprSz;
+  codes.width = paper.width;
+  codes.height = paper.height;
+  codes.orientation = s.PrDrc;
+  codes.duplex = s.PrBth;
+  codes.quality = job_.PrntrQlty;
+  codes.colour = s.PrClM;
+  return codes;
+}
+
+// The codes are tried on the default printer; the message line names what
+// was taken, or the refusal. Not while a job holds the settings.
+void FPrnt::sendToDriver(DriverPart part) {
+  if (!button("BFPrDrvrSend")->isEnabled()) return;
+  readBoxes();
+  const DriverCodes codes = driverCodes();
+  QPrinter probe;
+  QStringList sent;
+  if (part != DriverPart::Paper) {
+    if (const QString refused = ApplyOtherCodes(probe, codes); !refused.isEmpty()) return say(refused);
+    sent << label("LClrMd")->text() << QStringLiteral("Direction %1").arg(codes.orientation)
+         << duplexCaption(codes.duplex).trimmed() << QualityCaption(codes.quality).trimmed();
+  }
+  if (part != DriverPart::Other) {
+    if (const QString refused = ApplyPaperCode(probe, codes); !refused.isEmpty()) return say(refused);
+    sent.prepend(zepta::PaperSz(codes.paper, bench_.working).name);
+  }
+  say(QStringLiteral("[ ") + sent.join(QStringLiteral("  ")) + QStringLiteral(" ]"));
+}
+
+// The boxes into the settings, so that a settings record keeps them; false
+// (with the message shown) for a box that is not a number.
+bool FPrnt::PaperSet() {
+  readBoxes();
+  Layout read;
+  if (zepta::PaperSet(job_.boxes, bench_.working, read)) return true;
+  say(read.message);
+  return false;
+}
+
+// The window comes to the front: it follows a minimised main window away,
+// checks a changed text, and stands over the main window's lower part.
+void FPrnt::FPrnt_Activate() {
+  const MainWindowView main = mainView ? mainView() : MainWindowView{};
+  if (main.minimised) return hide();
+  // A check in the middle of a job would change the text the job prints:
+  // it waits for the job's end.
+  if (textChanged_ && job_.state() == JobState::Idle) {
+    textChanged_ = false;
+    if (main.textFitsCheck) PprSzTr();
+    else label("LblPgA")->setText(QStringLiteral("AllPage Number = [ ]    Text > 1Page"));
+  }
+  if (main.frame.isValid()) {
+    QPoint at = PrintWindowPlace(main.frame, frameGeometry().size(), main.labelHeight);
+    // Never above the screen's top, where the title bar could not be reached.
+    if (const QScreen* s = screen()) at.setY(std::max(at.y(), s->availableGeometry().top()));
+    move(at);
+  }
+  raise();
+  QPushButton* previewEnd = button("BPrvwEnd");
+  if (previewEnd->isEnabled() && previewEnd->isVisible()) previewEnd->setFocus();
+}
+
+// The window loses the focus: it goes with a minimised main window, and
+// outside a job the boxes reach the settings.
+void FPrnt::leave() {
+  if (mainView && mainView().minimised) hide();
+  if (job_.state() == JobState::Idle) {
+    readBoxes();
+    Layout read;
+    zepta::PaperSet(job_.boxes, bench_.working, read);
+  }
+}
+
+// Ctrl+Alt+End: a running program stops, the job is discarded, and the
+// stop is reported as a fault of this window's keys.
+void FPrnt::stopByKey() {
+  Engine& e = bench_.engine;
+  if (e.run.PgON != ProgramOn::Idle) e.PgOfTr();
+  const JobState before = job_.state();
+  job_.Cancel();
+  noteJobChange(before);
+  say(job_.message());
+  syncButtons();
+  e.err.pendingFault = kFaultDivZero;
+  e.err.ErrProc = QStringLiteral("FPrnt_KeyDown");
+  e.ErrEXE(ErrKind::OnEr);
+  if (mainChanged) mainChanged();
 }
 
 void FPrnt::writeBoxes() {
@@ -427,12 +520,22 @@ void FPrnt::syncButtons() {
   }
 }
 
+// A preview borrows the added picture box: the main window keeps what the
+// box held when a preview opens and gives it back when the preview is over.
+void FPrnt::noteJobChange(JobState before) {
+  const JobState after = job_.state();
+  if (!IsPreview(before) && IsPreview(after) && previewStarted) previewStarted();
+  if (IsPreview(before) && !IsPreview(after) && previewEnded) previewEnded();
+}
+
 void FPrnt::say(const QString& message) { label("LMssgPr")->setText(message); }
 
 // One job step: the boxes are read first, the outcome shown after.
 void FPrnt::step(const std::function<bool()>& action) {
   readBoxes();
+  const JobState before = job_.state();
   action();
+  noteJobChange(before);
   say(job_.message());
   syncCaptions();
   syncButtons();
@@ -488,6 +591,7 @@ bool FPrnt::key(QKeyEvent* event) {
   };
   if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) return button("BCncl")->click(), true;
   if (mods == Qt::AltModifier && k == Qt::Key_F4) return close(), true;
+  if (mods == (Qt::ControlModifier | Qt::AltModifier) && k == Qt::Key_End) return stopByKey(), true;
   if (mods == Qt::ShiftModifier && k >= Qt::Key_F1 && k <= Qt::Key_F6) return click(kFieldLabels[k - Qt::Key_F1]), true;
   if (mods == Qt::ShiftModifier && k == Qt::Key_F7) return click("LPrPgDf"), true;
   if (mods == Qt::ShiftModifier && k == Qt::Key_F8) return click("LPrDv"), true;
@@ -506,7 +610,10 @@ bool FPrnt::key(QKeyEvent* event) {
       case Qt::Key_F4: return click("LPSzName"), true;
       case Qt::Key_F5: return click("LPrntDplx"), true;
       case Qt::Key_F6: return click("LPrntQuality"), true;
-      case Qt::Key_F9: return hide(), parentWidget() ? parentWidget()->showMinimized() : void(), true;
+      case Qt::Key_F9:
+        hide();
+        if (minimiseMain) minimiseMain();
+        return true;
       default: return false;
     }
   }
@@ -516,7 +623,9 @@ bool FPrnt::key(QKeyEvent* event) {
     case Qt::Key_F3: return click("LPSzNameOthr", Qt::RightButton), true;
     case Qt::Key_F4: return click("LPSzName", Qt::RightButton), true;
     case Qt::Key_F5: return button("BFPrDrvrSet")->click(), true;
-    case Qt::Key_F6: return button("BFPrDrvrSend")->click(), true;
+    case Qt::Key_F6: return sendToDriver(DriverPart::All), true;
+    case Qt::Key_F7: return sendToDriver(DriverPart::Other), true;
+    case Qt::Key_F8: return sendToDriver(DriverPart::Paper), true;
     case Qt::Key_F9: return click("LClrMd"), true;
     case Qt::Key_F11: return click("LPctrPt"), true;
     case Qt::Key_F12: return click("LPctrDt"), true;
@@ -547,8 +656,17 @@ void FPrnt::keyPressEvent(QKeyEvent* event) {
   if (!key(event)) QWidget::keyPressEvent(event);
 }
 
+void FPrnt::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow()) FPrnt_Activate();
+  else leave();
+}
+
 void FPrnt::closeEvent(QCloseEvent* event) {
+  const JobState before = job_.state();
   job_.Cancel();
+  noteJobChange(before);
   readBoxes();
   syncButtons();
   QWidget::closeEvent(event);

@@ -6,6 +6,7 @@
 #include "shell/memoryview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -95,6 +96,28 @@ TEST(PrintWindow, CtrlNReadsTheSettingsAgainIntoTheBoxes) {
   QTest::keyClick(&t.w, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(ran, (QStringList{QStringLiteral("INIF"), QStringLiteral("INIFNew")}));
   EXPECT_EQ(t.w.box("TUSp")->text(), QStringLiteral("33"));
+}
+
+TEST(PrintWindow, TypedBoxesReachTheSettingsRecordAndCtrlF9MinimisesTheMainWindow) {
+  Window t;
+  double recorded = 0;
+  t.w.recordSettings = [&] { recorded = t.bench.working.PrUSp; };
+  t.w.box("TUSp")->setText(QStringLiteral("-33"));
+  t.w.label("LINISet")->pressed(Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(recorded, 33);
+  // A box that is not a number is named, and nothing is recorded.
+  recorded = 0;
+  t.w.box("TLSp")->setText(QStringLiteral("abc"));
+  t.w.label("LINISet")->pressed(Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(recorded, 0);
+  EXPECT_EQ(t.caption("LMssgPr"), QStringLiteral("SetError  [ TLSp ]"));
+
+  bool minimised = false;
+  t.w.minimiseMain = [&] { minimised = true; };
+  t.w.show();
+  QTest::keyClick(&t.w, Qt::Key_F9, Qt::ControlModifier);
+  EXPECT_TRUE(minimised);
+  EXPECT_FALSE(t.w.isVisible());
 }
 
 TEST(PrintWindow, PaperKeysFillTheSizeBoxesAndOrientationKeepsThem) {
@@ -207,6 +230,199 @@ TEST(PrintWindow, TheMainWindowOpensItFromTheFileMenu) {
   w.button("BPrntEnd")->click();
   EXPECT_TRUE(main.bench().pictures.addedShown());
   EXPECT_EQ(main.bench().pictures.BxPctrV.size(), QSize(794, 1123));
+}
+
+TEST(PrintWindow, DriverKeysSendAllOrOnePartOfTheCodes) {
+  struct Case {
+    const char* what;
+    int paper, duplex;
+    Qt::Key key;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"F6 everything", kA4, 0, Qt::Key_F6, "[ A4  Collar  Direction 1  Bothfaces 0  Quality 3 ]"},
+      {"F7 all but the paper", kA4, 0, Qt::Key_F7, "[ Collar  Direction 1  Bothfaces 0  Quality 3 ]"},
+      {"F8 the paper alone", kA4, 0, Qt::Key_F8, "[ A4 ]"},
+      {"F6 with a paper of no size", 24, 0, Qt::Key_F6, "FormSize 24  SetError  "},
+      {"F7 passes over that paper", 24, 0, Qt::Key_F7, "[ Collar  Direction 1  Bothfaces 0  Quality 3 ]"},
+      {"F8 refuses it", 24, 0, Qt::Key_F8, "FormSize 24  SetError  "},
+      {"F6 with an unknown duplex code", kA4, 7, Qt::Key_F6, "Bothfaces 7  SetError  "},
+      {"F8 passes over that code", kA4, 7, Qt::Key_F8, "[ A4 ]"},
+  };
+  for (const Case& c : cases) {
+    Window t;
+    t.w.job().PrntrPprSz = c.paper;
+    t.bench.working.PrBth = c.duplex;
+    QTest::keyClick(&t.w, c.key);
+    EXPECT_EQ(t.caption("LMssgPr").toStdString(), c.message) << c.what;
+  }
+  // While a job holds the settings, the driver keys do nothing.
+  QTemporaryDir dir;
+  Window t;
+  t.bench.working.PrOut = dir.filePath(QStringLiteral("job.pdf"));
+  t.w.PprSzTr();
+  t.w.button("BPrntSt")->click();
+  QTest::keyClick(&t.w, Qt::Key_F8);
+  EXPECT_EQ(t.caption("LMssgPr"), QStringLiteral("Start"));
+  t.w.button("BCncl")->click();
+}
+
+TEST(PrintWindow, CtrlAltEndStopsTheProgramAndDiscardsTheJob) {
+  QTemporaryDir dir;
+  Window t;
+  Engine& e = t.bench.engine;
+  t.bench.working.PrOut = dir.filePath(QStringLiteral("job.pdf"));
+  t.w.PprSzTr();
+  t.w.button("BPrntSt")->click();
+  ASSERT_EQ(t.w.job().state(), JobState::Open);
+  t.w.button("BPrntTxt")->click();
+  e.run.PgON = ProgramOn::Running;
+  QTest::keyClick(&t.w, Qt::Key_End, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(e.run.PgON, ProgramOn::Idle);
+  EXPECT_EQ(t.w.job().state(), JobState::Idle);
+  EXPECT_TRUE(t.w.button("BPrntSt")->isEnabled());
+  EXPECT_FALSE(QFile::exists(t.bench.working.PrOut));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(e.run.StopCode, kStopErrorShown);
+  EXPECT_TRUE(e.mem.TxtMText[0].contains(QStringLiteral("ErrNmbr = 11"))) << e.mem.TxtMText[0].toStdString();
+}
+
+TEST(PrintWindow, ActivationChecksAChangedTextAndPlacesTheWindowOverTheMainWindow) {
+  EXPECT_EQ(PrintWindowPlace(QRect(100, 50, 800, 600), QSize(400, 300), 20), QPoint(300, 320));
+
+  FMain main;
+  main.setGeometry(40, 60, 900, 700);
+  main.show();
+  main.findChild<QAction*>(QStringLiteral("FlPrntTrSt"))->trigger();
+  FPrnt& w = *main.printWindow();
+  const auto activate = [&] {
+    QApplication::setActiveWindow(&main);
+    QApplication::setActiveWindow(&w);
+  };
+  QString text;
+  for (int i = 1; i <= 200; ++i) text += QStringLiteral("row %1\n").arg(i);
+  main.TFX()->setPlainText(text);
+  activate();
+  EXPECT_TRUE(w.label("LblPgA")->text().startsWith(QStringLiteral("AllPageNumber ≒ 4 [P]    201 Row")))
+      << w.label("LblPgA")->text().toStdString();
+  EXPECT_EQ(w.frameGeometry().topLeft(),
+            PrintWindowPlace(main.frameGeometry(), w.frameGeometry().size(), main.label(Lbl1)->height()));
+
+  // Unchanged, the text is not checked again; a long one is checked only on a click.
+  w.label("LblPgA")->clear();
+  activate();
+  EXPECT_EQ(w.label("LblPgA")->text(), QString());
+  main.TFX()->setPlainText(QString(40000, QLatin1Char('x')));
+  activate();
+  EXPECT_EQ(w.label("LblPgA")->text(), QStringLiteral("AllPage Number = [ ]    Text > 1Page"));
+
+  // With the main window minimised the print window goes away.
+  main.showMinimized();
+  activate();
+  EXPECT_FALSE(w.isVisible());
+}
+
+// A page of a PDF rendered at 2 pixels a mm.
+QImage renderedPage(const QString& pdf, const QString& stem) {
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50.8"), QStringLiteral("-png"),
+                                            QStringLiteral("-singlefile"), pdf, stem});
+  render.waitForFinished(60000);
+  return QImage(stem + QStringLiteral(".png"));
+}
+
+// A picture file of 100 x 50 pixels at 96 dpi: 26.5 x 13.2 mm on paper.
+QString pictureFile(const QTemporaryDir& dir, const char* name, Qt::GlobalColor colour) {
+  QImage image(100, 50, QImage::Format_RGB32);
+  image.fill(colour);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  EXPECT_TRUE(image.save(path));
+  return path;
+}
+
+TEST(PrintWindow, PicturesOfTheLoadedFilesPrintFromTheirBoxes) {
+  QTemporaryDir dir;
+  FMain main;
+  Workbench& bench = main.bench();
+  bench.working.PrOut = dir.filePath(QStringLiteral("pictures.pdf"));
+  main.findChild<QAction*>(QStringLiteral("FlPrntTrSt"))->trigger();
+  FPrnt& w = *main.printWindow();
+  const auto picture = [&](PictureSource source, const char* y) {
+    w.job().pictureSource = source;
+    w.box("TPctrX")->setText(QStringLiteral("0"));
+    w.box("TPctrY")->setText(QString::fromLatin1(y));
+    w.button("BPrntPctr")->click();
+    return w.label("LMssgPr")->text().toStdString();
+  };
+
+  // Nothing loaded: both file sources are refused and the job stays open.
+  w.button("BPrntSt")->click();
+  EXPECT_EQ(picture(PictureSource::PictureFile, "0"), "None  PctrBxFile Data");
+  EXPECT_EQ(picture(PictureSource::AddedBox, "0"), "None  AddPctrBx Data");
+  EXPECT_EQ(w.job().state(), JobState::Open);
+  w.button("BCncl")->click();
+
+  ASSERT_TRUE(bench.pictures.PctrFOpn(pictureFile(dir, "red.png", Qt::red)).isEmpty());
+  ASSERT_TRUE(bench.pictures.AddPctrOpnTr(pictureFile(dir, "blue.png", Qt::blue)).isEmpty());
+  w.button("BPrntSt")->click();
+  EXPECT_EQ(picture(PictureSource::PictureFile, "0"), "Picture Data Send");
+  EXPECT_EQ(picture(PictureSource::AddedBox, "50"), "Picture Data Send");
+  w.button("BPrntEnd")->click();
+  const QImage page = renderedPage(bench.working.PrOut, dir.filePath(QStringLiteral("page")));
+  ASSERT_EQ(page.width(), 420);
+  const auto colourAt = [&](double xMm, double yMm) {
+    const QColor c = page.pixelColor(int(xMm * 2), int(yMm * 2));
+    return c.red() > 200 && c.blue() < 60 ? 'r' : c.blue() > 200 && c.red() < 60 ? 'b' : c.lightness() > 240 ? 'w' : '?';
+  };
+  // The file picture at the margins' corner, the added one 50 mm lower, each in its own size.
+  const struct {
+    double x, y;
+    char colour;
+  } spots[] = {{16, 16, 'r'}, {15 + 26, 15 + 12.5, 'r'}, {15 + 27.5, 20, 'w'}, {20, 15 + 14.5, 'w'},
+               {16, 66, 'b'}, {15 + 26, 65 + 12.5, 'b'}, {15 + 27.5, 70, 'w'}, {20, 65 + 14.5, 'w'}};
+  for (const auto& spot : spots) EXPECT_EQ(colourAt(spot.x, spot.y), spot.colour) << spot.x << "," << spot.y;
+}
+
+TEST(PrintWindow, APreviewBorrowsTheAddedPictureBoxAndGivesItBack) {
+  QTemporaryDir dir;
+  FMain main;
+  Pictures& pictures = main.bench().pictures;
+  main.bench().working.PrOut = dir.filePath(QStringLiteral("preview.pdf"));
+  main.bench().working.TmpDr = dir.path();
+  main.TFX()->setPlainText(QStringLiteral("1 2 3"));
+  main.findChild<QAction*>(QStringLiteral("FlPrntTrSt"))->trigger();
+  FPrnt& w = *main.printWindow();
+  QSize asked;   // what the added box shows while Preview End asks
+  w.askPrintPreview = [&] {
+    asked = pictures.BxPctrV.size();
+    return false;
+  };
+  const auto preview = [&](const char* end) {
+    w.button("BPrntPrvw")->click();
+    w.button("BPrntTxt")->click();
+    w.button("BPrntEnd")->click();
+    EXPECT_EQ(pictures.BxPctrV.size(), QSize(794, 1123));
+    w.button(end)->click();
+    EXPECT_EQ(w.job().state(), JobState::Idle);
+  };
+
+  // An empty box is empty again after the preview.
+  preview("BCncl");
+  EXPECT_FALSE(pictures.addedShown());
+
+  const QString blue = pictureFile(dir, "blue.png", Qt::blue);
+  ASSERT_TRUE(pictures.AddPctrOpnTr(blue).isEmpty());
+  preview("BPrvwEnd");
+  // The print area inside the margins (180 x 262 mm) was shown and kept in binary memory 0.
+  EXPECT_EQ(asked, QSize(680, 990));
+  EXPECT_TRUE(main.bench().binaries.holds(0));
+  ASSERT_TRUE(pictures.addedShown());
+  EXPECT_EQ(pictures.BxPctrV.size(), QSize(100, 50));
+  EXPECT_EQ(pictures.BxPctrV.pixelColor(0, 0), QColor(Qt::blue));
+  EXPECT_EQ(pictures.state.AddPctrFile, blue);
+  EXPECT_EQ(pictures.state.AddPctrFOpnDlg, 1);
 }
 
 }  // namespace

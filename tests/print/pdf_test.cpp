@@ -44,8 +44,11 @@ struct Word {
   double xMin, yMin;   // mm
 };
 
-std::vector<Word> words(const QString& pdf) {
-  const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+// The words of a PDF, or of one page of it.
+std::vector<Word> words(const QString& pdf, int page = 0) {
+  QStringList args{QStringLiteral("-bbox")};
+  if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+  const QString html = run(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
   static const QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)<"));
   std::vector<Word> out;
   for (auto m = word.globalMatch(html); m.hasNext();) {
@@ -263,6 +266,42 @@ TEST(PrintJobPdf, APictureLandsWhereItsPositionPutsIt) {
   EXPECT_EQ(wide.job.state(), JobState::Open);
   wide.job.Cancel();
   EXPECT_FALSE(QFile::exists(wide.pdf));
+}
+
+TEST(PrintJobPdf, EverySecondPagePutsTwoPagesSideBySideOnATurnedSheet) {
+  WindowJob w;
+  w.s.PrPUL = 2;   // page numbers in the headers
+  w.s.PrPDf = 2;
+  w.in.text = numberedLines(150);   // three pages of 63 rows
+  ASSERT_FALSE(w.job.PprSzTr(w.in).failed);
+  ASSERT_TRUE(w.job.Start(w.in));
+  ASSERT_TRUE(w.job.Text());
+  ASSERT_TRUE(w.job.SendEnd()) << w.job.message().toStdString();
+  EXPECT_EQ(w.job.pagesPrinted(), 3);
+  const QString info = run(QStringLiteral("pdfinfo"), {w.pdf});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +2\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts"))) << info.toStdString();   // A4 turned
+
+  // A4 pages at 148.5 / 210 of their size, each in its half of the sheet.
+  const double scale = 210.0 / 297, right = 297.0 / 2;
+  const auto sheet1 = words(w.pdf, 1), sheet2 = words(w.pdf, 2);
+  const struct {
+    const std::vector<Word>* sheet;
+    const char* word;
+    double x, y;
+  } spots[] = {
+      {&sheet1, "1", 15 * scale, 15 * scale},          {&sheet1, "line1", 15 * scale, 29 * scale},
+      {&sheet1, "2", right + 15 * scale, 15 * scale},  {&sheet1, "line64", right + 15 * scale, 29 * scale},
+      {&sheet2, "3", 15 * scale, 15 * scale},          {&sheet2, "line127", 15 * scale, 29 * scale},
+  };
+  for (const auto& spot : spots) {
+    const Word* found = find(*spot.sheet, QString::fromLatin1(spot.word));
+    ASSERT_TRUE(found) << spot.word;
+    EXPECT_NEAR(found->xMin, spot.x, kHalfMm) << spot.word;
+    EXPECT_NEAR(found->yMin, spot.y, kHalfMm) << spot.word;
+  }
+  // The third page has the second sheet to itself.
+  for (const Word& word : sheet2) EXPECT_LT(word.xMin, right) << word.text.toStdString();
 }
 
 TEST(PrintJobPdf, WithoutAPrinterTheJobGoesToAPdfInTheTemporaryFolder) {
