@@ -242,6 +242,7 @@ class Engine {
   Settings& settings() { return settings_; }  // the working settings
 
  private:
+  static constexpr int kYieldEvery = 10000;   // one yield per 10001 commands of a host run
   void registerEngineWords();
   void registerNumericSettings();
   void registerTextSettings();
@@ -249,18 +250,10 @@ class Engine {
   void dispatchRare(char16_t c);
   void runOneByOne();
   void runDecoded();
-  bool runInstruction(const Instruction& in);
   bool nextCommand();
   void endOfText();
   bool countStep();
   bool loopMustReturn() const;
-  bool jumpTo(int label, bool call, int returnAt);
-  bool viaCell(char16_t via, int holder, int last, int64_t* cell) const;
-  bool runLoop(const Instruction& in);
-  bool runTest(const Instruction& in);
-  bool runMemory(const Instruction& in);
-  bool runMemoryM(const Instruction& in, int32_t& cell);
-  bool runMemoryNX(const Instruction& in, double& cell);
   void numberEntry();
   void hexEntry();
   void comment();

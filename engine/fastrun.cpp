@@ -19,114 +19,29 @@ constexpr int kMaxCalls = 100;
 
 bool inInt32(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
 
-}  // namespace
-
-// One step is one instruction, as one step is one command of the
-// one-by-one loop. Positions outside the text, and commands without a short
-// way, take the one-by-one path. The run flags can only change in a handler
-// or a yield, so they are looked at after those.
-void Engine::runDecoded() {
-  run.decoded.prepare(run.PgLen);
-  run.PgPt -= 1;
-  for (;;) {
-    ++run.StepCnt;
-    const int entry = run.PgPt + 1;
-    bool fast = false;
-    if (entry >= 1 && entry <= run.PgLen) {
-      const Instruction& in = run.decoded.at(entry, run.PgTxt.data(), run.PgLen);
-      if (in.op == Op::End) {
-        run.PgPt = in.last;
-        endOfText();
-        return;
-      }
-      fast = runInstruction(in);
-      if (!fast) {
-        run.PgPt = in.at;
-        run.PgCh = in.ch;
-        dispatchCommand(in.ch);
-      }
-    } else {
-      if (!nextCommand()) return;
-      dispatchCommand(run.PgCh);
-    }
-    if (!fast && run.StopCode != 0) return;
-    const bool yielded = countStep();
-    if (fast && !yielded) continue;
-    if (loopMustReturn()) return;
-    // A handler or a yield may have read the text again (a timer's run).
-    run.decoded.prepare(run.PgLen);
-  }
+// A cell whose number the decoder or viaCell has checked.
+double& cellOf(Memories& mem, char16_t memory, int64_t k) {
+  return (memory == u'N' ? mem.NMem : mem.XMem)[static_cast<size_t>(k)];
 }
 
-bool Engine::runInstruction(const Instruction& in) {
-  double& x = regs.X();
-  switch (in.op) {
-    case Op::Number:
-      regs.Y() = x;
-      x = in.value;
-      if (in.setsXInt) regs.XInt() = in.xint;
-      break;
-    case Op::Fraction:
-      regs.Y() = x;
-      x = x + in.value;
-      if (in.setsXInt) regs.XInt() = in.xint;
-      break;
-    case Op::CopyXY:
-      regs.Y() = x;
-      break;
-    case Op::Skip:
-      break;
-    case Op::Go:
-    case Op::Call:
-      return jumpTo(in.label, in.op == Op::Call, in.last);
-    case Op::GoVia:
-    case Op::CallVia: {
-      int64_t label;
-      return viaCell(in.via, in.cell, kMaxLabel, &label) && jumpTo(static_cast<int>(label), in.op == Op::CallVia, in.last);
-    }
-    case Op::Return:
-      if (run.CallN < 1) return false;
-      run.PgPt = run.CallStk[static_cast<size_t>(run.CallN)];
-      run.CallN -= 1;
-      return true;
-    case Op::Loop:
-      return runLoop(in);
-    case Op::Test:
-      return runTest(in);
-    case Op::Memory:
-      return runMemory(in);
-    case Op::Square: {
-      const double v = x * x;
-      if (!std::isfinite(v)) return false;
-      x = v;
-      break;
-    }
-    case Op::Reciprocal: {
-      if (x == 0) return false;
-      const double v = 1 / x;
-      if (!std::isfinite(v)) return false;
-      x = v;
-      break;
-    }
-    case Op::Absolute:
-      x = std::fabs(x);
-      break;
-    case Op::Negate:
-      x = -x;
-      break;
-    case Op::Root:
-      if (x < 0) return false;
-      x = std::sqrt(x);
-      break;
-    default:   // a command for its handler
-      return false;
-  }
-  run.PgPt = in.last;
+double valueOf(Memories& mem, char16_t memory, int64_t k) {
+  return memory == u'M' ? mem.MMem[static_cast<size_t>(k)] : cellOf(mem, memory, k);
+}
+
+// The number in cell holder of memory via, rounded to even, when it lies
+// in 0..last. Whole numbers, the usual content, need no rounding.
+bool viaCell(Memories& mem, char16_t via, int holder, int last, int64_t* cell) {
+  const double v = valueOf(mem, via, holder);
+  if (!(v > -1 && v < last + 1)) return false;
+  const int64_t whole = static_cast<int64_t>(v);
+  const double r = whole == v ? v : std::nearbyint(v);
+  if (!(r >= 0 && r <= last)) return false;
+  *cell = static_cast<int64_t>(r);
   return true;
 }
 
 // "G" and "C" to a label that is in the table, a call with room on the stack.
-bool Engine::jumpTo(int label, bool call, int returnAt) {
+bool jumpTo(RunState& run, int label, bool call, int returnAt) {
   const int target = run.LblTbl[static_cast<size_t>(label)];
   if (target == 0) return false;
   if (call) {
@@ -138,49 +53,41 @@ bool Engine::jumpTo(int label, bool call, int returnAt) {
   return true;
 }
 
-// The number in cell holder of memory via, rounded, when it lies in 0..last.
-bool Engine::viaCell(char16_t via, int holder, int last, int64_t* cell) const {
-  const double r = std::nearbyint(cellValue(via, holder));
-  if (!(r >= 0 && r <= last)) return false;
-  *cell = static_cast<int64_t>(r);
-  return true;
-}
-
-bool Engine::runLoop(const Instruction& in) {
+bool runLoop(Engine& e, const Instruction& in) {
   int64_t k = in.cell;
-  if (in.via && !viaCell(in.via, in.cell, Memories::lastCell(in.memory), &k)) return false;
-  const double step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : cellValue(in.memory, 0);
-  const size_t i = static_cast<size_t>(k);
+  if (in.via && !viaCell(e.mem, in.via, in.cell, Memories::lastCell(in.memory), &k)) return false;
+  const double step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : valueOf(e.mem, in.memory, 0);
   bool stay;
   if (in.memory == u'M') {
-    int32_t& cell = mem.MMem[i];
-    stay = cell != regs.XInt();
+    int32_t& cell = e.mem.MMem[static_cast<size_t>(k)];
+    stay = cell != e.regs.XInt();
     if (stay) {
-      const double v = std::nearbyint(cell + step);
+      // An M step is a whole number: the sum needs no rounding.
+      const double v = cell + step;
       if (!inInt32(v)) return false;
       cell = static_cast<int32_t>(v);
     }
   } else {
-    double& cell = (in.memory == u'N' ? mem.NMem : mem.XMem)[i];
-    stay = cell != regs.X();
+    double& cell = cellOf(e.mem, in.memory, k);
+    stay = cell != e.regs.X();
     if (stay) {
       const double v = cell + step;
       if (!std::isfinite(v)) return false;
       cell = v;
     }
   }
-  run.PgPt = stay ? in.last : in.leave;
+  e.run.PgPt = stay ? in.last : in.leave;
   return true;
 }
 
-bool Engine::runTest(const Instruction& in) {
+bool runTest(Engine& e, const Instruction& in) {
   double v = 0;
   if (in.ch == u'z') {
     int64_t k = in.cell;
-    if (in.via && !viaCell(in.via, in.cell, Memories::lastCell(in.memory), &k)) return false;
-    v = cellValue(in.memory, k);
+    if (in.via && !viaCell(e.mem, in.via, in.cell, Memories::lastCell(in.memory), &k)) return false;
+    v = valueOf(e.mem, in.memory, k);
   }
-  const double x = regs.X();
+  const double x = e.regs.X();
   bool holds = false;
   switch (in.relation) {
     case Relation::Equal: holds = v == x; break;
@@ -189,22 +96,12 @@ bool Engine::runTest(const Instruction& in) {
     case Relation::LessOrEqual: holds = v < x || v == x; break;
     case Relation::GreaterOrEqual: holds = v > x || v == x; break;
   }
-  run.PgPt = holds ? in.last : in.leave;
+  e.run.PgPt = holds ? in.last : in.leave;
   return true;
 }
 
-bool Engine::runMemory(const Instruction& in) {
-  int64_t k = in.cell;
-  if (in.via && !viaCell(in.via, in.cell, Memories::lastCell(in.memory), &k)) return false;
-  const size_t i = static_cast<size_t>(k);
-  const bool done = in.memory == u'M' ? runMemoryM(in, mem.MMem[i])
-                                      : runMemoryNX(in, (in.memory == u'N' ? mem.NMem : mem.XMem)[i]);
-  if (done) run.PgPt = in.last;
-  return done;
-}
-
 // The M memory holds integers: it works with XInt.
-bool Engine::runMemoryM(const Instruction& in, int32_t& cell) {
+bool runMemoryM(Registers& regs, const Instruction& in, int32_t& cell) {
   int32_t& xint = regs.XInt();
   int64_t v = cell;
   switch (in.memoryOp) {
@@ -235,7 +132,7 @@ bool Engine::runMemoryM(const Instruction& in, int32_t& cell) {
   return true;
 }
 
-bool Engine::runMemoryNX(const Instruction& in, double& cell) {
+bool runMemoryNX(Registers& regs, const Instruction& in, double& cell) {
   double& x = regs.X();
   double v = cell;
   switch (in.memoryOp) {
@@ -262,6 +159,129 @@ bool Engine::runMemoryNX(const Instruction& in, double& cell) {
   if (in.copiesXToY) regs.Y() = x;
   cell = v;
   return true;
+}
+
+bool runMemory(Engine& e, const Instruction& in) {
+  int64_t k = in.cell;
+  if (in.via && !viaCell(e.mem, in.via, in.cell, Memories::lastCell(in.memory), &k)) return false;
+  const bool done = in.memory == u'M' ? runMemoryM(e.regs, in, e.mem.MMem[static_cast<size_t>(k)])
+                                      : runMemoryNX(e.regs, in, cellOf(e.mem, in.memory, k));
+  if (done) e.run.PgPt = in.last;
+  return done;
+}
+
+// Runs a decoded instruction; false, with nothing changed, when the
+// command's handler must run instead.
+bool runInstruction(Engine& e, const Instruction& in) {
+  double& x = e.regs.X();
+  switch (in.op) {
+    case Op::Number:
+      e.regs.Y() = x;
+      x = in.value;
+      if (in.setsXInt) e.regs.XInt() = in.xint;
+      break;
+    case Op::Fraction:
+      e.regs.Y() = x;
+      x = x + in.value;
+      if (in.setsXInt) e.regs.XInt() = in.xint;
+      break;
+    case Op::CopyXY:
+      e.regs.Y() = x;
+      break;
+    case Op::Skip:
+      break;
+    case Op::Go:
+    case Op::Call:
+      return jumpTo(e.run, in.label, in.op == Op::Call, in.last);
+    case Op::GoVia:
+    case Op::CallVia: {
+      int64_t label;
+      return viaCell(e.mem, in.via, in.cell, kMaxLabel, &label) &&
+             jumpTo(e.run, static_cast<int>(label), in.op == Op::CallVia, in.last);
+    }
+    case Op::Return:
+      if (e.run.CallN < 1) return false;
+      e.run.PgPt = e.run.CallStk[static_cast<size_t>(e.run.CallN)];
+      e.run.CallN -= 1;
+      return true;
+    case Op::Loop:
+      return runLoop(e, in);
+    case Op::Test:
+      return runTest(e, in);
+    case Op::Memory:
+      return runMemory(e, in);
+    case Op::Square: {
+      const double v = x * x;
+      if (!std::isfinite(v)) return false;
+      x = v;
+      break;
+    }
+    case Op::Reciprocal: {
+      if (x == 0) return false;
+      const double v = 1 / x;
+      if (!std::isfinite(v)) return false;
+      x = v;
+      break;
+    }
+    case Op::Absolute:
+      x = std::fabs(x);
+      break;
+    case Op::Negate:
+      x = -x;
+      break;
+    case Op::Root:
+      if (x < 0) return false;
+      x = std::sqrt(x);
+      break;
+    default:   // a command for its handler
+      return false;
+  }
+  e.run.PgPt = in.last;
+  return true;
+}
+
+}  // namespace
+
+// One step is one instruction, as one step is one command of the
+// one-by-one loop. Positions outside the text, and commands without a short
+// way, take the one-by-one path. The run flags can only change in a handler
+// or a yield, so they are looked at after those.
+void Engine::runDecoded() {
+  run.decoded.prepare(run.PgLen);
+  run.PgPt -= 1;
+  for (;;) {
+    ++run.StepCnt;
+    const int entry = run.PgPt + 1;
+    bool fast = false;
+    if (entry >= 1 && entry <= run.PgLen) {
+      const Instruction& in = run.decoded.at(entry, run.PgTxt.data(), run.PgLen);
+      if (in.op == Op::End) {
+        run.PgPt = in.last;
+        endOfText();
+        return;
+      }
+      fast = runInstruction(*this, in);
+      if (!fast) {
+        run.PgPt = in.at;
+        run.PgCh = in.ch;
+        dispatchCommand(in.ch);
+      }
+    } else {
+      if (!nextCommand()) return;
+      dispatchCommand(run.PgCh);
+    }
+    if (fast && run.StepCnt != settings_.OtCnt && !run.CallNameDLL && run.YieldCnt != kYieldEvery) {
+      // The bookkeeping of countStep when no block ends and no yield is due.
+      ++run.YieldCnt;
+      continue;
+    }
+    if (!fast && run.StopCode != 0) return;
+    const bool yielded = countStep();
+    if (fast && !yielded) continue;
+    if (loopMustReturn()) return;
+    // A handler or a yield may have read the text again (a timer's run).
+    run.decoded.prepare(run.PgLen);
+  }
 }
 
 }  // namespace zepta

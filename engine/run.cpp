@@ -17,10 +17,6 @@
 
 namespace zepta {
 
-namespace {
-constexpr int kYieldEvery = 10000;   // one yield per 10001 commands of a host run
-}  // namespace
-
 Engine::Engine(HostView& view, Canvas& picture, DataTextPort& data, Settings& working, const Settings& initial)
     : view_(view), picture_(picture), data_(data), settings_(working), initial_(initial) {
   registerEngineWords();
