@@ -296,9 +296,5 @@ Instruction DecodedProgram::Decode(const char16_t* text, int length, int entry) 
   return command(t, in);
 }
 
-int DecodedProgram::decodedCount() const {
-  return static_cast<int>(
-      std::count_if(slots_.begin(), slots_.end(), [](const Instruction& in) { return in.op != Op::Undecoded; }));
-}
 
 }  // namespace zepta

@@ -82,25 +82,37 @@ class DecodedProgram {
   // Makes room for a text of length characters; a cache of another length
   // is dropped.
   void prepare(int length) {
-    if (slots_.size() != static_cast<size_t>(length) + 1) {
-      slots_.assign(static_cast<size_t>(length) + 1, Instruction{});
+    if (index_.size() != static_cast<size_t>(length) + 1) {
+      index_.assign(static_cast<size_t>(length) + 1, kNone);
+      pool_.clear();
     }
   }
-  void clear() { slots_.clear(); }
-  // The instruction read from position entry (1..length).
+  void clear() {
+    index_.clear();
+    pool_.clear();
+  }
+  // The instruction read from position entry (1..length); valid until the
+  // next call.
   const Instruction& at(int entry, const char16_t* text, int length) {
-    Instruction& slot = slots_[static_cast<size_t>(entry)];
-    if (slot.op == Op::Undecoded) slot = Decode(text, length, entry);
-    return slot;
+    int32_t& slot = index_[static_cast<size_t>(entry)];
+    if (slot == kNone) {
+      slot = static_cast<int32_t>(pool_.size());
+      pool_.push_back(Decode(text, length, entry));
+    }
+    return pool_[static_cast<size_t>(slot)];
   }
   // How many positions hold a decoded instruction (for the tests).
-  int decodedCount() const;
+  int decodedCount() const { return static_cast<int>(pool_.size()); }
 
   // Decodes the command read from position entry of text (1-based).
   static Instruction Decode(const char16_t* text, int length, int entry);
 
  private:
-  std::vector<Instruction> slots_;
+  static constexpr int32_t kNone = -1;
+  // By position: the instruction's place in pool_, or kNone. Positions are
+  // many and mostly never read; instructions are only those decoded.
+  std::vector<int32_t> index_;
+  std::vector<Instruction> pool_;
 };
 
 }  // namespace zepta
