@@ -93,6 +93,9 @@ class Engine {
   void PgStTr2();            // second half: the run is on, the clock starts
   void PgStINI();            // the per-run reset of registers, flags and labels
   void FXPG();               // the main loop (one command when DLLTr is 1)
+  // The main loop runs from decoded instructions (true) or reads every
+  // command from the text again (false: the reference the tests compare with).
+  bool decodedRun = true;
   void PgEndTr();            // the end of a run: statistics, cursor, clipboard
   void PgOfTr();             // the forced stop
   void HltTr();              // enters the halted state
@@ -137,6 +140,9 @@ class Engine {
   // NmbrTr(1, 2) for an operand that starts with a digit, with a short way
   // for the plain integers that label and cell numbers nearly always are.
   bool readOperand();
+  // A cell or label number of plain digits after PgPt, read without the
+  // number reader; false (nothing moved) when it needs the reader.
+  bool readPlainCell(int64_t* cell);
   void NTrH();               // hexadecimal entry after "h"
   void BinA();               // binary entry after "b"
   bool NTrInt();             // an integer operand into IntVal; false after a report
@@ -221,6 +227,9 @@ class Engine {
   // Lets the event loop run (at most every few milliseconds).
   void yield();
   uint64_t yieldCount() const { return yields_; }
+  // Called at every yield, before the events run; the tests press keys
+  // with it at exact points of a run.
+  std::function<void()> onYield;
 
   // The character at a 1-based position; 0 outside the program.
   char16_t ch(int pos) const {
@@ -233,10 +242,18 @@ class Engine {
   Settings& settings() { return settings_; }  // the working settings
 
  private:
+  static constexpr int kYieldEvery = 10000;   // one yield per 10001 commands of a host run
   void registerEngineWords();
   void registerNumericSettings();
   void registerTextSettings();
+  void dispatchCommand(char16_t c);
   void dispatchRare(char16_t c);
+  void runOneByOne();
+  void runDecoded();
+  bool nextCommand();
+  void endOfText();
+  bool countStep();
+  bool loopMustReturn() const;
   void numberEntry();
   void hexEntry();
   void comment();

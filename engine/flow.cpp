@@ -34,8 +34,10 @@ void Engine::Cnt1() {
   const char16_t next = ch(run.PgPt + 1);
   int64_t n;
   if (isDigit(next)) {
-    if (!readOperand()) return;
-    n = rounded(NumVal);
+    if (!readPlainCell(&n)) {
+      if (!readOperand()) return;
+      n = rounded(NumVal);
+    }
   } else if (isMemoryLetter(next)) {
     if (!isDigit(ch(run.PgPt + 2))) return Fail("Cnt1", chars({c}) + QStringLiteral("_ _"));
     run.PgPt += 1;
@@ -95,8 +97,11 @@ bool Engine::readCellRef(const char* proc, CommandChars* command, CellRef* ref) 
     Fail(proc, command->text());
     return false;
   }
-  if (!readOperand()) return false;
-  int64_t k = rounded(NumVal);
+  int64_t k;
+  if (!readPlainCell(&k)) {
+    if (!readOperand()) return false;
+    k = rounded(NumVal);
+  }
   if (via) k = rounded(cellValue(via, k));
   ref->memory = m;
   ref->cell = k;

@@ -69,8 +69,11 @@ void Engine::Mmry() {
     return Fail("Mmry", text({letter}));
   }
   run.PgPt += (modifier ? 1 : 0) + (indirect ? 1 : 0);
-  if (!NmbrTr(1, NumberSyntax::Index)) return;
-  int64_t k = static_cast<int64_t>(std::min(NumVal, 1e12));
+  int64_t k;
+  if (!readPlainCell(&k)) {
+    if (!NmbrTr(1, NumberSyntax::Index)) return;
+    k = static_cast<int64_t>(std::min(NumVal, 1e12));
+  }
   if (indirect) {
     if (k > lastCell(indirect)) return Fail("Mmry", QStringLiteral("MNX"), rangeKind(indirect));
     k = asCellNumber(cellValue(indirect, k));

@@ -184,6 +184,25 @@ bool Engine::readOperand() {
   return true;
 }
 
+bool Engine::readPlainCell(int64_t* cell) {
+  // Nine digits always fit and need no rounding; anything longer or followed
+  // by a point or an exponent goes through the number reader.
+  constexpr int kMaxDigits = 9;
+  int p = run.PgPt + 1;
+  int64_t n = 0;
+  for (; isDigit(ch(p)); ++p) {
+    if (p - run.PgPt > kMaxDigits) return false;
+    n = n * 10 + (ch(p) - u'0');
+  }
+  const char16_t after = ch(p);
+  if (p == run.PgPt + 1 || after == u'.' || after == u'E') return false;
+  endMarkAt_ = 0;
+  run.PgPt = p - 1;
+  NextCh = after;
+  *cell = n;
+  return true;
+}
+
 void Engine::NTrH() {
   double v = 0;
   for (;;) {

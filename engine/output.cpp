@@ -43,6 +43,7 @@ void Engine::PrntC() {
 
 void Engine::yield() {
   ++yields_;
+  if (onYield) onYield();
   int64_t now = nowMs();
   if (now - lastEventsMs_ < kEventsEveryMs) return;
   lastEventsMs_ = now;

@@ -17,10 +17,6 @@
 
 namespace zepta {
 
-namespace {
-constexpr int kYieldEvery = 10000;   // one yield per 10001 commands of a host run
-}  // namespace
-
 Engine::Engine(HostView& view, Canvas& picture, DataTextPort& data, Settings& working, const Settings& initial)
     : view_(view), picture_(picture), data_(data), settings_(working), initial_(initial) {
   registerEngineWords();
@@ -108,6 +104,9 @@ void Engine::readProgramText() {
   if (cut >= 0) whole.truncate(cut);
   run.PgTxt.assign(reinterpret_cast<const char16_t*>(whole.utf16()), static_cast<size_t>(whole.size()));
   run.PgLen = static_cast<int>(run.PgTxt.size());
+  // A new text, or the text the user edited during a halt: its decoded
+  // instructions are those of the old text.
+  run.decoded.clear();
 }
 
 void Engine::PgStTr1() {
@@ -189,83 +188,11 @@ void Engine::FXPG() {
     LblTr();
     if (run.StopCode != 0) return;
   }
-  run.PgPt -= 1;
   try {
-    for (;;) {
-      ++run.StepCnt;
-      char16_t c;
-      do {
-        ++run.PgPt;
-        c = ch(run.PgPt);
-      } while (c == u' ' || c == u'\r' || c == u'\n');
-      if (run.PgPt > run.PgLen) {
-        run.PgPt -= 1;
-        run.StepCnt -= 1;
-        run.PrntPtX = 4;
-        PrntC();
-        picture_.print(PictureNumText(regs.X()));
-        run.EndPt = run.PgPt;
-        PgEndTr();
-        return;
-      }
-      run.PgCh = c;
-      switch (c) {
-        case u'0': case u'1': case u'2': case u'3': case u'4':
-        case u'5': case u'6': case u'7': case u'8': case u'9':
-          numberEntry();
-          break;
-        case u'-':
-          if (ch(run.PgPt + 1) >= u'0' && ch(run.PgPt + 1) <= u'9') numberEntry();
-          else F4Tr(c);
-          break;
-        case u'.':
-          regs.Y() = regs.X();
-          if (ch(run.PgPt + 1) >= u'0' && ch(run.PgPt + 1) <= u'9') {
-            double x = regs.X();
-            if (NmbrTr(0, NumberSyntax::Signed)) {
-              regs.X() = x + NumVal;
-              setXIntFrom(NumVal);
-            }
-          }
-          break;
-        case u'_':
-          break;
-        case u'G': case u'C':
-          Cnt1();
-          break;
-        case u'L':
-          CntL();
-          break;
-        case u'Z': case u'z':
-          CntZ();
-          break;
-        case u'+': case u'*': case u'/': case u'=':
-          F4Tr(c);
-          break;
-        case u'N': case u'n': case u'M': case u'm': case u'X': case u'x':
-          Mmry();
-          break;
-        default:
-          dispatchRare(c);
-          break;
-      }
-      if (run.StopCode != 0) return;
-      if (run.StepCnt == settings_.OtCnt) {
-        run.StepCnt = 0;
-        run.StepSum += settings_.OtCnt;
-        if (run.CallNameDLL) yield();
-      }
-      if (!run.CallNameDLL) {
-        if (run.YieldCnt == kYieldEvery) {
-          run.YieldCnt = 0;
-          yield();
-        } else {
-          ++run.YieldCnt;
-        }
-      }
-      // A run that ended (its end, a forced stop) has PgSt 0 even while timers keep PgON at TimersAfterRun.
-      if (run.StopCode != 0 || run.DLLTr == 1 || run.PgON == ProgramOn::Idle || run.PgSt == 0 || run.HaltReason != Halt::None) return;
-    }
+    // One command for the native engine gains nothing from decoding.
+    if (decodedRun && run.DLLTr == 0) runDecoded();
+    else runOneByOne();
+    return;
   } catch (const Fault& f) {
     err.pendingFault = f.number;
   } catch (const std::bad_alloc&) {
@@ -285,6 +212,118 @@ void Engine::FXPG() {
   }
   err.ErrProc = QStringLiteral("FXPG");
   ErrEXE(ErrKind::OnEr);
+}
+
+// Every command read from the text again, each time it is reached.
+void Engine::runOneByOne() {
+  run.PgPt -= 1;
+  for (;;) {
+    ++run.StepCnt;
+    if (!nextCommand()) return;
+    dispatchCommand(run.PgCh);
+    if (run.StopCode != 0) return;
+    countStep();
+    if (loopMustReturn()) return;
+  }
+}
+
+// Moves PgPt over blanks to the next command and takes it into PgCh; at the
+// end of the text ends the run and returns false.
+bool Engine::nextCommand() {
+  char16_t c;
+  do {
+    ++run.PgPt;
+    c = ch(run.PgPt);
+  } while (c == u' ' || c == u'\r' || c == u'\n');
+  if (run.PgPt > run.PgLen) {
+    run.PgPt -= 1;
+    endOfText();
+    return false;
+  }
+  run.PgCh = c;
+  return true;
+}
+
+// The end of the text is not a command: it prints X and ends the run.
+void Engine::endOfText() {
+  run.StepCnt -= 1;
+  run.PrntPtX = 4;
+  PrntC();
+  picture_.print(PictureNumText(regs.X()));
+  run.EndPt = run.PgPt;
+  PgEndTr();
+}
+
+// The step and yield bookkeeping after a command; true when it yielded.
+bool Engine::countStep() {
+  bool yielded = false;
+  if (run.StepCnt == settings_.OtCnt) {
+    run.StepCnt = 0;
+    run.StepSum += settings_.OtCnt;
+    if (run.CallNameDLL) {
+      yield();
+      yielded = true;
+    }
+  }
+  if (!run.CallNameDLL) {
+    if (run.YieldCnt == kYieldEvery) {
+      run.YieldCnt = 0;
+      yield();
+      yielded = true;
+    } else {
+      ++run.YieldCnt;
+    }
+  }
+  return yielded;
+}
+
+// A run that ended (its end, a forced stop) has PgSt 0 even while timers keep PgON at TimersAfterRun.
+bool Engine::loopMustReturn() const {
+  return run.StopCode != 0 || run.DLLTr == 1 || run.PgON == ProgramOn::Idle || run.PgSt == 0 ||
+         run.HaltReason != Halt::None;
+}
+
+void Engine::dispatchCommand(char16_t c) {
+  switch (c) {
+    case u'0': case u'1': case u'2': case u'3': case u'4':
+    case u'5': case u'6': case u'7': case u'8': case u'9':
+      numberEntry();
+      return;
+    case u'-':
+      if (ch(run.PgPt + 1) >= u'0' && ch(run.PgPt + 1) <= u'9') numberEntry();
+      else F4Tr(c);
+      return;
+    case u'.':
+      regs.Y() = regs.X();
+      if (ch(run.PgPt + 1) >= u'0' && ch(run.PgPt + 1) <= u'9') {
+        double x = regs.X();
+        if (NmbrTr(0, NumberSyntax::Signed)) {
+          regs.X() = x + NumVal;
+          setXIntFrom(NumVal);
+        }
+      }
+      return;
+    case u'_':
+      return;
+    case u'G': case u'C':
+      Cnt1();
+      return;
+    case u'L':
+      CntL();
+      return;
+    case u'Z': case u'z':
+      CntZ();
+      return;
+    case u'+': case u'*': case u'/': case u'=':
+      F4Tr(c);
+      return;
+    case u'N': case u'n': case u'M': case u'm': case u'X': case u'x':
+      Mmry();
+      return;
+    default:
+      dispatchRare(c);
+      return;
+  }
 }
 
 // The less frequent characters, in the order of the dispatch table.
@@ -455,6 +494,9 @@ void Engine::nonCode(char16_t c) {
 
 void Engine::LblTr() {
   run.LblTrSw = 1;
+  // A label scan begins every run and every resume: the instructions are
+  // decoded again from the text as it stands now.
+  run.decoded.clear();
   std::fill(run.LblTbl.begin(), run.LblTbl.end(), 0);
   int p = 1;
   while (p <= run.PgLen) {
@@ -681,6 +723,7 @@ void Engine::PgINI() {
     mem.TxtMName[static_cast<size_t>(i)].clear();
   }
   run.PgTxt.clear();
+  run.decoded.clear();
   run.Tmr2Sw = IntervalUse::None;
   run.PgStCntrl = run.PgStCnT2 = run.PgStCnT3 = run.PgStCnT4 = -1;
   run.StartBusy = 0;

@@ -2,6 +2,8 @@
 // The state of the calculation engine, in plain structs. Sizes are those of
 // the arrays shared with the native engine.
 
+#include "engine/decoded.h"
+
 #include <QString>
 
 #include <array>
@@ -23,6 +25,10 @@ struct Registers {
 
 struct Memories {
   static constexpr int kMLast = 20050, kNLast = 2050, kXLast = 1050, kJLast = 22000;
+  // The last cell of the memory "M", "N" or "X".
+  static constexpr int lastCell(char16_t memory) {
+    return memory == u'M' ? kMLast : memory == u'N' ? kNLast : kXLast;
+  }
   std::vector<int32_t> MMem = std::vector<int32_t>(24002);
   std::vector<double> NMem = std::vector<double>(2052);
   std::vector<double> XMem = std::vector<double>(kXLast + 1);
@@ -98,6 +104,9 @@ struct RunState {
   int PgPt = 0;
   char16_t PgCh = 0;
   int PgPtINI = 0;
+  // The decoded instructions of PgTxt; dropped wherever the text or its
+  // labels change (readProgramText, LblTr, PgINI).
+  DecodedProgram decoded;
   int StartPt = 0;
   int EndPt = 0;           // end position handed to PgEndTr
 
