@@ -112,8 +112,9 @@ class Pictures {
   // The image of a box as a user sees it; null when the box has none.
   QImage boxImage(WhichBox box) const;
 
-  // Picture memories.
-  void PctrBnryMRc(int source, int n);
+  // Picture memories. A record is false when there was nothing to record
+  // or it could not be kept.
+  bool PctrBnryMRc(int source, int n);
   void PctrBnryMShwPctrBx(int n);
   void PctrBnryMShwAddPctrBx(int n);
   void showMainInAdded();   // "PctrBx Data Display [ AddPctrBx ]"

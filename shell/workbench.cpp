@@ -20,6 +20,7 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
   engine.seams.timers = &timers;
   engine.seams.serial = &serial;
   engine.seams.window = this;
+  serial.setMemories(this);
   addWord("TdOF", [this](const QString&) { timers.Tmr4OFF(); });
   addWord("TwOF", [this](const QString&) { timers.Tmr3OFF(); });
   addWord("SK", [this](const QString& word) {
@@ -220,6 +221,16 @@ void Workbench::appearanceChanged() {
 }
 
 bool Workbench::loadCalcText(const QString& path) { return window_ && window_->loadCalcText(path); }
+
+QByteArray Workbench::binaryMemory(int n, QString* name) {
+  if (!binaries.holds(n)) return QByteArray();
+  *name = binaries.state.BnryMName[static_cast<size_t>(n)];
+  return binaries.data(n);
+}
+
+bool Workbench::recordPicture(bool added) {
+  return pictures.PctrBnryMRc(added ? 2 : 1, 0);
+}
 
 void Workbench::applyPictureSettings() {
   picture.setFont(SettingsFont(working.PFnNm, working.PFnSz, working.PFnOt));

@@ -35,7 +35,7 @@ class MainWindowPort {
   virtual void setWindowSize(int state) = 0;               // "S0".."S5": the window state
 };
 
-class Workbench : public WindowSeam {
+class Workbench : public WindowSeam, public SerialMemoryPort {
  public:
   // The picture box of the headless runner and of a new window.
   static constexpr QSize kPictureSize{800, 400};
@@ -73,6 +73,12 @@ class Workbench : public WindowSeam {
   // WindowSeam
   void appearanceChanged() override;
   bool loadCalcText(const QString& path) override;
+
+  // SerialMemoryPort
+  QByteArray binaryMemory(int n, QString* name) override;
+  bool recordPicture(bool added) override;
+  bool addedPictureShown() override { return pictures.addedShown(); }
+  void readIntoMemory0(const QString& path) override { binaries.BnryFOpnTr(0, path); }
 
  private:
   void addWord(const char* text, std::function<void(const QString&)> handler, InTimer timer = InTimer::Allowed);
