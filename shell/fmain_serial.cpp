@@ -36,12 +36,15 @@ class WindowSide : public SerialWindowPort {
   QString chooseOpenFile(const QString& filter, const QString& folder) override {
     return QFileDialog::getOpenFileName(&w_, QString(), folder, dialogFilter(filter));
   }
-  // The added picture box and the built-in player are not part of this
-  // window yet. A received file is never handed to the desktop's opener,
-  // which would start whatever the other station chose to send; the record
-  // message names the file.
-  void showAddedPicture(const QString&) override {}
-  void playMedia(const QString&) override {}
+  // A received picture goes into the added picture box, a received sound
+  // or video to the built-in player. A received file is never handed to
+  // the desktop's opener, which would start whatever the other station
+  // chose to send.
+  void showAddedPicture(const QString& path) override {
+    w_.bench().pictures.AddPctrShwFile(path);
+    w_.refresh();
+  }
+  void playMedia(const QString& path) override { w_.bench().binaries.display.media(path, FileKind(path)); }
 
  private:
   FMain& w_;

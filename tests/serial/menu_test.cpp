@@ -4,6 +4,8 @@
 #include "shell/fmain.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,37 @@ TEST(SerialMenu, MenuItemsKeysAndTheCipherPrompt) {
   item("CmmEndTr")->trigger();
   EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("RS-232C End"));
   EXPECT_EQ(w.bench().serial.CmcON, 0);
+}
+
+TEST(SerialMenu, AReceivedPictureAppearsInTheAddedPictureBox) {
+  test::PtyPair pty;
+  ASSERT_TRUE(pty.ready());
+  ASSERT_TRUE(pty.openPeer());
+  QTemporaryDir temp;
+  FMain w;
+  w.bench().working.CmDev[1] = pty.near();
+  w.bench().working.CmSet = QStringLiteral("1,32500,32500,0,19200,N,8,1");
+  w.bench().working.CmCnt = QStringLiteral("D,10,0,0,T,BF,100,N,E");
+  w.bench().working.TmpDr = temp.path();
+  w.show();
+  w.bench().serial.CmmcStrt(StartMode::RS232C);
+  ASSERT_TRUE(pty.peerAwait("Receive Start"));
+
+  QImage picture(6, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "BMP"));
+  // The frame as the other station writes it: header, digits, trailer.
+  const QByteArray digits = bmp.toHex().toUpper();
+  const QByteArray count = QByteArray::number(digits.size());
+  const QByteArray frame = "|PF|_" + count.left(1) + QByteArray::number(count.size() - 1) + "_" + digits + "Z|*|\r\n|red.bmp|_" + QByteArray::number(bmp.size()) + "B\x1a";
+  ASSERT_TRUE(pty.peerWrite(frame));
+  ASSERT_TRUE(test::waitFor([&] { return w.BxPctrV()->isVisible(); })) << w.label(Lbl2)->text().toStdString();
+  EXPECT_EQ(w.bench().pictures.state.AddPctrFile, QDir(temp.path()).filePath(QStringLiteral("red.bmp")));
+  EXPECT_EQ(w.bench().pictures.BxPctrM.pixelColor(5, 3), QColor(Qt::red));
+  w.bench().serial.CmmEnd();
 }
 
 }  // namespace
