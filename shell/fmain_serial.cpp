@@ -4,6 +4,9 @@
 
 #include "shell/fmain.h"
 
+#include "base/codepage.h"
+
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -19,6 +22,16 @@ QString dialogFilter(const QString& filter) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
     out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
   return out.join(QStringLiteral(";;"));
+}
+
+// The link's keys read again from the settings file into their initial
+// values. A file that cannot be read leaves the values read at start.
+void rereadLinkSettings(Workbench& bench) {
+  QFile file(bench.settingsPath);
+  if (bench.settingsPath.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
+  Settings read;
+  ReadSettings(DecodeTextFile(file.readAll()), read);
+  CopyLinkSettings(read, bench.initial);
 }
 
 class WindowSide : public SerialWindowPort {
@@ -102,6 +115,7 @@ void FMain::buildSerialMenu(QMenu* settings) {
     Engine& e = bench_->engine;
     act([&] {
       if (!e.BeginMenuAction(false)) return;
+      rereadLinkSettings(*bench_);
       link.INICmmc();
       if (link.CmmStINI0(ApplyMode::Both)) e.labels.set(Lbl2, QStringLiteral("RS-232C Initialize"));
       e.run.StartBusy = 0;

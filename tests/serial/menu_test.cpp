@@ -88,5 +88,33 @@ TEST(SerialMenu, AReceivedPictureAppearsInTheAddedPictureBox) {
   w.bench().serial.CmmEnd();
 }
 
+TEST(SerialMenu, InitializeReadsTheLinkSettingsFromTheFileAgain) {
+  QTemporaryDir temp;
+  const QString ini = QDir(temp.path()).filePath(QStringLiteral("NKV.INI"));
+  auto writeIni = [&ini](const char* main) {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("[Main]\r\n") + main);
+  };
+  writeIni("CmSet=1,32500,32500,0,19200,N,8,1\r\nTxtEx=5000\r\n");
+  FMain w(ini);
+  Settings& working = w.bench().working;
+  ASSERT_EQ(working.CmSet, QStringLiteral("1,32500,32500,0,19200,N,8,1"));
+  // The file changes while the workbench runs; a program changed the working values.
+  writeIni("CmSet=2,32500,32500,0,9600,E,8,1\r\nCmCnt=D,10,0,0,T,B1,100,N,E\r\nCmHOf=*go*\r\nTxtEx=7000\r\n"
+           "[CmDev]\r\nCmDev2=/dev/ttyUSB0\r\n");
+  working.CmTxE = QStringLiteral("*changed*");
+  w.findChild<QAction*>(QStringLiteral("RS232CINI"))->trigger();
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("RS-232C Initialize"));
+  EXPECT_EQ(working.CmSet, QStringLiteral("2,32500,32500,0,9600,E,8,1"));
+  EXPECT_EQ(working.CmCnt, QStringLiteral("D,10,0,0,T,B1,100,N,E"));
+  EXPECT_EQ(working.CmHOf, QStringLiteral("*go*"));
+  EXPECT_EQ(working.CmTxE, Settings().CmTxE);
+  EXPECT_EQ(working.CmDev[2], QStringLiteral("/dev/ttyUSB0"));
+  EXPECT_EQ(w.bench().serial.portSettings.statusText(), QStringLiteral("COM2,32500,32500,0,9600,E,8,1"));
+  // Only the link's keys are taken again.
+  EXPECT_EQ(working.TxtEx, 5000);
+}
+
 }  // namespace
 }  // namespace zepta
