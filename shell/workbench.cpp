@@ -1,5 +1,6 @@
 #include "shell/workbench.h"
 
+#include "shell/keywordhelp.h"
 #include "shell/sendkeys.h"
 
 #include "base/numtext.h"
@@ -115,11 +116,11 @@ void Workbench::PctrINITr() {
 }
 
 void Workbench::startMediaPlayer(const QString& path) {
-  QStringList arguments = QProcess::splitCommand(working.MdPyP);
-  if (arguments.isEmpty()) return engine.labels.set(Lbl2, QStringLiteral("MdPyP  None"));
-  const QString program = arguments.takeFirst();
-  arguments << path;
-  if (!QProcess::startDetached(program, arguments)) engine.labels.set(Lbl2, QStringLiteral("None File  ") + program);
+  const std::optional<ExternalProgram> player = SplitProgramPath(working.MdPyP);
+  if (!player) return engine.labels.set(Lbl2, QStringLiteral("MdPyP  None"));
+  const QStringList arguments = QStringList(player->arguments) << path;
+  const bool started = startProgram ? startProgram(player->program, arguments) : QProcess::startDetached(player->program, arguments);
+  if (!started) engine.labels.set(Lbl2, QStringLiteral("None File  ") + player->program);
 }
 
 

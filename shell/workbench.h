@@ -68,7 +68,11 @@ class Workbench : public WindowSeam, public SerialMemoryPort {
   // "PctrBx Initialize": the picture settings back to the file's values.
   void PctrINITr();
   // Starts the external media player MdPyP with a file, without a shell.
+  // Its window-style suffix ("vlc 2#") is taken off; the player keeps its
+  // own window.
   void startMediaPlayer(const QString& path);
+  // How external programs are started; replaceable for tests.
+  std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
 
   // WindowSeam
   void appearanceChanged() override;
