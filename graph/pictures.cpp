@@ -321,7 +321,9 @@ bool Pictures::PctrBnryMRc(int source, int n) {
     case 1: image = e_.picture().image(); break;
     case 2: image = BxPctrV; break;
     case 3: image = BxPctrM; break;
-    default: break;   // the print preview's copies are recorded by the print window
+    default:
+      if (printCopy) image = printCopy(source);
+      break;
   }
   if (image.isNull()) {
     status(Lbl2, QStringLiteral("BnryM%1 None Data").arg(n));

@@ -80,6 +80,9 @@ class Pictures {
   // picture (the print window's preview data).
   std::function<void(const QString& path)> opened;
   std::function<void()> addedChanged;
+  // The print window's copies, record sources 4 (the preview drawing) and
+  // 5 (the picture box as the preview took it); null when there is none.
+  std::function<QImage(int source)> printCopy;
   // Pictures with more pixel data than this are shown but not recorded.
   qint64 recordLimit = kMaxRecordedPixelBytes;
 

@@ -35,10 +35,8 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
   });
   // The window state: without a window it is only recorded, for "@W".
   for (char d = '0'; d <= '5'; ++d) {
-    engine.words.add(ControlWord{QStringLiteral("S") + QLatin1Char(d), WordMatch::Exact, [this, d](const QString&) {
-                                   working.WndSt = d - '0';
-                                   if (window_) window_->setWindowSize(working.WndSt);
-                                 }});
+    engine.words.add(ControlWord{QStringLiteral("S") + QLatin1Char(d), WordMatch::Exact,
+                                 [this, d](const QString&) { setWindowSizeMode(d - '0'); }});
   }
   // Without a window its words are not available, but a timer refuses the
   // ones that it always refuses.
@@ -53,6 +51,11 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
 void Workbench::registerPictureWords() {
   media.player = &mediaPlayer;
   position.pictureData = [this](bool ctrl) { return pictures.rightClick(ctrl); };
+  pictures.printCopy = [this](int source) {
+    constexpr int kPreviewDrawing = 4, kPreviewPicture = 5;
+    if (source == kPreviewDrawing) return printing.previewImage();
+    return source == kPreviewPicture ? picture.image() : QImage();
+  };
   binaries.display.picture = [this](const QString& path) {
     pictures.AddPctrShwFile(path);
   };
@@ -76,11 +79,13 @@ void Workbench::registerPictureWords() {
   // The file words of pictures and binary memories: a failure's text, empty on success.
   auto& words = engine.fileWords;
   words.insert(QStringLiteral("JFLPc"), [this](const QString& name) {
+    applyWindowCode();
     QString failure = pictures.PctrFOpn(name);
     if (failure.isEmpty()) engine.labels.set(Lbl4, name);
     return failure;
   });
   words.insert(QStringLiteral("JFLAP"), [this](const QString& name) {
+    applyWindowCode();
     QString failure = pictures.AddPctrOpnTr(name);
     if (failure.isEmpty()) engine.labels.set(Lbl4, name);
     return failure;
@@ -97,8 +102,18 @@ void Workbench::registerPictureWords() {
   words.insert(QStringLiteral("J*S"), [this](const QString& name) {
     media.choose(name);
     media.MCIPlay(false);
+    applyWindowCode();
     return QString();
   });
+}
+
+void Workbench::setWindowSizeMode(int mode) {
+  working.WndSt = mode;
+  if (window_) window_->setWindowSize(mode);
+}
+
+void Workbench::applyWindowCode() {
+  if (engine.fileWindowCode >= 0) setWindowSizeMode(engine.fileWindowCode);
 }
 
 void Workbench::PctrINITr() {

@@ -85,6 +85,11 @@ class Workbench : public WindowSeam, public SerialMemoryPort {
   void readIntoMemory0(const QString& path) override { binaries.BnryFOpnTr(0, path); }
 
  private:
+  // The window-size mode 0..5, recorded for "@W" and applied to a window.
+  void setWindowSizeMode(int mode);
+  // The window code of a file word's name, if it has one, selects the
+  // window-size mode.
+  void applyWindowCode();
   void addWord(const char* text, std::function<void(const QString&)> handler, InTimer timer = InTimer::Allowed);
   void registerWindowWords();
   void registerPictureWords();
