@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -36,6 +37,24 @@ bool writeRandomFile(const QString& path, qint64 bytes) {
 }
 
 double seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+
+// CPU seconds of this thread: on a machine shared with other work the wall
+// time of a step overstates what the step itself costs.
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// One timed picture step: wall and CPU seconds.
+template <typename Step>
+void timed(const char* what, Step step) {
+  QElapsedTimer t;
+  t.start();
+  const double cpu = cpuSeconds();
+  step();
+  std::printf("%-34s %8.3f s  %8.3f s CPU\n", what, seconds(t), cpuSeconds() - cpu);
+}
 
 void row(const char* what, double mb, double s) { std::printf("%-34s %8.3f s  %9.1f MB/s\n", what, s, mb / s); }
 
@@ -69,17 +88,23 @@ int main(int argc, char** argv) {
   row("cp of the same file", mb, seconds(t));
   if (!read || !written) std::fprintf(stderr, "a read or save failed\n");
 
+  // A photo-like picture: gradients with grain, so that decoding does the
+  // work a real photograph asks of it.
   QImage photo(4000, 3000, QImage::Format_RGB32);
-  photo.fill(qRgb(40, 90, 160));
+  QRandomGenerator grain(11);
+  for (int y = 0; y < photo.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+    for (int x = 0; x < photo.width(); ++x) {
+      const int g = static_cast<int>(grain.bounded(24));
+      line[x] = qRgb((x / 16 + g) & 0xFF, (y / 12 + g) & 0xFF, ((x + y) / 28 + g) & 0xFF);
+    }
+  }
   const QString jpeg = QDir(folder).filePath(QStringLiteral("bench_photo.jpg"));
   photo.save(jpeg, "JPG");
-  t.restart();
-  bench.pictures.PctrFOpn(jpeg);
-  std::printf("%-34s %8.3f s\n", "4000 x 3000 JPEG into PctrBx", seconds(t));
-  bench.pictures.AddPctrOpnTr(jpeg);
-  t.restart();
-  bench.pictures.AddPctrAddTr();
-  std::printf("%-34s %8.3f s\n", "added picture painted (F8)", seconds(t));
+  timed("4000 x 3000 JPEG decoded alone", [&] { QImage decoded(jpeg); });
+  timed("4000 x 3000 JPEG into PctrBx", [&] { bench.pictures.PctrFOpn(jpeg); });
+  timed("same JPEG into AddPctrBx", [&] { bench.pictures.AddPctrOpnTr(jpeg); });
+  timed("added picture painted (F8)", [&] { bench.pictures.AddPctrAddTr(); });
 
   for (const QString& path : {source, saved, copied, jpeg}) QFile::remove(path);
   return 0;

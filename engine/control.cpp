@@ -480,8 +480,7 @@ void Engine::CntrlJ(const QString& word) {
   }
   size_t memory;
   if (!fileWordMemory(*this, operand, &memory)) return;
-  int windowCode = -10;
-  names.name = cleanName(mem.JMem[memory], &windowCode);
+  names.name = cleanName(mem.JMem[memory], &fileWindowCode);
   const double sourceCell = std::nearbyint(mem.NMem[0]);
   if (sourceCell >= 0 && sourceCell <= Memories::kJLast) names.source = cleanName(mem.JMem[static_cast<size_t>(sourceCell)]);
   labels.set(Lbl2, names.name);

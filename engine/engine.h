@@ -61,6 +61,9 @@ class Engine {
   // status text of a failure ("None File"), empty on success.
   using FileWordHandler = std::function<QString(const QString& name)>;
   QHash<QString, FileWordHandler> fileWords;
+  // The window code of the name of the file word under way ("photo.jpg 2#"
+  // gives 2), -10 when the name has none.
+  int fileWindowCode = -10;
 
   // --- user actions -----------------------------------------------------
   void StartVB();            // F11: start, or resume a halted run

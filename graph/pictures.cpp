@@ -315,20 +315,29 @@ bool Pictures::PctrFSv(WhichBox box, const QString& path) {
   return true;
 }
 
-void Pictures::PctrBnryMRc(int source, int n) {
+bool Pictures::PctrBnryMRc(int source, int n) {
   QImage image;
   switch (source) {
     case 1: image = e_.picture().image(); break;
     case 2: image = BxPctrV; break;
     case 3: image = BxPctrM; break;
-    default: break;   // the print preview's copies are recorded by the print window
+    default:
+      if (printCopy) image = printCopy(source);
+      break;
   }
-  if (image.isNull()) return status(Lbl2, QStringLiteral("BnryM%1 None Data").arg(n));
+  if (image.isNull()) {
+    status(Lbl2, QStringLiteral("BnryM%1 None Data").arg(n));
+    return false;
+  }
   const QString path = QDir(settings_.TmpDr).filePath(QStringLiteral("Pctr%1Temp%2.BMP").arg(source).arg(n));
-  if (!writePicture(image, path)) return status(Lbl2, QStringLiteral("None File"));
-  if (!memories_.BnryFOpnTr(n, path)) return;
+  if (!writePicture(image, path)) {
+    status(Lbl2, QStringLiteral("None File"));
+    return false;
+  }
+  if (!memories_.BnryFOpnTr(n, path)) return false;
   status(Lbl2, memories_.state.BnryMName[static_cast<size_t>(n)]);
   QThread::msleep(kSettleMs);
+  return true;
 }
 
 QString Pictures::memoryPicture(int n, QImage* image) {

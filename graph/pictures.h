@@ -80,6 +80,9 @@ class Pictures {
   // picture (the print window's preview data).
   std::function<void(const QString& path)> opened;
   std::function<void()> addedChanged;
+  // The print window's copies, record sources 4 (the preview drawing) and
+  // 5 (the picture box as the preview took it); null when there is none.
+  std::function<QImage(int source)> printCopy;
   // Pictures with more pixel data than this are shown but not recorded.
   qint64 recordLimit = kMaxRecordedPixelBytes;
 
@@ -112,8 +115,9 @@ class Pictures {
   // The image of a box as a user sees it; null when the box has none.
   QImage boxImage(WhichBox box) const;
 
-  // Picture memories.
-  void PctrBnryMRc(int source, int n);
+  // Picture memories. A record is false when there was nothing to record
+  // or it could not be kept.
+  bool PctrBnryMRc(int source, int n);
   void PctrBnryMShwPctrBx(int n);
   void PctrBnryMShwAddPctrBx(int n);
   void showMainInAdded();   // "PctrBx Data Display [ AddPctrBx ]"

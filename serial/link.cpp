@@ -194,13 +194,7 @@ void SerialLink::INICmmc() {
   CmmcOff();
   say(Lbl3, QString());
   say(Lbl4, QString());
-  s_.CmSet = initial_.CmSet;
-  s_.CmCnt = initial_.CmCnt;
-  s_.CmTxE = initial_.CmTxE;
-  s_.CmHOf = initial_.CmHOf;
-  s_.CmcBT = initial_.CmcBT;
-  s_.ATMCM = initial_.ATMCM;
-  s_.ATMDM = initial_.ATMDM;
+  CopyLinkSettings(initial_, s_);
   CmmcBTTB();
 }
 

@@ -32,6 +32,24 @@ class SerialWindowPort {
   virtual void playMedia(const QString& path) = 0;
 };
 
+// The binary memories and picture boxes that binary sends take their bytes
+// from and "BM" receptions put theirs into. They belong to another
+// subsystem; the workbench lends them to the link.
+class SerialMemoryPort {
+ public:
+  virtual ~SerialMemoryPort() = default;
+  // The bytes of binary memory n (0..3) and the name it keeps; empty bytes
+  // for an empty memory.
+  virtual QByteArray binaryMemory(int n, QString* name) = 0;
+  // Records the picture box, or the added picture box, into binary memory
+  // 0; false when there was nothing to record.
+  virtual bool recordPicture(bool added) = 0;
+  // The added picture box is shown.
+  virtual bool addedPictureShown() = 0;
+  // Binary memory 0 gets a received file whole, with its length and name.
+  virtual void readIntoMemory0(const QString& path) = 0;
+};
+
 // The receive state CmcRcvMd.
 enum class RcvMd { Listening = 0, Polling = 4, RecordNow = 5, Error = 9, Stopped = 10 };
 // The receive step CmcRcvSw.
@@ -58,6 +76,7 @@ class SerialLink : public QObject, public SerialSeam {
   void setPort(std::unique_ptr<SerialPort> port);
   SerialPort& device() { return *port_; }
   void setWindow(SerialWindowPort* window) { window_ = window; }
+  void setMemories(SerialMemoryPort* memories) { memories_ = memories; }
   // The device of port n: CmDev n of the settings, else /dev/ttyS(n-1).
   QString deviceOf(int n) const;
 
@@ -156,6 +175,8 @@ class SerialLink : public QObject, public SerialSeam {
   // sending
   bool sendPayload(const QString& mode);
   bool binaryPayload();
+  bool memoryPayload(const QString& code);
+  bool encodeBytes(const QByteArray& bytes, const QString& scratch);
   bool textPayload();
   void sendLoop();
   bool sendFilePieces();
@@ -182,6 +203,7 @@ class SerialLink : public QObject, public SerialSeam {
   const Settings& initial_;
   std::unique_ptr<SerialPort> port_;
   SerialWindowPort* window_ = nullptr;
+  SerialMemoryPort* memories_ = nullptr;
   std::optional<Cipher> cipher_;
   QString cipherTable_;      // the CmcBT that cipher_ was built from
   bool linesNoted_ = false;

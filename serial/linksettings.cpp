@@ -218,4 +218,15 @@ std::optional<double> ReadJNumber(const QString& text, QString* problem) {
   return number.toDouble();
 }
 
+void CopyLinkSettings(const Settings& from, Settings& to) {
+  to.CmSet = from.CmSet;
+  to.CmCnt = from.CmCnt;
+  to.CmTxE = from.CmTxE;
+  to.CmHOf = from.CmHOf;
+  to.CmcBT = from.CmcBT;
+  to.ATMCM = from.ATMCM;
+  to.ATMDM = from.ATMDM;
+  to.CmDev = from.CmDev;
+}
+
 }  // namespace zepta

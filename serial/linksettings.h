@@ -2,6 +2,7 @@
 // The two settings strings of the link: CmSet (port, buffers, handshaking,
 // line) and CmCnt (transfer control), checked field by field.
 
+#include "base/settings.h"
 #include "serial/port.h"
 
 #include <QString>
@@ -52,6 +53,11 @@ struct TransferControl {
 
 // Checks CmCnt against the send buffer size of CmSet.
 std::optional<TransferControl> ParseCmCnt(const QString& text, int sendBuffer, SettingsProblem* problem);
+
+// The link's keys of the settings file (CmSet, CmCnt, CmTxE, CmHOf, CmcBT,
+// ATMCM, ATMDM and the CmDev devices) copied from one set of settings to
+// another; the rest is left alone.
+void CopyLinkSettings(const Settings& from, Settings& to);
 
 // The number after a J destination or source: sign, digits, point,
 // exponent. Nothing, with the message, when it is no number.

@@ -412,6 +412,8 @@ bool SerialLink::finishFileKinds(QString* recordName, QString* text) {
     if (window_) window_->playMedia(CmcRcvSN);
   } else if (CmcRcvDtSrt == "PF" || CmcRcvDtSrt == "PM") {
     if (window_) window_->showAddedPicture(CmcRcvSN);
+  } else if (CmcRcvDtSrt == "BM") {
+    if (memories_) memories_->readIntoMemory0(CmcRcvSN);
   } else if (CmcRcvDtSrt == "QM") {
     QFile f(CmcRcvSN);
     *text = f.open(QIODevice::ReadOnly) ? DecodeTextFile(f.readAll()) : QString();

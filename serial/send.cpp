@@ -3,6 +3,7 @@
 // yield.
 
 #include "base/codepage.h"
+#include "base/safefile.h"
 #include "serial/link.h"
 
 #include <QFile>
@@ -82,21 +83,9 @@ bool SerialLink::binaryPayload() {
       pendingMessage = QStringLiteral("Send Data  None Record");
       return false;
     }
-    const QString source = tempPath(QStringLiteral("CmSndTmpQ.TXT"));
-    QFile f(source);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) {
-      say(Lbl2, QStringLiteral("None File"));
-      return false;
-    }
-    f.close();
     CmcSndDtSrt = "QM";
     sendName_ = code + QStringLiteral(".TXT");
-    const bool encoded = CmmcBDtBFTF(source, sendName_, CmcSndDtSrt);
-    QFile::remove(source);
-    if (!encoded) {
-      if (e_.run.EscStpSw == 1) say(Lbl3, QStringLiteral("Send Prepare Stop"));
-      return false;
-    }
+    if (!encodeBytes(text.toUtf8(), QStringLiteral("CmSndTmpQ.TXT"))) return false;
   } else if (code.size() == 2 && code.endsWith(QLatin1Char('F'))) {
     CmcSndDtSrt = code.toLatin1();
     const QString file = window_ ? window_->chooseOpenFile(QStringLiteral("All ( *.* )|*.*|"), s_.DtFDr) : QString();
@@ -113,17 +102,46 @@ bool SerialLink::binaryPayload() {
       if (e_.run.EscStpSw == 1) say(Lbl3, QStringLiteral("Send Prepare Stop"));
       return false;
     }
-  } else {
-    // Pictures and binary memories: the workbench keeps no binary memory
-    // yet, so there is nothing recorded to send.
-    CmcSndDtSrt = code.startsWith(QLatin1Char('B')) ? "BM" : "PM";
-    if (code == QLatin1String("p")) pendingMessage = QStringLiteral("AddPicture  None Display");
-    else pendingMessage = QStringLiteral("Send Data  None Record");
+  } else if (!memoryPayload(code)) {
     return false;
   }
   sendFile_ = tempPath(kEncoderOutput);
   sendCount_ = CmcSndBLn;
   return true;
+}
+
+// "P", "p": the picture box or the added picture box, recorded into binary
+// memory 0 first; "B0".."B3": a binary memory as it stands.
+bool SerialLink::memoryPayload(const QString& code) {
+  const bool picture = code.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0;
+  CmcSndDtSrt = picture ? "PM" : "BM";
+  const int n = picture ? 0 : code.mid(1).toInt();
+  if (code == QLatin1String("p") && !(memories_ && memories_->addedPictureShown())) {
+    pendingMessage = QStringLiteral("AddPicture  None Display");
+    return false;
+  }
+  if (!picture) say(Lbl4, QStringLiteral("BnryM%1").arg(n));
+  QByteArray bytes;
+  if (memories_ && (!picture || memories_->recordPicture(code == QLatin1String("p")))) bytes = memories_->binaryMemory(n, &sendName_);
+  if (bytes.isEmpty()) {
+    pendingMessage = QStringLiteral("Send Data  None Record");
+    return false;
+  }
+  return encodeBytes(bytes, QStringLiteral("CmSndTmp.Bnr"));
+}
+
+// Encodes bytes of kind CmcSndDtSrt under the name sendName_ through a
+// scratch file of the temporary folder, which is removed afterwards.
+bool SerialLink::encodeBytes(const QByteArray& bytes, const QString& scratch) {
+  const QString source = tempPath(scratch);
+  if (!WriteFileSafely(source, bytes)) {
+    say(Lbl2, QStringLiteral("None File"));
+    return false;
+  }
+  const bool encoded = CmmcBDtBFTF(source, sendName_, CmcSndDtSrt);
+  QFile::remove(source);
+  if (!encoded && e_.run.EscStpSw == 1) say(Lbl3, QStringLiteral("Send Prepare Stop"));
+  return encoded;
 }
 
 bool SerialLink::textPayload() {

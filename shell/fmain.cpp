@@ -651,6 +651,7 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == centralWidget() && event->type() == QEvent::Resize) layOut();
   if (event->type() == QEvent::Show) noteSecondaryShown(watched);
   if (watched == BxPctrF_ && pictureMouse(event)) return true;
+  if (watched == labels_[Lbl4] && lbl4Click(event)) return true;
   if (watched == TFX_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) placeFloatingBoxes();
   if (watched == labels_[LPgMssg] && event->type() == QEvent::MouseButtonPress) {
     act([&] { e.SetPgStP(bench_->working.PgStP == 1 ? 0 : 1); });

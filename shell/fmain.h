@@ -174,9 +174,13 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   bool altTypesNothing(QObject* watched, const QKeyEvent* key, Qt::KeyboardModifiers mods) const;
   void buildPictureMenus(QMenu* graph, QMenu* picture);
   void buildBinaryMenus();
+  void addPictureAppearance(QMenu* graph);
   void pictureCommand(const std::function<void()>& f);
   bool pictureKey(QKeyEvent* key, Qt::KeyboardModifiers mods);
   void syncPictureWidgets();
+  // A click on Lbl4 steps through the file and picture information; Alt+click
+  // shows the caption in a message box.
+  bool lbl4Click(QEvent* event);
   QString askOpenFile(const QString& folder, const QString& filter);
   QString askSaveFile(const QString& start, const QString& filter);
   void openMemoryNumber(const QString& instruction, std::function<void(int)> show);
@@ -242,6 +246,9 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   int shownBoxes_ = -1;
   int crossShown_ = -1;
   int middleX_ = -1;   // last x of a middle-button drag over the picture box
+  int lbl4Step_ = 0;       // the entry of the Lbl4 cycle a click shows next
+  QString L4Cptn_;         // the caption Lbl4 had when its cycle began
+  QString lbl4Shown_;      // the text the cycle put there last
   std::unique_ptr<FPrnt> FPrnt_;
 };
 

@@ -6,6 +6,8 @@
 #include "shell/fmain.h"
 
 #include "base/numtext.h"
+#include "shell/cursoraids.h"
+#include "shell/fdatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -191,6 +193,8 @@ void FMain::buildPictureMenus(QMenu* graph, QMenu* picture) {
   add(graph, "AddPctrBx Change  Record (&X)", "AddPctrChngRc", [&p] { p.AddPctrChngRc(); });
   add(graph, "AddPctrBxData Add [ PctrBx ] (&A)", "AddPctrAddTr", [&p] { p.AddPctrAddTr(); });
   graph->addSeparator();
+  addPictureAppearance(graph);
+  graph->addSeparator();
   add(graph, "Clipboard Record [ PctrBx ]", "ClpBGrfRcImg", [this] { ClpBGrfRcTr(WhichBox::Main); });
   add(graph, "Clipboard Record [ AddPctrBx ]", "ClpBGrfRcPctr", [this] { ClpBGrfRcTr(WhichBox::Added); });
   add(graph, "Clipboard Display [ PctrBx ]", "ClpBGrfShwPctrBx", [this] { ClpBGrfShw(WhichBox::Main); });
@@ -223,6 +227,51 @@ void FMain::buildPictureMenus(QMenu* graph, QMenu* picture) {
                   QString::number(bench_->graphs.state.PctrMvDfPs));
   });
   buildBinaryMenus();
+}
+
+// The picture box's font, drawing colour, background and axis colour chosen
+// in dialogs; a cancelled dialog changes nothing.
+void FMain::addPictureAppearance(QMenu* graph) {
+  auto add = [this, graph](const char* caption, const char* name, std::function<void()> f) {
+    QAction* a = graph->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, f] { pictureCommand(f); });
+  };
+  Settings& w = bench_->working;
+  StatusLabels& labels = bench_->engine.labels;
+  auto sizeAnd = [&w](const char* key, uint32_t colour) {
+    return QStringLiteral("  PFnSz=") + NumText(w.PFnSz) + QStringLiteral("  ") + QLatin1String(key) + QLatin1Char('=') +
+           QString::number(colour, 16).toUpper();
+  };
+  add("Font ,  Type ,  Size (&F)", "PctrFont", [this, &w, &labels, sizeAnd] {
+    const std::optional<QFont> f = chooseFont(SettingsFont(w.PFnNm, w.PFnSz, w.PFnOt));
+    if (!f) return;
+    w.PFnNm = f->family();
+    if (f->pointSizeF() > 0) w.PFnSz = f->pointSizeF();
+    w.PFnOt = 1000 * f->bold() + 100 * f->italic() + 10 * f->underline() + f->strikeOut();
+    bench_->applyPictureSettings();
+    labels.set(Lbl2, QString());
+    labels.set(Lbl4, sizeAnd("PFClr", w.PFClr));
+  });
+  add("Font Collar (&C)", "PctrFntColor", [this, &w, &labels, sizeAnd] {
+    const std::optional<QColor> c = chooseColour(ColorFromRef(w.PFClr));
+    if (!c) return;
+    w.PFClr = RefFromColor(*c);
+    bench_->applyPictureSettings();
+    labels.set(Lbl2, QString());
+    labels.set(Lbl4, sizeAnd("PFClr", w.PFClr));
+  });
+  add("Background Colla ,   XY Aaxis  Colla (&B)", "PctrBkColor", [this, &w, &labels, sizeAnd] {
+    const std::optional<QColor> back = chooseColour(ColorFromRef(w.PBClr));
+    if (!back) return;
+    w.PBClr = RefFromColor(*back);
+    bench_->applyPictureSettings();
+    labels.set(Lbl4, sizeAnd("PBClr", w.PBClr));
+    const std::optional<QColor> axis = chooseColour(ColorFromRef(w.PLClr));
+    if (!axis) return;
+    w.PLClr = RefFromColor(*axis);
+    labels.set(Lbl4, labels[Lbl4] + QStringLiteral("  PLClr=") + QString::number(w.PLClr, 16).toUpper());
+  });
 }
 
 void FMain::buildBinaryMenus() {
@@ -294,6 +343,13 @@ void FMain::buildBinaryMenus() {
     bench_->media.choose(path);
     bench_->media.MCIPlay(false);
   };
+  // The external player comes up over the workbench: the database window
+  // and the main window step aside (minimised; the window state is kept).
+  bench_->binaries.display.outer = [this](const QString& path) {
+    if (database_) database_->showMinimized();
+    showMinimized();
+    bench_->startMediaPlayer(path);
+  };
 }
 
 // The video of an AVI plays in a window of its own.
@@ -356,6 +412,46 @@ bool FMain::pictureKey(QKeyEvent* key, Qt::KeyboardModifiers mods) {
     return true;
   }
   return false;
+}
+
+bool FMain::lbl4Click(QEvent* event) {
+  if (event->type() != QEvent::MouseButtonPress) return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::LeftButton) return false;
+  StatusLabels& labels = bench_->engine.labels;
+  if (mouse->modifiers() & Qt::AltModifier) {
+    const QString t = labels[Lbl4];
+    aids_->messageBox(t.isEmpty() ? QStringLiteral("MessageColumn (DownRight)") : t);
+    return true;
+  }
+  // A text that the cycle did not put there starts a new cycle and is kept
+  // as its last entry.
+  if (labels[Lbl4] != lbl4Shown_) {
+    L4Cptn_ = labels[Lbl4];
+    lbl4Step_ = 0;
+  }
+  const Workbench& b = *bench_;
+  const SerialLink& link = b.serial;
+  const PictureState& p = b.pictures.state;
+  auto suffixed = [](const QString& name, const char* suffix) { return name.isEmpty() ? name : name + QLatin1String(suffix); };
+  const QString entries[] = {
+      link.CmcON == SerialLink::kStarted ? link.control.statusText() : QString(),
+      p.PctrFile + QStringLiteral("  PFnSz=") + NumText(b.working.PFnSz) + QStringLiteral("  PFClr=") +
+          QString::number(b.working.PFClr, 16).toUpper(),
+      suffixed(p.AddPctrFile, " (AddPctrBx)"),
+      suffixed(b.data.DataFileName, " (DtTxtBx)"),
+      b.media.MediaFile,
+      L4Cptn_,
+  };
+  constexpr int kEntries = static_cast<int>(std::size(entries));
+  for (int tried = 0; tried < kEntries; ++tried) {
+    const int at = lbl4Step_;
+    lbl4Step_ = (lbl4Step_ + 1) % kEntries;
+    if (entries[at].isEmpty()) continue;
+    act([&] { labels.set(Lbl4, lbl4Shown_ = entries[at]); });
+    break;
+  }
+  return true;
 }
 
 void FMain::syncPictureWidgets() {

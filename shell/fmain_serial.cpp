@@ -4,6 +4,9 @@
 
 #include "shell/fmain.h"
 
+#include "base/codepage.h"
+
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -21,6 +24,16 @@ QString dialogFilter(const QString& filter) {
   return out.join(QStringLiteral(";;"));
 }
 
+// The link's keys read again from the settings file into their initial
+// values. A file that cannot be read leaves the values read at start.
+void rereadLinkSettings(Workbench& bench) {
+  QFile file(bench.settingsPath);
+  if (bench.settingsPath.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
+  Settings read;
+  ReadSettings(DecodeTextFile(file.readAll()), read);
+  CopyLinkSettings(read, bench.initial);
+}
+
 class WindowSide : public SerialWindowPort {
  public:
   WindowSide(FMain& window) : w_(window) {}
@@ -36,12 +49,15 @@ class WindowSide : public SerialWindowPort {
   QString chooseOpenFile(const QString& filter, const QString& folder) override {
     return QFileDialog::getOpenFileName(&w_, QString(), folder, dialogFilter(filter));
   }
-  // The added picture box and the built-in player are not part of this
-  // window yet. A received file is never handed to the desktop's opener,
-  // which would start whatever the other station chose to send; the record
-  // message names the file.
-  void showAddedPicture(const QString&) override {}
-  void playMedia(const QString&) override {}
+  // A received picture goes into the added picture box, a received sound
+  // or video to the built-in player. A received file is never handed to
+  // the desktop's opener, which would start whatever the other station
+  // chose to send.
+  void showAddedPicture(const QString& path) override {
+    w_.bench().pictures.AddPctrShwFile(path);
+    w_.refresh();
+  }
+  void playMedia(const QString& path) override { w_.bench().binaries.display.media(path, FileKind(path)); }
 
  private:
   FMain& w_;
@@ -99,6 +115,7 @@ void FMain::buildSerialMenu(QMenu* settings) {
     Engine& e = bench_->engine;
     act([&] {
       if (!e.BeginMenuAction(false)) return;
+      rereadLinkSettings(*bench_);
       link.INICmmc();
       if (link.CmmStINI0(ApplyMode::Both)) e.labels.set(Lbl2, QStringLiteral("RS-232C Initialize"));
       e.run.StartBusy = 0;

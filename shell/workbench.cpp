@@ -1,5 +1,6 @@
 #include "shell/workbench.h"
 
+#include "shell/keywordhelp.h"
 #include "shell/sendkeys.h"
 
 #include "base/numtext.h"
@@ -20,6 +21,7 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
   engine.seams.timers = &timers;
   engine.seams.serial = &serial;
   engine.seams.window = this;
+  serial.setMemories(this);
   addWord("TdOF", [this](const QString&) { timers.Tmr4OFF(); });
   addWord("TwOF", [this](const QString&) { timers.Tmr3OFF(); });
   addWord("SK", [this](const QString& word) {
@@ -33,10 +35,8 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
   });
   // The window state: without a window it is only recorded, for "@W".
   for (char d = '0'; d <= '5'; ++d) {
-    engine.words.add(ControlWord{QStringLiteral("S") + QLatin1Char(d), WordMatch::Exact, [this, d](const QString&) {
-                                   working.WndSt = d - '0';
-                                   if (window_) window_->setWindowSize(working.WndSt);
-                                 }});
+    engine.words.add(ControlWord{QStringLiteral("S") + QLatin1Char(d), WordMatch::Exact,
+                                 [this, d](const QString&) { setWindowSizeMode(d - '0'); }});
   }
   // Without a window its words are not available, but a timer refuses the
   // ones that it always refuses.
@@ -51,6 +51,11 @@ Workbench::Workbench(HostView& view) : picture(kPictureSize), engine(view, pictu
 void Workbench::registerPictureWords() {
   media.player = &mediaPlayer;
   position.pictureData = [this](bool ctrl) { return pictures.rightClick(ctrl); };
+  pictures.printCopy = [this](int source) {
+    constexpr int kPreviewDrawing = 4, kPreviewPicture = 5;
+    if (source == kPreviewDrawing) return printing.previewImage();
+    return source == kPreviewPicture ? picture.image() : QImage();
+  };
   binaries.display.picture = [this](const QString& path) {
     pictures.AddPctrShwFile(path);
   };
@@ -74,11 +79,13 @@ void Workbench::registerPictureWords() {
   // The file words of pictures and binary memories: a failure's text, empty on success.
   auto& words = engine.fileWords;
   words.insert(QStringLiteral("JFLPc"), [this](const QString& name) {
+    applyWindowCode();
     QString failure = pictures.PctrFOpn(name);
     if (failure.isEmpty()) engine.labels.set(Lbl4, name);
     return failure;
   });
   words.insert(QStringLiteral("JFLAP"), [this](const QString& name) {
+    applyWindowCode();
     QString failure = pictures.AddPctrOpnTr(name);
     if (failure.isEmpty()) engine.labels.set(Lbl4, name);
     return failure;
@@ -95,8 +102,18 @@ void Workbench::registerPictureWords() {
   words.insert(QStringLiteral("J*S"), [this](const QString& name) {
     media.choose(name);
     media.MCIPlay(false);
+    applyWindowCode();
     return QString();
   });
+}
+
+void Workbench::setWindowSizeMode(int mode) {
+  working.WndSt = mode;
+  if (window_) window_->setWindowSize(mode);
+}
+
+void Workbench::applyWindowCode() {
+  if (engine.fileWindowCode >= 0) setWindowSizeMode(engine.fileWindowCode);
 }
 
 void Workbench::PctrINITr() {
@@ -114,11 +131,11 @@ void Workbench::PctrINITr() {
 }
 
 void Workbench::startMediaPlayer(const QString& path) {
-  QStringList arguments = QProcess::splitCommand(working.MdPyP);
-  if (arguments.isEmpty()) return engine.labels.set(Lbl2, QStringLiteral("MdPyP  None"));
-  const QString program = arguments.takeFirst();
-  arguments << path;
-  if (!QProcess::startDetached(program, arguments)) engine.labels.set(Lbl2, QStringLiteral("None File  ") + program);
+  const std::optional<ExternalProgram> player = SplitProgramPath(working.MdPyP);
+  if (!player) return engine.labels.set(Lbl2, QStringLiteral("MdPyP  None"));
+  const QStringList arguments = QStringList(player->arguments) << path;
+  const bool started = startProgram ? startProgram(player->program, arguments) : QProcess::startDetached(player->program, arguments);
+  if (!started) engine.labels.set(Lbl2, QStringLiteral("None File  ") + player->program);
 }
 
 
@@ -220,6 +237,16 @@ void Workbench::appearanceChanged() {
 }
 
 bool Workbench::loadCalcText(const QString& path) { return window_ && window_->loadCalcText(path); }
+
+QByteArray Workbench::binaryMemory(int n, QString* name) {
+  if (!binaries.holds(n)) return QByteArray();
+  *name = binaries.state.BnryMName[static_cast<size_t>(n)];
+  return binaries.data(n);
+}
+
+bool Workbench::recordPicture(bool added) {
+  return pictures.PctrBnryMRc(added ? 2 : 1, 0);
+}
 
 void Workbench::applyPictureSettings() {
   picture.setFont(SettingsFont(working.PFnNm, working.PFnSz, working.PFnOt));

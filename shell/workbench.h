@@ -35,7 +35,7 @@ class MainWindowPort {
   virtual void setWindowSize(int state) = 0;               // "S0".."S5": the window state
 };
 
-class Workbench : public WindowSeam {
+class Workbench : public WindowSeam, public SerialMemoryPort {
  public:
   // The picture box of the headless runner and of a new window.
   static constexpr QSize kPictureSize{800, 400};
@@ -68,13 +68,28 @@ class Workbench : public WindowSeam {
   // "PctrBx Initialize": the picture settings back to the file's values.
   void PctrINITr();
   // Starts the external media player MdPyP with a file, without a shell.
+  // Its window-style suffix ("vlc 2#") is taken off; the player keeps its
+  // own window.
   void startMediaPlayer(const QString& path);
+  // How external programs are started; replaceable for tests.
+  std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
 
   // WindowSeam
   void appearanceChanged() override;
   bool loadCalcText(const QString& path) override;
 
+  // SerialMemoryPort
+  QByteArray binaryMemory(int n, QString* name) override;
+  bool recordPicture(bool added) override;
+  bool addedPictureShown() override { return pictures.addedShown(); }
+  void readIntoMemory0(const QString& path) override { binaries.BnryFOpnTr(0, path); }
+
  private:
+  // The window-size mode 0..5, recorded for "@W" and applied to a window.
+  void setWindowSizeMode(int mode);
+  // The window code of a file word's name, if it has one, selects the
+  // window-size mode.
+  void applyWindowCode();
   void addWord(const char* text, std::function<void(const QString&)> handler, InTimer timer = InTimer::Allowed);
   void registerWindowWords();
   void registerPictureWords();

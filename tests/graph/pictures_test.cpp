@@ -271,6 +271,16 @@ TEST_F(PictureTest, PictureMemoriesRecordAndShowAgain) {
   p.PctrBnryMShwPctrBx(2);
   EXPECT_EQ(session.e.labels[Lbl2], "BnryM2 None Data");
 
+  // The print window's copies: no preview has drawn one yet; the picture
+  // box as a preview takes it.
+  EXPECT_FALSE(p.PctrBnryMRc(4, 1));
+  EXPECT_EQ(session.e.labels[Lbl2], "BnryM1 None Data");
+  ASSERT_TRUE(p.PctrBnryMRc(5, 1));
+  EXPECT_EQ(session.bench.binaries.state.BnryMName[1], dir.filePath("Pctr5Temp1.BMP"));
+  QImage copy;
+  ASSERT_TRUE(copy.loadFromData(session.bench.binaries.data(1)));
+  EXPECT_EQ(at(copy, 3, 2), at(session.bench.picture.image(), 3, 2));
+
   session.view.text = QStringLiteral("%PMC ");
   session.f11();
   EXPECT_EQ(session.e.labels[Lbl2], "PictureMemory Clear");

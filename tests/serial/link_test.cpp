@@ -5,6 +5,8 @@
 #include "support/files.h"
 #include "support/session.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -289,6 +291,103 @@ TEST(SerialSending, EncipheredTextRoundTripBetweenTwoWorkbenches) {
   a.link.CmmcSndSt(QStringLiteral("B"));
   ASSERT_TRUE(waitFor([&] { return b.bench.data.wholeText() == secret; }))
       << b.bench.data.wholeText().toStdString() << " / " << b.e.labels[Lbl2].toStdString();
+}
+
+TEST(SerialSending, BinaryMemoryGoesOutAsAnEncodedFrame) {
+  Station st("D,10,0,0,T,B2,100,N,E");
+  const QString source = st.tempFile(QStringLiteral("abc.bin"));
+  test::write(source, "ABC");
+  ASSERT_TRUE(st.s.bench.binaries.BnryFOpnTr(2, source));
+  st.start();
+  st.link.CmmcSndSt(QStringLiteral("B"));
+  const QByteArray wire = "|BM|_60_414243Z|*|\r\n|abc.bin|_3B" + kSub;
+  EXPECT_TRUE(waitFor([&] { return st.pty.peerRead().size() >= wire.size(); }));
+  EXPECT_EQ(st.pty.peerRead(), wire);
+  EXPECT_EQ(st.s.e.labels[Lbl4], source + QStringLiteral(" のData Send"));
+  // The scratch copy of the memory is gone.
+  EXPECT_FALSE(QFileInfo::exists(st.tempFile(QStringLiteral("CmSndTmp.Bnr"))));
+}
+
+TEST(SerialSending, NothingToSendFromMemoriesAndPictures) {
+  struct Case {
+    const char* cmcnt;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"D,10,0,0,T,B3,100,N,E", "Send Data  None Record"},
+      {"D,10,0,0,T,p,100,N,E", "AddPicture  None Display"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmcnt);
+    Station st(c.cmcnt);
+    st.start();
+    st.link.CmmcSndSt(QStringLiteral("B"));
+    EXPECT_EQ(st.s.e.labels[Lbl2], QLatin1String(c.message));
+    EXPECT_EQ(st.link.CmcSndSw, 0);
+    QThread::msleep(50);
+    EXPECT_TRUE(st.pty.peerRead().isEmpty());
+  }
+}
+
+// Station a sends from its binary memories or picture box; station b
+// receives on the far end of the same pair.
+struct TwoStations {
+  Station a;
+  test::Session b;
+  QTemporaryDir bTemp;
+
+  explicit TwoStations(const char* cmcnt) : a(cmcnt) {
+    b.bench.working.CmDev[1] = a.pty.far();
+    b.bench.working.CmSet = QStringLiteral("1,32500,32500,0,19200,N,8,1");
+    b.bench.working.CmCnt = QStringLiteral("D,10,0,0,T,BF,100,N,E");
+    b.bench.working.TmpDr = bTemp.path();
+  }
+  void startBoth() {
+    ASSERT_TRUE(a.pty.ready());
+    b.bench.serial.CmmcStrt(StartMode::RS232C);
+    a.link.CmmcStrt(StartMode::RS232C);
+    ASSERT_EQ(a.link.CmcON, SerialLink::kStarted);
+    ASSERT_EQ(b.bench.serial.CmcON, SerialLink::kStarted);
+  }
+  // b has recorded a file of its temporary folder (a's start frame, plain
+  // text, was recorded before).
+  QString bFile(const char* name) const { return QDir(bTemp.path()).filePath(QString::fromLatin1(name)); }
+  bool received(const char* name) {
+    return waitFor([&] { return b.e.labels[Lbl4] == bFile(name) + QStringLiteral(" Record"); });
+  }
+};
+
+TEST(SerialSending, BinaryMemoryArrivesByteForByteInMemoryZero) {
+  TwoStations st("D,10,0,0,T,B1,100,N,E");
+  std::mt19937 random(15);
+  QByteArray bytes(200000, Qt::Uninitialized);
+  for (char& c : bytes) c = static_cast<char>(random());
+  const QString source = st.a.tempFile(QStringLiteral("noise.dat"));
+  test::write(source, bytes);
+  ASSERT_TRUE(st.a.s.bench.binaries.BnryFOpnTr(1, source));
+  st.startBoth();
+  st.a.link.CmmcSndSt(QStringLiteral("B"));
+  ASSERT_TRUE(st.received("noise.dat")) << st.b.e.labels[Lbl2].toStdString();
+  const BinaryMemories& m = st.b.bench.binaries;
+  ASSERT_TRUE(m.holds(0));
+  EXPECT_EQ(m.data(0), bytes);
+  EXPECT_EQ(m.state.BnryMLen[0], bytes.size());
+  EXPECT_EQ(m.state.BnryMName[0], st.bFile("noise.dat"));
+}
+
+TEST(SerialSending, PictureBoxIsRecordedAndSent) {
+  TwoStations st("D,10,0,0,T,P,100,N,E");
+  st.a.s.bench.picture.clear();
+  st.startBoth();
+  st.a.link.CmmcSndSt(QStringLiteral("B"));
+  ASSERT_TRUE(st.received("Pctr1Temp0.BMP")) << st.b.e.labels[Lbl2].toStdString();
+  // The picture box went through binary memory 0 of the sender.
+  const QByteArray sent = st.a.s.bench.binaries.data(0);
+  ASSERT_FALSE(sent.isEmpty());
+  EXPECT_EQ(test::readAll(st.bFile("Pctr1Temp0.BMP")), sent);
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(sent));
+  EXPECT_EQ(image.size(), st.a.s.bench.picture.image().size());
 }
 
 }  // namespace

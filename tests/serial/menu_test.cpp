@@ -4,6 +4,8 @@
 #include "shell/fmain.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,65 @@ TEST(SerialMenu, MenuItemsKeysAndTheCipherPrompt) {
   item("CmmEndTr")->trigger();
   EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("RS-232C End"));
   EXPECT_EQ(w.bench().serial.CmcON, 0);
+}
+
+TEST(SerialMenu, AReceivedPictureAppearsInTheAddedPictureBox) {
+  test::PtyPair pty;
+  ASSERT_TRUE(pty.ready());
+  ASSERT_TRUE(pty.openPeer());
+  QTemporaryDir temp;
+  FMain w;
+  w.bench().working.CmDev[1] = pty.near();
+  w.bench().working.CmSet = QStringLiteral("1,32500,32500,0,19200,N,8,1");
+  w.bench().working.CmCnt = QStringLiteral("D,10,0,0,T,BF,100,N,E");
+  w.bench().working.TmpDr = temp.path();
+  w.show();
+  w.bench().serial.CmmcStrt(StartMode::RS232C);
+  ASSERT_TRUE(pty.peerAwait("Receive Start"));
+
+  QImage picture(6, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "BMP"));
+  // The frame as the other station writes it: header, digits, trailer.
+  const QByteArray digits = bmp.toHex().toUpper();
+  const QByteArray count = QByteArray::number(digits.size());
+  const QByteArray frame = "|PF|_" + count.left(1) + QByteArray::number(count.size() - 1) + "_" + digits + "Z|*|\r\n|red.bmp|_" + QByteArray::number(bmp.size()) + "B\x1a";
+  ASSERT_TRUE(pty.peerWrite(frame));
+  ASSERT_TRUE(test::waitFor([&] { return w.BxPctrV()->isVisible(); })) << w.label(Lbl2)->text().toStdString();
+  EXPECT_EQ(w.bench().pictures.state.AddPctrFile, QDir(temp.path()).filePath(QStringLiteral("red.bmp")));
+  EXPECT_EQ(w.bench().pictures.BxPctrM.pixelColor(5, 3), QColor(Qt::red));
+  w.bench().serial.CmmEnd();
+}
+
+TEST(SerialMenu, InitializeReadsTheLinkSettingsFromTheFileAgain) {
+  QTemporaryDir temp;
+  const QString ini = QDir(temp.path()).filePath(QStringLiteral("NKV.INI"));
+  auto writeIni = [&ini](const char* main) {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("[Main]\r\n") + main);
+  };
+  writeIni("CmSet=1,32500,32500,0,19200,N,8,1\r\nTxtEx=5000\r\n");
+  FMain w(ini);
+  Settings& working = w.bench().working;
+  ASSERT_EQ(working.CmSet, QStringLiteral("1,32500,32500,0,19200,N,8,1"));
+  // The file changes while the workbench runs; a program changed the working values.
+  writeIni("CmSet=2,32500,32500,0,9600,E,8,1\r\nCmCnt=D,10,0,0,T,B1,100,N,E\r\nCmHOf=*go*\r\nTxtEx=7000\r\n"
+           "[CmDev]\r\nCmDev2=/dev/ttyUSB0\r\n");
+  working.CmTxE = QStringLiteral("*changed*");
+  w.findChild<QAction*>(QStringLiteral("RS232CINI"))->trigger();
+  EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("RS-232C Initialize"));
+  EXPECT_EQ(working.CmSet, QStringLiteral("2,32500,32500,0,9600,E,8,1"));
+  EXPECT_EQ(working.CmCnt, QStringLiteral("D,10,0,0,T,B1,100,N,E"));
+  EXPECT_EQ(working.CmHOf, QStringLiteral("*go*"));
+  EXPECT_EQ(working.CmTxE, Settings().CmTxE);
+  EXPECT_EQ(working.CmDev[2], QStringLiteral("/dev/ttyUSB0"));
+  EXPECT_EQ(w.bench().serial.portSettings.statusText(), QStringLiteral("COM2,32500,32500,0,9600,E,8,1"));
+  // Only the link's keys are taken again.
+  EXPECT_EQ(working.TxtEx, 5000);
 }
 
 }  // namespace

@@ -82,5 +82,45 @@ TEST(MediaPlayer, BrokenMediaEndsAWaitedPlay) {
   }
 }
 
+TEST(MediaPlayer, TheOuterPlayerIsStartedWithoutItsWindowStyle) {
+  struct Case {
+    const char* MdPyP;
+    const char* program;     // nothing: no player is started
+    QStringList arguments;   // before the file
+  };
+  const Case cases[] = {
+      {"vlc --play-and-exit 2#", "vlc", {QStringLiteral("--play-and-exit")}},
+      {"\"/opt/my player/play\" 1#", "/opt/my player/play", {}},
+      {"mpv", "mpv", {}},
+      {" 2#", nullptr, {}},
+  };
+  QTemporaryDir dir;
+  const QString wav = written(dir, "tone.wav", toneWav(50));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.MdPyP);
+    Session s;
+    s.bench.working.TmpDr = dir.path();
+    s.bench.working.MdPyP = QString::fromUtf8(c.MdPyP);
+    QString program;
+    QStringList arguments;
+    s.bench.startProgram = [&](const QString& p, const QStringList& a) {
+      program = p;
+      arguments = a;
+      return true;
+    };
+    ASSERT_TRUE(s.bench.binaries.BnryFOpnTr(1, wav));
+    s.bench.binaries.BnryMmryShw(1, true);
+    if (!c.program) {
+      EXPECT_EQ(s.e.labels[Lbl2], QStringLiteral("MdPyP  None"));
+      EXPECT_TRUE(program.isEmpty());
+      continue;
+    }
+    EXPECT_EQ(program, QString::fromUtf8(c.program));
+    ASSERT_EQ(arguments.size(), c.arguments.size() + 1);
+    EXPECT_EQ(arguments.mid(0, c.arguments.size()), c.arguments);
+    EXPECT_TRUE(arguments.back().endsWith(QStringLiteral(".WAV"), Qt::CaseInsensitive)) << arguments.back().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace zepta::test

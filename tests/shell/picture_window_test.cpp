@@ -1,6 +1,7 @@
 // The main window's picture controls offscreen: the picture menus with their
 // dialogs, the added picture box, its keys and the clipboard both ways.
 
+#include "shell/cursoraids.h"
 #include "shell/fmain.h"
 
 #include <QAction>
@@ -176,3 +177,128 @@ TEST(PictureWindow, BinaryMemoryMenusRecordSaveAndShowText) {
 }
 
 }  // namespace
+
+// The window code after a picture's name ("2#") sizes the window before the
+// picture is loaded; a name without one leaves the window as it is.
+TEST(PictureWindow, WindowCodeOfAPictureFileWord) {
+  Window t;
+  const QString path = t.picture("coded.bmp");
+  t.w.bench().engine.mem.JMem[1] = path + QStringLiteral(" 2#");
+  t.w.bench().engine.mem.JMem[2] = path;
+  t.w.TFX()->setPlainText(QStringLiteral("%JFL1AP "));
+  QTest::keyClick(t.w.TFX(), Qt::Key_F11);
+  EXPECT_EQ(t.w.bench().working.WndSt, 2);
+  EXPECT_TRUE(t.w.isMaximized());
+  EXPECT_EQ(t.pictures().state.AddPctrFile, path);
+  EXPECT_TRUE(t.w.BxPctrV()->isVisible());
+
+  t.w.TFX()->setPlainText(QStringLiteral("%S0 %JFL2Pc "));
+  QTest::keyClick(t.w.TFX(), Qt::Key_F11);
+  EXPECT_EQ(t.w.bench().working.WndSt, 0);
+  EXPECT_EQ(t.pictures().state.PctrFile, path);
+  EXPECT_EQ(t.lbl(Lbl4), path);
+}
+
+// A click on Lbl4 steps through the picture file with the picture font, the
+// data text's file, the media file and the caption Lbl4 had, skipping what
+// is empty; Alt+click shows the caption in a message box.
+TEST(PictureWindow, Lbl4ClickCycle) {
+  Window t;
+  t.w.bench().working.PFnSz = 12;
+  t.w.bench().working.PFClr = 0xFF00;
+  t.nextOpen = t.picture("shown.bmp");
+  t.trigger("PctrOpnCpy");
+  const QString caption = t.lbl(Lbl4);
+  t.w.bench().data.setFileName(QStringLiteral("notes.txt"));
+  t.w.bench().media.MediaFile = QStringLiteral("/music/tone.wav");
+  QStringList shown;
+  for (int i = 0; i < 5; ++i) {
+    QTest::mouseClick(t.w.label(Lbl4), Qt::LeftButton);
+    shown << t.lbl(Lbl4);
+  }
+  const QString picture = t.nextOpen + QStringLiteral("  PFnSz=12  PFClr=FF00");
+  EXPECT_EQ(shown, QStringList({picture, QStringLiteral("notes.txt (DtTxtBx)"), QStringLiteral("/music/tone.wav"), caption, picture}));
+
+  // A text a command put there starts the cycle again and becomes its caption.
+  t.w.bench().engine.labels.set(Lbl4, QStringLiteral("from a program"));
+  t.w.refresh();
+  QTest::mouseClick(t.w.label(Lbl4), Qt::LeftButton);
+  EXPECT_EQ(t.lbl(Lbl4), picture);
+
+  QString boxed;
+  t.w.aids().messageBox = [&boxed](const QString& text) { boxed = text; };
+  QTest::mouseClick(t.w.label(Lbl4), Qt::LeftButton, Qt::AltModifier);
+  EXPECT_EQ(boxed, picture);
+  t.w.bench().engine.labels.set(Lbl4, QString());
+  t.w.refresh();
+  QTest::mouseClick(t.w.label(Lbl4), Qt::LeftButton, Qt::AltModifier);
+  EXPECT_EQ(boxed, QStringLiteral("MessageColumn (DownRight)"));
+}
+
+// The picture box's font and colours from their dialogs; the dialogs
+// answer through the window's hooks.
+TEST(PictureWindow, FontAndColourDialogsOfThePictureBox) {
+  Window t;
+  Settings& w = t.w.bench().working;
+  const Canvas& box = t.w.bench().picture;
+  QList<QColor> answers;
+  t.w.chooseColour = [&answers](const QColor&) -> std::optional<QColor> {
+    if (answers.isEmpty()) return std::nullopt;
+    return answers.takeFirst();
+  };
+  QFont chosen(QStringLiteral("DejaVu Sans"), 20);
+  chosen.setBold(true);
+  chosen.setUnderline(true);
+  t.w.chooseFont = [&chosen](const QFont&) { return std::optional<QFont>(chosen); };
+
+  t.trigger("PctrFont");
+  EXPECT_EQ(w.PFnSz, 20);
+  EXPECT_EQ(w.PFnOt, 1010);
+  EXPECT_TRUE(box.font().bold());
+  EXPECT_EQ(box.font().pointSize(), 20);
+
+  answers = {QColor(0x12, 0x34, 0x56)};
+  t.trigger("PctrFntColor");
+  EXPECT_EQ(w.PFClr, RefFromColor(QColor(0x12, 0x34, 0x56)));
+  EXPECT_EQ(box.foreColor(), w.PFClr);
+  EXPECT_EQ(t.lbl(Lbl4), "  PFnSz=20  PFClr=" + QString::number(w.PFClr, 16).toUpper());
+
+  // Background, then the axis colour.
+  answers = {QColor(Qt::black), QColor(Qt::green)};
+  t.trigger("PctrBkColor");
+  EXPECT_EQ(box.backColor(), RefFromColor(QColor(Qt::black)));
+  EXPECT_EQ(w.PLClr, RefFromColor(QColor(Qt::green)));
+  EXPECT_EQ(t.lbl(Lbl4), "  PFnSz=20  PBClr=0  PLClr=" + QString::number(w.PLClr, 16).toUpper());
+
+  // Cancelled dialogs change nothing.
+  const Settings before = w;
+  t.w.chooseFont = [](const QFont&) { return std::optional<QFont>(); };
+  for (const char* item : {"PctrFont", "PctrFntColor", "PctrBkColor"}) t.trigger(item);
+  EXPECT_EQ(w.PFnOt, before.PFnOt);
+  EXPECT_EQ(w.PFClr, before.PFClr);
+  EXPECT_EQ(w.PBClr, before.PBClr);
+}
+
+// The outer display minimises the workbench and starts the player with the
+// memory's temporary file.
+TEST(PictureWindow, OuterDisplayMinimisesTheWindow) {
+  Window t;
+  QStringList started;
+  t.w.bench().startProgram = [&started](const QString& program, const QStringList& arguments) {
+    started = QStringList(program) + arguments;
+    return true;
+  };
+  t.w.bench().working.MdPyP = QStringLiteral("player 2#");
+  const QString wav = t.dir.filePath(QStringLiteral("tone.wav"));
+  QFile f(wav);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("RIFF....WAVE");
+  f.close();
+  ASSERT_TRUE(t.w.bench().binaries.BnryFOpnTr(2, wav));
+  const int state = t.w.bench().working.WndSt;
+  t.w.bench().binaries.BnryMmryShw(2, true);
+  ASSERT_EQ(started.size(), 2);
+  EXPECT_EQ(started[0], QStringLiteral("player"));
+  EXPECT_TRUE(t.w.isMinimized());
+  EXPECT_EQ(t.w.bench().working.WndSt, state);
+}
