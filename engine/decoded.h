@@ -91,15 +91,23 @@ class DecodedProgram {
     index_.clear();
     pool_.clear();
   }
-  // The instruction read from position entry (1..length); valid until the
-  // next call.
-  const Instruction& at(int entry, const char16_t* text, int length) {
+  // The instruction read from position entry (1..length), valid until the
+  // next call; null the first time the position is read. A command is
+  // decoded when it is read the second time: decoding costs several times
+  // what reading a command once does, so text that runs only once (a long
+  // list of numbers) is left to the handlers, and only what repeats is
+  // decoded.
+  const Instruction* at(int entry, const char16_t* text, int length) {
     int32_t& slot = index_[static_cast<size_t>(entry)];
     if (slot == kNone) {
+      slot = kReadOnce;
+      return nullptr;
+    }
+    if (slot == kReadOnce) {
       slot = static_cast<int32_t>(pool_.size());
       pool_.push_back(Decode(text, length, entry));
     }
-    return pool_[static_cast<size_t>(slot)];
+    return &pool_[static_cast<size_t>(slot)];
   }
   // How many positions hold a decoded instruction (for the tests).
   int decodedCount() const { return static_cast<int>(pool_.size()); }
@@ -108,8 +116,9 @@ class DecodedProgram {
   static Instruction Decode(const char16_t* text, int length, int entry);
 
  private:
-  static constexpr int32_t kNone = -1;
-  // By position: the instruction's place in pool_, or kNone. Positions are
+  static constexpr int32_t kNone = -1;       // never read
+  static constexpr int32_t kReadOnce = -2;   // read once, not decoded
+  // By position: the instruction's place in pool_, kReadOnce or kNone. Positions are
   // many and mostly never read; instructions are only those decoded.
   std::vector<int32_t> index_;
   std::vector<Instruction> pool_;

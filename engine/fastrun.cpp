@@ -253,8 +253,10 @@ void Engine::runDecoded() {
     ++run.StepCnt;
     const int entry = run.PgPt + 1;
     bool fast = false;
-    if (entry >= 1 && entry <= run.PgLen) {
-      const Instruction& in = run.decoded.at(entry, run.PgTxt.data(), run.PgLen);
+    const Instruction* decoded =
+        entry >= 1 && entry <= run.PgLen ? run.decoded.at(entry, run.PgTxt.data(), run.PgLen) : nullptr;
+    if (decoded) {
+      const Instruction& in = *decoded;
       if (in.op == Op::End) {
         run.PgPt = in.last;
         endOfText();

@@ -208,12 +208,13 @@ TEST(DecodedRun, ErrorsOfShortWaysAreReportedByTheirHandlers) {
 }
 
 TEST(DecodedRun, TextNeverReachedIsNeverDecoded) {
-  Session s(QStringLiteral("5 G1 k :L1 6 E k k"));
+  Session s(QStringLiteral("C1 C1 E k :L1 6 R k"));
   s.f11();
   EXPECT_EQ(s.end(), "E");
   EXPECT_EQ(s.X(), 6);
-  // "5", "G1", "6" (the jump lands after ":L1") and "E"; no "k" is read.
-  EXPECT_EQ(s.e.run.decoded.decodedCount(), 4);
+  // A command is decoded when it is read again: "6" and "R" (the calls
+  // land after ":L1"); each "C1" and "E" is read once; no "k" is read.
+  EXPECT_EQ(s.e.run.decoded.decodedCount(), 2);
 }
 
 // The user edits the text while the run is halted; the resume runs the new
