@@ -73,6 +73,10 @@ class Engine {
   void EscKey();             // Esc in the main window
   void ForcedStopKey();      // Ctrl+Shift+Alt
   void EmergencyStop();      // Ctrl+Alt+Space
+  // Ctrl+Alt+End of the print, database and search windows: a running
+  // program is stopped and the stop is reported as a process stop of the
+  // named key procedure.
+  void StopKey(const QString& procedure);
   void PgINI();              // "Program Initialize"
   // The prologue of menu actions that must not overlap a run: ends a
   // halted run, clears an error report, sets StartBusy.

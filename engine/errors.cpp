@@ -77,7 +77,7 @@ void Engine::ErrCapture() {
       run.StopCode = kFaultCancel;
       picture_.setForeColor(settings_.PFClr);
     }
-    if (err.ErrNumber == kFaultDivZero && run.StartBusy == 0 && err.ErrProc == QLatin1String("Form_KeyDown"))
+    if (err.ErrNumber == kFaultDivZero && run.StartBusy == 0 && err.stopKey)
       err.ErrDesc = QStringLiteral("ZEPTA.EXE  ProcessStop");
     else
       err.ErrDesc = FaultDescription(err.ErrNumber) + kCrLf + QStringLiteral("ErrNmbr = ") +
@@ -88,6 +88,7 @@ void Engine::ErrCapture() {
   mem.TxtMText[0] = err.ErrDesc;
   mem.TxtMName[0] = kErrFileName;
   err.pendingFault = 0;
+  err.stopKey = false;
 }
 
 int Engine::errorLineStep() const {

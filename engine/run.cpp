@@ -676,10 +676,15 @@ void Engine::ForcedStopKey() {
 
 void Engine::EmergencyStop() {
   if (seams.serial) seams.serial->closeLink();
+  StopKey(QStringLiteral("Form_KeyDown"));
+}
+
+void Engine::StopKey(const QString& procedure) {
   if (run.PgON != ProgramOn::Idle) PgOfTr();
   run.StartBusy = 0;
   err.pendingFault = kFaultDivZero;
-  err.ErrProc = QStringLiteral("Form_KeyDown");
+  err.stopKey = !err.reporting;   // a report under way takes no new fault
+  err.ErrProc = procedure;
   ErrEXE(ErrKind::OnEr);
 }
 

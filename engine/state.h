@@ -195,6 +195,7 @@ struct ErrorState {
   int ErrYPt = 25;
   int pendingFault = 0;     // the fault waiting for ErrCapture
   bool reporting = false;   // a report is being made: a fault now is not reported again
+  bool stopKey = false;     // the pending fault is a stop key's, not a division by zero
 };
 
 enum Label { Lbl1, Lbl2, Lbl3, Lbl4, Lbl5, Lbl6, Lbl7, Lbl8, Lbl9, Lbl10, Lbl11, Lbl12, LPgMssg, kLabelCount };

@@ -657,6 +657,7 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     act([&] { e.SetPgStP(bench_->working.PgStP == 1 ? 0 : 1); });
     return true;
   }
+  if (event->type() == QEvent::KeyPress && secondaryStopKey(watched, static_cast<QKeyEvent*>(event))) return true;
   if (event->type() != QEvent::KeyPress || !isActiveWindow()) return QMainWindow::eventFilter(watched, event);
   // The search window has keys of its own.
   if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == search_) return QMainWindow::eventFilter(watched, event);
@@ -707,6 +708,23 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
   if (serialKey(key, mods)) return true;
   if (altTypesNothing(watched, key, mods)) return true;
   return QMainWindow::eventFilter(watched, event);
+}
+
+// Ctrl+Alt+End anywhere in the search or database window stops a running
+// program; their boxes and grid would otherwise take the key as a move. (The
+// print window has the key among its own.)
+bool FMain::secondaryStopKey(QObject* watched, const QKeyEvent* key) {
+  const auto* widget = qobject_cast<const QWidget*>(watched);
+  if (!widget) return false;
+  const QWidget* window = widget->window();
+  const char* procedure = window == search_ ? "FSrch_KeyDown"
+                          : database_ && window == database_.get() ? "FDtBs_KeyDown"
+                                                                   : nullptr;
+  if (!procedure) return false;
+  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  if (mods != (Qt::ControlModifier | Qt::AltModifier) || key->key() != Qt::Key_End) return false;
+  act([&] { bench_->engine.StopKey(QString::fromLatin1(procedure)); });
+  return true;
 }
 
 // An Alt combination this window has no action for must not reach a text

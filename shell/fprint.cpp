@@ -435,9 +435,7 @@ void FPrnt::stopByKey() {
   noteJobChange(before);
   say(job_.message());
   syncButtons();
-  e.err.pendingFault = kFaultDivZero;
-  e.err.ErrProc = QStringLiteral("FPrnt_KeyDown");
-  e.ErrEXE(ErrKind::OnEr);
+  e.StopKey(QStringLiteral("FPrnt_KeyDown"));
   if (mainChanged) mainChanged();
 }
 

@@ -284,7 +284,7 @@ TEST(PrintWindow, CtrlAltEndStopsTheProgramAndDiscardsTheJob) {
   EXPECT_FALSE(QFile::exists(t.bench.working.PrOut));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
   EXPECT_EQ(e.run.StopCode, kStopErrorShown);
-  EXPECT_TRUE(e.mem.TxtMText[0].contains(QStringLiteral("ErrNmbr = 11"))) << e.mem.TxtMText[0].toStdString();
+  EXPECT_EQ(e.mem.TxtMText[0], QStringLiteral("ZEPTA.EXE  ProcessStop"));
 }
 
 TEST(PrintWindow, ActivationChecksAChangedTextAndPlacesTheWindowOverTheMainWindow) {

@@ -1,6 +1,7 @@
 // The main window driven by keys, offscreen.
 
 #include "shell/fmain.h"
+#include "shell/fdatabase.h"
 #include "shell/fprint.h"
 #include "shell/fsearch.h"
 #include "shell/windowlayout.h"
@@ -602,6 +603,25 @@ TEST(FMain, F2ShowsTheSecondaryWindowUsedLast) {
   EXPECT_TRUE(search->isVisible());
   EXPECT_EQ(fsrch->state.RplcON, ReplaceMode::On);
   EXPECT_EQ(search->windowTitle(), QStringLiteral("Replace"));
+}
+
+// Ctrl+Alt+End in the search and database windows stops a running program
+// and reports it as a process stop, not as the fault number it travels as.
+TEST(FMain, CtrlAltEndInTheSecondaryWindowsStopsTheProgram) {
+  FMain w;
+  w.show();
+  w.findChild<QAction*>(QStringLiteral("DtBsTr"))->trigger();
+  ASSERT_NE(w.database(), nullptr);
+  QWidget* search = w.findChild<QWidget*>(QStringLiteral("FSrch"));
+  static_cast<FSrch*>(search)->openSearch();
+  Engine& e = w.bench().engine;
+  for (QWidget* window : {search, static_cast<QWidget*>(w.database())}) {
+    e.mem.TxtMText[0].clear();
+    e.run.PgON = ProgramOn::Running;
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(e.run.PgON, ProgramOn::Idle) << window->objectName().toStdString();
+    EXPECT_EQ(e.mem.TxtMText[0], QStringLiteral("ZEPTA.EXE  ProcessStop"));
+  }
 }
 
 // Ctrl+Enter marks the next click as made with Ctrl: here the timer label's
