@@ -198,7 +198,7 @@ void FMain::addAppearanceMenus(QMenu* text, QMenu* initial) {
     if (!f) return;
     w.TFnNm = f->family();
     w.TFnSz = f->pointSizeF() > 0 ? f->pointSizeF() : w.TFnSz;
-    w.TFnOt = 1000 * f->bold() + 100 * f->italic() + 10 * f->underline() + f->strikeOut();
+    w.TFnOt = SettingsFontAttributes(*f);
     applyTextBoxSettings();
     bench_->engine.labels.set(Lbl2, sizeAndColour("TFClr", w.TFClr));
   });

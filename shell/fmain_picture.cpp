@@ -248,7 +248,7 @@ void FMain::addPictureAppearance(QMenu* graph) {
     if (!f) return;
     w.PFnNm = f->family();
     if (f->pointSizeF() > 0) w.PFnSz = f->pointSizeF();
-    w.PFnOt = 1000 * f->bold() + 100 * f->italic() + 10 * f->underline() + f->strikeOut();
+    w.PFnOt = SettingsFontAttributes(*f);
     bench_->applyPictureSettings();
     labels.set(Lbl2, QString());
     labels.set(Lbl4, sizeAnd("PFClr", w.PFClr));

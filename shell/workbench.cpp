@@ -265,4 +265,8 @@ QFont SettingsFont(const QString& name, double size, int attributes) {
   return font;
 }
 
+int SettingsFontAttributes(const QFont& font) {
+  return 1000 * font.bold() + 100 * font.italic() + 10 * font.underline() + font.strikeOut();
+}
+
 }  // namespace zepta

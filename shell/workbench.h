@@ -103,5 +103,8 @@ class Workbench : public WindowSeam, public SerialMemoryPort {
 // attribute digits. A name the desktop does not have falls back to its
 // sans-serif font.
 QFont SettingsFont(const QString& name, double size, int attributes);
+// The attributes of font in the settings' form (bold 1000, italic 100,
+// underline 10, strike-out 1), the reverse of SettingsFont's.
+int SettingsFontAttributes(const QFont& font);
 
 }  // namespace zepta
