@@ -16,6 +16,7 @@ class Dialect {
  public:
   enum class Family { Sqlite, Postgres, Odbc };
   explicit Dialect(Family family = Family::Sqlite) : family_(family) {}
+  Family family() const { return family_; }
 
   // A name as the target quotes it.
   QString name(const QString& name) const;

@@ -224,7 +224,15 @@ void Source::openServer(const QString& ref) {
     db_.setPassword(pairs[QStringLiteral("password")]);
     dialect_ = Dialect(Dialect::Family::Postgres);
   }
+  // Without data changes the source itself refuses them, so that a typed
+  // SQL statement cannot change it either.
+  if (!changesAllowed_ && dialect_.family() == Dialect::Family::Odbc)
+    db_.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
   if (!db_.open()) failWith(db_.lastError());
+  if (!changesAllowed_ && dialect_.family() == Dialect::Family::Postgres) {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"))) failWith(q.lastError());
+  }
 }
 
 void Source::openFile(const OpenRequest& request) {

@@ -10,6 +10,7 @@
 #include "base/canvas.h"
 #include "shell/workbench.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -281,10 +282,17 @@ void FDtBs::buildMenus() {
     a->setShortcut(item.keys);
     connect(a, &QAction::triggered, this, item.action);
   }
+  buildSettingMenus();
 }
 
 void FDtBs::applySettings() {
-  if (auto problem = ApplyDBSet(bench_.working.DBSet, settings_)) return report(*problem);
+  const DbSettings before = settings_;
+  const std::optional<QString> problem = ApplyDBSet(bench_.working.DBSet, settings_);
+  // The fields before a bad one are kept, so they may have changed too.
+  if (settings_.changesAllowed != before.changesAllowed || settings_.clientCursor != before.clientCursor)
+    closeConnection();
+  markSettings();
+  if (problem) return report(*problem);
   message(settings_.line());
 }
 
@@ -325,8 +333,7 @@ void FDtBs::openFileDialog() {
 
 void FDtBs::setDsnFileUse(bool on) {
   settings_.useDsnFile = on;
-  model_->clear();
-  source_.reset();
+  closeConnection();
   table_.clear();
   CmbTblVw_->clear();
   CmbFldVw_->clear();
@@ -337,14 +344,14 @@ void FDtBs::openDsnFile(const QString& path) { openFile(QStringLiteral("odbc:FIL
 
 void FDtBs::openFile(const QString& path, int kind) {
   guarded([&] {
-    model_->clear();
-    source_.reset();
+    closeConnection();
     table_.clear();
     CmbTblVw_->clear();
     CmbFldVw_->clear();
     LMssg3_->setText(path);
     if (kind == 0 && FileKind(path) == kKindDbf) kind = askDBase() ? kKindDBase : kKindFoxPro;
-    source_ = Source::Open(OpenRequest{path, kind, settings_.changesAllowed, bench_.working.DtBDr, settings_.useDsnFile});
+    chosen_ = OpenRequest{path, kind, settings_.changesAllowed, bench_.working.DtBDr, settings_.useDsnFile};
+    source_ = Source::Open(chosen_);
     statusBar()->showMessage(source_->connectionString());
     readTables();
   });
@@ -372,7 +379,7 @@ void FDtBs::readTables() {
 
 void FDtBs::openTable(const QString& table) {
   guarded([&] {
-    if (!source_) throw DbError{QStringLiteral("DataBase  No Open")};
+    reconnect();
     table_ = table;
     fields_ = source_->fields(table);
     CmbFldVw_->clear();
@@ -422,8 +429,9 @@ void FDtBs::display(const Statement& st, bool keyed) {
 
 void FDtBs::sortRecords(Order order) {
   guarded([&] {
-    if (!source_ || shown_.sql.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
+    // The server cursor never sorts: said first, open or not.
     if (!settings_.clientCursor) throw DbError{QStringLiteral("Client  Set")};
+    if (!source_ || shown_.sql.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
     const Statement unsorted = shown_;
     const bool keyed = shownKeyed_;
     const QModelIndex cell = DBGrd_->currentIndex();
@@ -1096,6 +1104,102 @@ void FDtBs::saveSelectionCsv(const QString& path) {
   if (!WriteFileSafely(path, WriteCsv(rows, QStringLiteral("\r\n")).toUtf8()))
     return report(QStringLiteral("File  Write Error  ") + path);
   message(QStringLiteral("Diagram Data   Select ") + path + QStringLiteral(" Save"));
+}
+
+// ---------------------------------------------------------------------------
+// The "Data Change" and "Use Condition" choices. Data changes map to the
+// connection: without them a source is opened read-only (an SQLite file
+// with the driver's read-only flag, a server in a read-only session) and
+// every edit is refused. The cursor place maps to how the records are
+// read: the client keeps the result (a scrollable query whose rows the
+// driver holds here) and may sort it; with the server choice the records
+// are left in the source's order and sorting is refused.
+
+namespace {
+
+struct SettingChoice {
+  const char* name;
+  const char* menu;
+  const char* caption;
+  bool DbSettings::*field;
+  bool value;
+};
+
+const SettingChoice kSettingChoices[] = {
+    {"DtBsVrN", "Data Change (&C)", "No   (&0)", &DbSettings::changesAllowed, false},
+    {"DtBsVr", "Data Change (&C)", "Yes  (&1)", &DbSettings::changesAllowed, true},
+    {"DBClnt", "Use Condition  (&U)", "Client  (&C)", &DbSettings::clientCursor, true},
+    {"DBSrvr", "Use Condition  (&U)", "Server  (&S)", &DbSettings::clientCursor, false},
+};
+
+}  // namespace
+
+void FDtBs::buildSettingMenus() {
+  QMenu* setting = menuBar()->addMenu(QStringLiteral("Setting (&I)"));
+  // One submenu a setting, its choices exclusive.
+  std::map<QString, std::pair<QMenu*, QActionGroup*>> submenus;
+  for (const SettingChoice& c : kSettingChoices) {
+    auto& [sub, group] = submenus[QString::fromUtf8(c.menu)];
+    if (!sub) {
+      sub = setting->addMenu(QString::fromUtf8(c.menu));
+      group = new QActionGroup(sub);
+    }
+    QAction* a = sub->addAction(QString::fromUtf8(c.caption));
+    a->setObjectName(QString::fromUtf8(c.name));
+    a->setCheckable(true);
+    group->addAction(a);
+    connect(a, &QAction::triggered, this, [this, field = c.field, value = c.value] { chooseSetting(field, value); });
+  }
+  markSettings();
+}
+
+// The check marks follow the settings.
+void FDtBs::markSettings() {
+  for (const SettingChoice& c : kSettingChoices)
+    if (QAction* a = findChild<QAction*>(QString::fromUtf8(c.name))) a->setChecked(settings_.*c.field == c.value);
+}
+
+void FDtBs::setChangesAllowed(bool on) { chooseSetting(&DbSettings::changesAllowed, on); }
+void FDtBs::setClientCursor(bool on) { chooseSetting(&DbSettings::clientCursor, on); }
+
+void FDtBs::chooseSetting(bool DbSettings::*field, bool value) {
+  if (settings_.*field != value) {
+    settings_.*field = value;
+    closeConnection();
+  }
+  markSettings();
+  message(settings_.line());
+}
+
+// The grid and the lists are emptied as far as they came from the
+// connection; the table list stays so that its Enter connects again.
+void FDtBs::closeConnection() {
+  if (!source_) return;
+  // The model lets go of the connection's driver first: clearing a model
+  // later makes its new empty query with the driver it last had.
+  model_->clear();
+  model_->setQuery(QSqlQuery(QSqlDatabase()));
+  source_.reset();
+  shown_ = Statement();
+  shownKeyed_ = false;
+  keyColumns_ = 0;
+  recordCount_ = 0;
+  record_ = 1;
+  fields_.clear();
+  field_ = QStringLiteral("*");
+  CmbFldVw_->clear();
+  CmbFldVw_->addItem(field_);
+  LMssg3_->setText(chosen_.ref);
+}
+
+// The chosen file connected again, with the settings of now.
+void FDtBs::reconnect() {
+  if (source_) return;
+  if (chosen_.ref.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
+  chosen_.changesAllowed = settings_.changesAllowed;
+  chosen_.useDsn = settings_.useDsnFile;
+  source_ = Source::Open(chosen_);
+  statusBar()->showMessage(source_->connectionString());
 }
 
 }  // namespace zepta

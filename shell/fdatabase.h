@@ -43,8 +43,16 @@ class FDtBs : public QMainWindow {
   FDtBs(Workbench& bench, QWidget* parent = nullptr);
   ~FDtBs() override;
 
-  // Reads DBSet; a fault is reported and the fields before it are kept.
+  // Reads DBSet; a fault is reported and the fields before it are kept. A
+  // change of the data-change or cursor choice closes the connection.
   void applySettings();
+  // The "Data Change" and "Use Condition" choices: fields 1 and 3 of DBSet.
+  // A change closes the connection; the next Enter in the table list
+  // connects again with the new choice.
+  void setChangesAllowed(bool on);
+  void setClientCursor(bool on);
+  // Closes the connection and its recordsets; the chosen file stays chosen.
+  void closeConnection();
   // Opens a data file (kind 0: by its extension) and shows its first table.
   void openFile(const QString& path, int kind = 0);
   // DSN file use: "Use" shows the DSN-file connection strings and closes
@@ -114,6 +122,10 @@ class FDtBs : public QMainWindow {
 
  private:
   void buildMenus();
+  void buildSettingMenus();
+  void markSettings();
+  void chooseSetting(bool DbSettings::*field, bool value);
+  void reconnect();
   void openFileDialog();
   void readTables();
   void display(const Statement& st, bool keyed);
@@ -147,6 +159,7 @@ class FDtBs : public QMainWindow {
   Workbench& bench_;
   DbSettings settings_;
   std::unique_ptr<Source> source_;
+  OpenRequest chosen_;   // the file chosen last, connected again after a close
   std::vector<FieldInfo> fields_;
   QString table_, field_ = QStringLiteral("*");
   QString tableList_;   // TblVwShw: the tables and their types, one a line

@@ -420,5 +420,57 @@ TEST_F(WindowTest, ReadOnlySourceRefusesEdits) {
   EXPECT_EQ(Source::Open(OpenRequest{db, 0, true, QString(), false})->count({QStringLiteral("SELECT * FROM t WHERE name = 'changed'"), {}}), 0);
 }
 
+TEST_F(WindowTest, DataChangeAndUseConditionMenusCloseTheConnectionAndMarkTheChoice) {
+  const QString db = makeSqlite(2);
+  db_->openFile(db);
+  auto action = [&](const char* name) { return db_->findChild<QAction*>(QString::fromLatin1(name)); };
+  EXPECT_TRUE(action("DtBsVr")->isChecked());
+  EXPECT_TRUE(action("DBClnt")->isChecked());
+
+  action("DtBsVrN")->trigger();
+  EXPECT_TRUE(action("DtBsVrN")->isChecked());
+  EXPECT_FALSE(action("DtBsVr")->isChecked());
+  EXPECT_EQ(db_->source(), nullptr);   // closed
+  EXPECT_EQ(db_->model()->columnCount(), 0);
+  EXPECT_FALSE(db_->LMssg2()->text().contains(QStringLiteral("Change")));
+  // Enter in the table list connects again, now read-only: neither an edit
+  // nor a typed statement changes the file.
+  db_->openTable(QStringLiteral("t"));
+  ASSERT_NE(db_->source(), nullptr);
+  EXPECT_EQ(db_->model()->rowCount(), 2);
+  select(0, 1, 0, 1);
+  enter(FDtBs::Mode::RecordChange, QStringLiteral("changed"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("DataChange Set"));
+  enter(FDtBs::Mode::Sql, QStringLiteral("DELETE FROM [t]"));
+  enter(FDtBs::Mode::Sql, QStringLiteral("SELECT * FROM [t]"));
+  EXPECT_EQ(db_->model()->rowCount(), 2);
+
+  action("DtBsVr")->trigger();
+  db_->openTable(QStringLiteral("t"));
+  select(0, 1, 0, 1);
+  enter(FDtBs::Mode::RecordChange, QStringLiteral("changed"));
+  EXPECT_EQ(db_->model()->data(db_->model()->index(0, 1)).toString(), QStringLiteral("changed"));
+
+  // The choice already made keeps the connection.
+  Source* open = db_->source();
+  action("DBClnt")->trigger();
+  EXPECT_EQ(db_->source(), open);
+  action("DBSrvr")->trigger();
+  EXPECT_EQ(db_->source(), nullptr);
+  EXPECT_TRUE(action("DBSrvr")->isChecked());
+  EXPECT_TRUE(db_->LMssg2()->text().contains(QStringLiteral("Server")));
+  db_->openTable(QStringLiteral("t"));
+  select(0, 1, 0, 1);
+  db_->sortRecords(FDtBs::Order::Ascending);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Client  Set"));
+
+  // DBSet makes the same choices, marks included.
+  main_.bench().working.DBSet = QStringLiteral("0,0,C,0,1,500,;,|,~");
+  db_->applySettings();
+  EXPECT_EQ(db_->source(), nullptr);
+  EXPECT_TRUE(action("DtBsVrN")->isChecked());
+  EXPECT_TRUE(action("DBClnt")->isChecked());
+}
+
 }  // namespace
 }  // namespace zepta
