@@ -1,5 +1,6 @@
 #include "database/gridcopy.h"
 
+#include "database/csvtext.h"
 #include "database/dberror.h"
 
 #include <QHash>
@@ -72,11 +73,30 @@ QString TreatCopy(const QString& text, CopyTreatment treatment) {
   return out;
 }
 
+namespace {
+
+// A text ends with a line end: the converted text ends with one too.
+bool endsLine(const QString& text) { return text.endsWith(u'\r') || text.endsWith(u'\n'); }
+
+}  // namespace
+
+// The grid's rows as CSV lines: a cell is quoted where it needs it, so a
+// comma or quote in a cell stays in its cell. CR LF LF counts as one line
+// end.
 QString GridToCsvForm(const QString& text) {
-  return crToCrLf(QString(text).replace(u'\t', u',')).replace(QStringLiteral("\r\n\n"), kCrLf);
+  const QString rows = QString(text).replace(QStringLiteral("\r\n\n"), QStringLiteral("\r"));
+  QString csv = WriteCsv(GridPasteCells(rows), kCrLf);
+  if (!endsLine(rows) && !csv.isEmpty()) csv.chop(kCrLf.size());
+  return csv;
 }
 
-QString CsvToGridForm(const QString& text) { return QString(text).replace(u',', u'\t').replace(kCrLf, QStringLiteral("\r")); }
+// CSV lines as the grid's rows: quoted fields are read whole, so their
+// commas stay in the cell.
+QString CsvToGridForm(const QString& text) {
+  QStringList lines;
+  for (const QStringList& row : ParseCsv(text)) lines << row.join(u'\t');
+  return lines.join(u'\r') + (endsLine(text) && !lines.isEmpty() ? QStringLiteral("\r") : QString());
+}
 
 ColumnJob ParseColumnJob(const QString& input, int recordCount, bool join) {
   if (!input.contains(u',')) throw DbError{join ? QStringLiteral("None [ , ]") : QStringLiteral("None [ , ] ")};

@@ -20,7 +20,9 @@ std::vector<QStringList> GridPasteCells(const QString& text);
 // The copy form as it leaves the grid: line breaks CR LF, and for CSV commas
 // between cells. A cell's own CR LF stays one CR LF.
 QString TreatCopy(const QString& text, CopyTreatment treatment);
-// Text memory 1 between the grid's form and CSV form.
+// Text memory 1 between the grid's form (rows at any line end, cells at
+// tabs) and CSV form (RFC 4180 quoting where a cell needs it, CR LF line
+// ends). A final line end stays a final line end.
 QString GridToCsvForm(const QString& text);
 QString CsvToGridForm(const QString& text);
 

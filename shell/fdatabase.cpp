@@ -261,6 +261,8 @@ void FDtBs::buildMenus() {
       {"Copy (&C)", "ClpBrd Data   Copy to Diagram  (&V)                 Ctrl+V", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { pasteIntoGrid(false); }},
       {"Copy (&C)", "TxtM1 Data   Copy to Diagram  (&V)   Ctrl+Shift+V", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [this] { pasteIntoGrid(true); }},
       {"Copy (&C)", "Diagram Data   Add  to  TxtM1  (&P)   Ctrl+Shift+P", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { copyToMemory(true); }},
+      {"Copy (&C)", "TxtM1 Data   Change( CSV Type )  (&S)", QKeySequence(), [this] { changeMemoryForm(true); }},
+      {"Copy (&C)", "TxtM1 Data   Change( Diagram Type )  (&G)", QKeySequence(), [this] { changeMemoryForm(false); }},
       {"Copy (&C)", "Diagram Select Data  Save to CSVFile (&S)", QKeySequence(Qt::Key_F6), [this] {
          const QString path = QFileDialog::getSaveFileName(this, QString(), bench_.working.DtBDr, QStringLiteral("CSV (*.csv)"));
          if (!path.isEmpty()) saveSelectionCsv(path);
@@ -1049,6 +1051,14 @@ void FDtBs::copyToMemory(bool append) {
   message(append ? QStringLiteral("TxtM1   DiagramData  Add")
                  : QStringLiteral("DiagramのData  TxtM1  Copy  ( M1DB.TXT )") +
                        (text.isEmpty() ? QStringLiteral("   ( None Data )") : QString()));
+}
+
+// Text memory 1, the grid's exchange memory, between the grid's form and
+// CSV form.
+void FDtBs::changeMemoryForm(bool toCsv) {
+  QString& text = bench_.engine.mem.TxtMText[1];
+  text = toCsv ? GridToCsvForm(text) : CsvToGridForm(text);
+  message(toCsv ? QStringLiteral("TxtM1 Data    CSVType Change") : QStringLiteral("TxtM1 Data    Diagram Type Change"));
 }
 
 void FDtBs::pasteIntoGrid(bool fromMemory) {

@@ -86,6 +86,8 @@ class FDtBs : public QMainWindow {
   int currentRecord() const { return record_; }
   void copyToClipboard();
   void copyToMemory(bool append);
+  // Text memory 1 from the grid's form to CSV form, or back.
+  void changeMemoryForm(bool toCsv);
   void saveSelectionCsv(const QString& path);
   // Cells of the clipboard or of text memory 1 into the grid's selection
   // and its records, all in one transaction.

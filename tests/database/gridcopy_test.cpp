@@ -67,6 +67,17 @@ TEST(GridCopyTest, CopyTreatmentsAndTextMemoryForms) {
   EXPECT_EQ(TreatCopy(grid, CopyTreatment::Csv), QStringLiteral("a,b\r\nc,d\r\ne"));
   EXPECT_EQ(GridToCsvForm(QStringLiteral("a\tb\rc\td\r\n\n")), QStringLiteral("a,b\r\nc,d\r\n"));
   EXPECT_EQ(CsvToGridForm(QStringLiteral("a,b\r\nc,d")), QStringLiteral("a\tb\rc\td"));
+  // Cells that hold a comma, a quote or blanks at an end are quoted, and
+  // come back whole.
+  const std::pair<const char*, const char*> forms[] = {
+      {"1,5\t\"q\"\r x\t\r", "\"1,5\",\"\"\"q\"\"\"\r\n\" x\",\r\n"},
+      {"a\r\rb", "a\r\n\r\nb"},
+      {"", ""},
+  };
+  for (const auto& [grid, csv] : forms) {
+    EXPECT_EQ(GridToCsvForm(QString::fromLatin1(grid)), QString::fromLatin1(csv)) << grid;
+    EXPECT_EQ(CsvToGridForm(QString::fromLatin1(csv)), QString::fromLatin1(grid)) << csv;
+  }
 }
 
 TEST(GridCopyTest, ColumnComputations) {

@@ -157,6 +157,13 @@ TEST_F(WindowTest, GridCopiesGoToClipboardTextMemoryAndFile) {
   db_->copyToMemory(true);
   EXPECT_EQ(main_.bench().engine.mem.TxtMText[1], QStringLiteral("r0\t0\rr1\t1\r\nr0\t0\rr1\t1"));
   EXPECT_EQ(main_.bench().engine.mem.TxtMName[1], QStringLiteral("M1DB.TXT"));
+  db_->copyToMemory(false);
+  db_->changeMemoryForm(true);
+  EXPECT_EQ(main_.bench().engine.mem.TxtMText[1], QStringLiteral("r0,0\r\nr1,1"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("TxtM1 Data    CSVType Change"));
+  db_->changeMemoryForm(false);
+  EXPECT_EQ(main_.bench().engine.mem.TxtMText[1], QStringLiteral("r0\t0\rr1\t1"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("TxtM1 Data    Diagram Type Change"));
   main_.bench().working.DBSet = QStringLiteral("1,0,C,CSV,1,500,;,|,~");
   db_->applySettings();
   db_->copyToClipboard();
