@@ -38,8 +38,6 @@ namespace zepta {
 
 namespace {
 
-constexpr int kHistoryLimit = 150;
-constexpr int kHistoryUnique = 10;   // a text among the newest ten is not added again
 // Colour 14 of the 16-colour palette: the error message's background.
 const char kErrorStyle[] = "background-color: #FFFF00";
 
@@ -263,6 +261,9 @@ void FDtBs::buildMenus() {
       {"Copy (&C)", "Diagram Data   Add  to  TxtM1  (&P)   Ctrl+Shift+P", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { copyToMemory(true); }},
       {"Copy (&C)", "TxtM1 Data   Change( CSV Type )  (&S)", QKeySequence(), [this] { changeMemoryForm(true); }},
       {"Copy (&C)", "TxtM1 Data   Change( Diagram Type )  (&G)", QKeySequence(), [this] { changeMemoryForm(false); }},
+      {"Copy (&C)", "ClpBrd Data   Record to List  (&K)", QKeySequence(Qt::SHIFT | Qt::Key_F5), [this] { historyList(HistoryAction::TakeClipboard); }},
+      {"Copy (&C)", "List   Copy to ClpBrd  (&C)", QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { historyList(HistoryAction::CopyToClipboard); }},
+      {"Copy (&C)", "List  Delete (&D)", QKeySequence(Qt::SHIFT | Qt::Key_F9), [this] { historyList(HistoryAction::Clear); }},
       {"Copy (&C)", "Diagram Select Data  Save to CSVFile (&S)", QKeySequence(Qt::Key_F6), [this] {
          const QString path = QFileDialog::getSaveFileName(this, QString(), bench_.working.DtBDr, QStringLiteral("CSV (*.csv)"));
          if (!path.isEmpty()) saveSelectionCsv(path);
@@ -554,12 +555,33 @@ void FDtBs::prepareEdit() {
 }
 
 void FDtBs::rememberCommand(const QString& text) {
-  if (text.isEmpty() || text == QLatin1String(" ")) return;
-  for (int i = 0; i < std::min(kHistoryUnique, CmbSrch_->count()); ++i)
-    if (CmbSrch_->itemText(i) == text) return;
-  CmbSrch_->insertItem(0, text);
-  while (CmbSrch_->count() > kHistoryLimit) CmbSrch_->removeItem(CmbSrch_->count() - 1);
-  CmbSrch_->setEditText(text);
+  if (text == QLatin1String(" ")) return;
+  history_.add(text);
+  fillHistory();
+}
+
+// The box's list from the history; the typed text stays.
+void FDtBs::fillHistory() {
+  const QString current = CmbSrch_->currentText();
+  CmbSrch_->clear();
+  CmbSrch_->addItems(history_.entries());
+  CmbSrch_->setEditText(current);
+}
+
+// Clipboard lines are taken as the grid writes rows: each ends at a CR.
+void FDtBs::historyList(HistoryAction action) {
+  const int taken = RunHistoryAction(action, history_, bench_.engine.view(), SearchHistory::LineEnd::Cr);
+  fillHistory();
+  switch (action) {
+    case HistoryAction::TakeClipboard:
+      if (taken > 0)
+        message(QString::number(history_.entries().size()) + QStringLiteral("Item Record    ( ItemNumber <= 150 )"));
+      return;
+    case HistoryAction::CopyToClipboard:
+      if (!history_.entries().isEmpty()) message(QStringLiteral("List Data   Copy to Clipboard"));
+      return;
+    case HistoryAction::Clear: return message(QStringLiteral("SearchList  Delete"));
+  }
 }
 
 void FDtBs::runCommandBox() {

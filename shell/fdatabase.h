@@ -6,6 +6,8 @@
 
 #include "database/dbset.h"
 #include "database/source.h"
+#include "shell/historylist.h"
+#include "text/search.h"
 
 #include <QMainWindow>
 
@@ -92,6 +94,10 @@ class FDtBs : public QMainWindow {
   // Cells of the clipboard or of text memory 1 into the grid's selection
   // and its records, all in one transaction.
   void pasteIntoGrid(bool fromMemory);
+  // The command box's history list and the clipboard (Shift+F5, Shift+F6,
+  // Shift+F9).
+  void historyList(HistoryAction action);
+  const SearchHistory& history() const { return history_; }
 
   // The file dialog; replaceable for tests. Empty: cancelled.
   std::function<QString()> chooseFile;
@@ -157,6 +163,7 @@ class FDtBs : public QMainWindow {
   bool gridMouse(QMouseEvent* event);
   bool gridKey(QKeyEvent* event);
   void rememberCommand(const QString& text);
+  void fillHistory();
 
   Workbench& bench_;
   DbSettings settings_;
@@ -172,6 +179,7 @@ class FDtBs : public QMainWindow {
   bool textBox_ = false;   // the data text box shows the records instead of the grid
   int record_ = 1;         // the current record of the text-box display, from 1
   Mode mode_ = Mode::CharacterSearch;
+  SearchHistory history_{false};   // the command box's list, newest first
   PromptMode prompt_ = PromptMode::None;
   QPoint dragFrom_;   // where the middle button last scrolled the grid from
   QSqlQueryModel* model_ = nullptr;

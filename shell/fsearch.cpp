@@ -1,6 +1,7 @@
 #include "shell/fsearch.h"
 
 #include "base/numtext.h"
+#include "shell/historylist.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +17,18 @@
 namespace zepta {
 
 namespace {
+
+// What a history key did, in the window's message line.
+QString historyMessage(HistoryAction action, bool searches, const SearchHistory& history) {
+  switch (action) {
+    case HistoryAction::TakeClipboard:
+      return QString::number(history.entries().size()) + QStringLiteral("Item Record    ( ItemNumber <= 150 )");
+    case HistoryAction::CopyToClipboard:
+      return searches ? QStringLiteral("Search List  Copy to  ClirpBoard Copy") : QStringLiteral("ReplaceList   Copy to Clipboard");
+    case HistoryAction::Clear: return searches ? QStringLiteral("SearchList  Delete") : QStringLiteral("ReplaceList  Delete");
+  }
+  return QString();
+}
 
 constexpr double kLabelHeightsAboveBottom = 1.5;   // the window's bottom edge above the main window's
 
@@ -520,17 +533,10 @@ bool FSrch::comboKey(QComboBox* box, QKeyEvent* key) {
     history.remove(text);
     fillList(box, history);
     message(text + QStringLiteral("  Delete from List"));
-  } else if (k == Qt::Key_F5 && mods == Qt::ShiftModifier) {
-    const int n = history.addLines(bench_.engine.view().clipboardText());
+  } else if (const std::optional<HistoryAction> action = HistoryActionOfKey(k, mods)) {
+    RunHistoryAction(*action, history, bench_.engine.view());
     fillList(box, history);
-    message(QString::number(n) + QStringLiteral("Item Record    ( ItemNumber <= 150 )"));
-  } else if (k == Qt::Key_F6 && mods == Qt::ShiftModifier) {
-    bench_.engine.view().setClipboardText(history.joined());
-    message(box == CmbFnd ? QStringLiteral("Search List  Copy to  ClirpBoard Copy") : QStringLiteral("ReplaceList   Copy to Clipboard"));
-  } else if (k == Qt::Key_F9 && mods == Qt::ShiftModifier) {
-    history.clear();
-    fillList(box, history);
-    message(box == CmbFnd ? QStringLiteral("SearchList  Delete") : QStringLiteral("ReplaceList  Delete"));
+    message(historyMessage(*action, box == CmbFnd, history));
   } else {
     return false;
   }

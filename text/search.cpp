@@ -136,8 +136,9 @@ void SearchHistory::add(const QString& entered) {
   while (entries_.size() > kHistoryLength) entries_.removeLast();
 }
 
-int SearchHistory::addLines(const QString& text) {
-  const QStringList lines = text.split(QStringLiteral("\r\n"));
+int SearchHistory::addLines(const QString& text, LineEnd end) {
+  const QStringList lines = end == LineEnd::CrLf ? text.split(QStringLiteral("\r\n"))
+                                                 : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).split(u'\r');
   // The piece after the last CR LF has no line break and is not taken.
   for (qsizetype i = 0; i + 1 < lines.size() && entries_.size() < kHistoryLength; ++i)
     if (!lines[i].isEmpty()) entries_.prepend(lines[i]);

@@ -62,9 +62,13 @@ class SearchHistory {
   explicit SearchHistory(bool shortensLongTexts) : shortens_(shortensLongTexts) {}
   void add(const QString& text);
   void remove(const QString& text) { entries_.removeOne(text); }
-  // Each line of the text that ends with CR LF goes to the top, in order,
-  // while the list has room. Returns the number of entries afterwards.
-  int addLines(const QString& text);
+  // How lines end in a text taken in: at CR LF, or at CR with an LF right
+  // after it belonging to the line end.
+  enum class LineEnd { CrLf, Cr };
+  // Each non-empty line of the text that ends with a line end goes to the
+  // top, in order, while the list has room. Returns the number of entries
+  // afterwards.
+  int addLines(const QString& text, LineEnd end = LineEnd::CrLf);
   void clear() { entries_.clear(); }
   const QStringList& entries() const { return entries_; }
   // The whole list, each entry followed by CR LF.

@@ -479,5 +479,43 @@ TEST_F(WindowTest, DataChangeAndUseConditionMenusCloseTheConnectionAndMarkTheCho
   EXPECT_TRUE(action("DBClnt")->isChecked());
 }
 
+TEST_F(WindowTest, HistoryListTakesClipboardLinesAndGivesThemBack) {
+  QClipboard* clip = QApplication::clipboard();
+  // The menu entry of a key.
+  auto press = [&](Qt::Key key) {
+    for (QAction* a : db_->findChildren<QAction*>())
+      if (a->shortcut() == QKeySequence(Qt::SHIFT | key)) return a->trigger();
+    ADD_FAILURE() << "no entry for Shift+" << key;
+  };
+  clip->setText(QStringLiteral("one\rtwo\r\nthree"));   // the last line has no line end: not taken
+  press(Qt::Key_F5);
+  EXPECT_EQ(db_->history().entries(), QStringList({QStringLiteral("two"), QStringLiteral("one")}));
+  EXPECT_EQ(db_->CmbSrch()->count(), 2);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("2Item Record    ( ItemNumber <= 150 )"));
+
+  press(Qt::Key_F6);
+  EXPECT_EQ(clip->text(), QStringLiteral("two\r\none\r\n"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("List Data   Copy to Clipboard"));
+
+  press(Qt::Key_F9);
+  EXPECT_TRUE(db_->history().entries().isEmpty());
+  EXPECT_EQ(db_->CmbSrch()->count(), 0);
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("SearchList  Delete"));
+  press(Qt::Key_F6);   // an empty list leaves the clipboard alone
+  EXPECT_EQ(clip->text(), QStringLiteral("two\r\none\r\n"));
+
+  QString many;
+  for (int i = 0; i < 200; ++i) many += QStringLiteral("line%1\r").arg(i);
+  clip->setText(many);
+  db_->historyList(HistoryAction::TakeClipboard);
+  EXPECT_EQ(db_->history().entries().size(), 150);
+  EXPECT_EQ(db_->history().entries().front(), QStringLiteral("line149"));
+  clip->setText(QStringLiteral("more\r"));
+  db_->LMssg2()->clear();
+  db_->historyList(HistoryAction::TakeClipboard);   // a full list takes nothing and says nothing
+  EXPECT_EQ(db_->history().entries().size(), 150);
+  EXPECT_TRUE(db_->LMssg2()->text().isEmpty());
+}
+
 }  // namespace
 }  // namespace zepta
