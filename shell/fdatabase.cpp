@@ -12,6 +12,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QBrush>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -196,6 +197,7 @@ FDtBs::FDtBs(Workbench& bench, QWidget* parent) : QMainWindow(parent), bench_(be
   connect(TInputDtBs_, &QLineEdit::returnPressed, this, &FDtBs::runPromptBox);
   DBGrd_->viewport()->installEventFilter(this);
   DBGrd_->installEventFilter(this);
+  TInputDtBs_->installEventFilter(this);
   buildMenus();
   setMode(Mode::CharacterSearch);
   applySettings();
@@ -946,6 +948,7 @@ bool FDtBs::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == DBGrd_ && event->type() == QEvent::KeyPress) return gridKey(static_cast<QKeyEvent*>(event));
+  if (watched == TInputDtBs_ && event->type() == QEvent::KeyPress) promptKey(static_cast<QKeyEvent*>(event));
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -982,6 +985,9 @@ bool FDtBs::gridMouse(QMouseEvent* event) {
     showCellFile(cell, event->button() == Qt::RightButton);
     return true;
   }
+  if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton &&
+      !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier)))
+    return gridLeftClick(cell);
   if (event->button() == Qt::RightButton && cell.isValid()) {
     DBGrd_->setCurrentIndex(cell);
     CmbSrch_->setEditText(CellText(model_->data(cell, Qt::EditRole)));
@@ -1232,6 +1238,64 @@ void FDtBs::reconnect() {
   chosen_.useDsn = settings_.useDsnFile;
   source_ = Source::Open(chosen_);
   statusBar()->showMessage(source_->connectionString());
+}
+
+// ---------------------------------------------------------------------------
+// The grid's left button and the prompt box's column mark. While the prompt
+// box is shown, the clicked column is marked in its header and becomes the
+// current column, which the column-width input then sets; the focus stays
+// in the prompt box.
+
+namespace {
+
+// Colour 10 of the 16-colour palette.
+const QColor kColumnMark(0x00, 0xFF, 0x00);
+
+}  // namespace
+
+bool FDtBs::gridLeftClick(const QModelIndex& cell) {
+  const bool prompting = !TInputDtBs_->isHidden();
+  if (prompting && cell.isValid()) {
+    DBGrd_->setCurrentIndex(cell);
+    markColumn(cell.column());
+    TInputDtBs_->setFocus();
+  }
+  checkOpened();
+  return prompting;   // otherwise the grid selects as usual
+}
+
+// The lists name what the grid shows, or the click reports what is not open.
+void FDtBs::checkOpened() {
+  auto orName = [](const QComboBox* box, const QString& name) {
+    return box->currentText().isEmpty() ? name : box->currentText();
+  };
+  const QString notOpen = QStringLiteral("   No Open ( EnterKey )");
+  if (!source_ || table_.isEmpty()) return report(QStringLiteral("DataBase  No Open"));
+  if (CmbTblVw_->currentText() != table_) return report(orName(CmbTblVw_, QStringLiteral("Table")) + notOpen);
+  if (CmbFldVw_->currentText() != field_) return report(orName(CmbFldVw_, QStringLiteral("Field")) + notOpen);
+  if (model_->columnCount() == 0) report(QStringLiteral("DataBase  No Open"));
+}
+
+// The previous mark gives way to the new one.
+void FDtBs::markColumn(int column) {
+  if (markedColumn_ >= 0 && markedColumn_ < model_->columnCount())
+    model_->setHeaderData(markedColumn_, Qt::Horizontal, QVariant(), Qt::BackgroundRole);
+  markedColumn_ = column;
+  if (column >= 0) model_->setHeaderData(column, Qt::Horizontal, QBrush(kColumnMark), Qt::BackgroundRole);
+}
+
+// Ctrl in the column-width prompt moves the mark and the current column
+// to the next column, from the last back to the first. Only the Ctrl key
+// itself counts, so that Ctrl with another key moves once.
+void FDtBs::promptKey(const QKeyEvent* event) {
+  if (prompt_ != PromptMode::ColumnWidth || event->key() != Qt::Key_Control || event->isAutoRepeat()) return;
+  const int first = keyColumns_, count = model_->columnCount();
+  if (count <= first) return;
+  const QModelIndex cell = DBGrd_->currentIndex();
+  const int from = cell.isValid() ? cell.column() : first - 1;
+  const int next = from + 1 < count && from + 1 >= first ? from + 1 : first;
+  DBGrd_->setCurrentIndex(model_->index(std::max(cell.row(), 0), next));
+  markColumn(next);
 }
 
 }  // namespace zepta

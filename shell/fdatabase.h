@@ -162,6 +162,10 @@ class FDtBs : public QMainWindow {
   void fetchTo(int rows);
   bool gridMouse(QMouseEvent* event);
   bool gridKey(QKeyEvent* event);
+  bool gridLeftClick(const QModelIndex& cell);
+  void checkOpened();
+  void markColumn(int column);
+  void promptKey(const QKeyEvent* event);
   void rememberCommand(const QString& text);
   void fillHistory();
 
@@ -181,6 +185,7 @@ class FDtBs : public QMainWindow {
   Mode mode_ = Mode::CharacterSearch;
   SearchHistory history_{false};   // the command box's list, newest first
   PromptMode prompt_ = PromptMode::None;
+  int markedColumn_ = -1;   // the column marked in its header for the prompt box
   QPoint dragFrom_;   // where the middle button last scrolled the grid from
   QSqlQueryModel* model_ = nullptr;
   QComboBox *CmbTblVw_ = nullptr, *CmbFldVw_ = nullptr, *CmbSrch_ = nullptr;

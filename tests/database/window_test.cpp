@@ -517,5 +517,57 @@ TEST_F(WindowTest, HistoryListTakesClipboardLinesAndGivesThemBack) {
   EXPECT_TRUE(db_->LMssg2()->text().isEmpty());
 }
 
+TEST_F(WindowTest, PromptBoxMarksTheClickedColumnAndCtrlMovesTheMark) {
+  db_->openFile(makeSqlite(3));   // the hidden record key, then name, v, n
+  QWidget* viewport = db_->DBGrd()->viewport();
+  auto leftClick = [&](int row, int column) {
+    const QPoint at = db_->DBGrd()->visualRect(db_->model()->index(row, column)).center();
+    QMouseEvent event(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  };
+  auto marked = [&] {
+    std::vector<int> columns;
+    for (int c = 0; c < db_->model()->columnCount(); ++c)
+      if (db_->model()->headerData(c, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color() == QColor(0, 255, 0))
+        columns.push_back(c);
+    return columns;
+  };
+  auto ctrl = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(db_->TInputDtBs(), &press);
+  };
+
+  leftClick(0, 2);   // no prompt box: no mark
+  EXPECT_TRUE(marked().empty());
+  db_->setPromptMode(FDtBs::PromptMode::ColumnWidth);
+  leftClick(1, 2);
+  EXPECT_EQ(marked(), std::vector<int>{2});
+  EXPECT_EQ(db_->DBGrd()->currentIndex().column(), 2);
+  ctrl();
+  EXPECT_EQ(marked(), std::vector<int>{3});   // the previous mark restored
+  ctrl();
+  EXPECT_EQ(marked(), std::vector<int>{1});   // after the last column the first
+  db_->TInputDtBs()->setText(QStringLiteral("2"));
+  db_->runPromptBox();
+  EXPECT_EQ(db_->DBGrd()->columnWidth(1), 67);   // 1000 twips
+
+  // The click reports what the lists name but the grid does not show.
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[&] { db_->CmbFldVw()->setCurrentText(QStringLiteral("v")); }, "v   No Open ( EnterKey )"},
+      {[&] {
+         db_->CmbTblVw()->addItem(QStringLiteral("other"));
+         db_->CmbTblVw()->setCurrentText(QStringLiteral("other"));
+       },
+       "other   No Open ( EnterKey )"},
+      {[&] { db_->findChild<QAction*>(QStringLiteral("DtBsVrN"))->trigger(); }, "DataBase  No Open"},
+  };
+  for (const auto& [change, text] : cases) {
+    change();
+    leftClick(0, 1);
+    EXPECT_EQ(db_->LMssg2()->text(), QString::fromUtf8(text));
+  }
+}
+
 }  // namespace
 }  // namespace zepta
