@@ -470,6 +470,7 @@ std::vector<KeyInfo> Source::keys(const QString& table) const {
     for (int i = 0; i < primary.count(); ++i)
       out.push_back({QStringLiteral("PRIMARY KEY"), table, primary.fieldName(i),
                      primary.name().isEmpty() ? QStringLiteral("NoName") : primary.name()});
+    addForeignKeys(table, out);
     return out;
   }
   QSqlQuery q(db_);
@@ -480,6 +481,29 @@ std::vector<KeyInfo> Source::keys(const QString& table) const {
   while (q.next())
     out.push_back({QStringLiteral("FOREIGN KEY"), table, q.value(3).toString(), QStringLiteral("NoName")});
   return out;
+}
+
+// The outer keys of a server's table from the standard's schema views: a
+// name with a dot names its schema, any other is in the connection's
+// current schema. A source without those views lists no outer keys.
+void Source::addForeignKeys(const QString& table, std::vector<KeyInfo>& out) const {
+  if (KindRow(kind_).backend != Backend::Server) return;
+  const qsizetype dot = table.indexOf(u'.');
+  QSqlQuery q(db_);
+  q.setForwardOnly(true);
+  const QString sql = QStringLiteral(
+      "SELECT kcu.column_name, tc.constraint_name FROM information_schema.table_constraints tc "
+      "JOIN information_schema.key_column_usage kcu ON kcu.constraint_schema = tc.constraint_schema "
+      "AND kcu.constraint_name = tc.constraint_name AND kcu.table_name = tc.table_name "
+      "WHERE tc.constraint_type = 'FOREIGN KEY' AND tc.table_name = ? AND tc.table_schema = %1 "
+      "ORDER BY tc.constraint_name, kcu.ordinal_position")
+                          .arg(dot < 0 ? QStringLiteral("current_schema()") : QStringLiteral("?"));
+  if (!q.prepare(sql)) return;
+  q.addBindValue(dot < 0 ? table : table.mid(dot + 1));
+  if (dot >= 0) q.addBindValue(table.left(dot));
+  if (!q.exec()) return;
+  while (q.next())
+    out.push_back({QStringLiteral("FOREIGN KEY"), table, q.value(0).toString(), q.value(1).toString()});
 }
 
 QStringList Source::recordKey(const QString& table) const {

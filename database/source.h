@@ -128,6 +128,7 @@ class Source {
   void loadXls();
   void writeBack();
   QSqlRecord recordOf(const QString& table) const;
+  void addForeignKeys(const QString& table, std::vector<KeyInfo>& out) const;
   QString csvTable() const;
   void rebuildCsvTable(const std::vector<FieldInfo>& columns);
   template <typename F>

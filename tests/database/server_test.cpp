@@ -143,5 +143,43 @@ TEST(ServerTest, PostgresThroughOdbcWithADsnFile) {
   }
 }
 
+// Outer keys are listed beside the main key, through either driver; a
+// source opened without data changes refuses them at the server too.
+TEST(ServerTest, OuterKeysAreListedAndReadOnlySessionsRefuseChanges) {
+  const Cluster c = cluster();
+  ASSERT_FALSE(c.port.isEmpty()) << "the postgres fixture did not start a cluster";
+  const QString pg = QStringLiteral("pgsql:host=127.0.0.1 port=%1 dbname=postgres user=zepta").arg(c.port);
+  QTemporaryDir dir;
+  const QString dsn = QDir(dir.path()).filePath(QStringLiteral("server.dsn"));
+  test::write(dsn, QStringLiteral("[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=127.0.0.1\r\nPORT=%1\r\n"
+                                  "DATABASE=postgres\r\nUSERNAME=zepta\r\n")
+                       .arg(c.port)
+                       .toUtf8());
+  try {
+    auto s = Source::Open(OpenRequest{pg, 0, true, QString(), false});
+    s->execute(QStringLiteral("DROP TABLE IF EXISTS [fk child], [fk parent]"));
+    s->execute(QStringLiteral("CREATE TABLE [fk parent] (id INTEGER PRIMARY KEY)"));
+    s->execute(QStringLiteral("CREATE TABLE [fk child] (n INTEGER, parent INTEGER CONSTRAINT [to parent] "
+                              "REFERENCES [fk parent] (id))"));
+    s->execute(QStringLiteral("INSERT INTO [fk parent] VALUES (1)"));
+    const QString child = QStringLiteral("fk child");
+    for (const QString& ref : {pg, QStringLiteral("odbc:FILEDSN=") + dsn}) {
+      auto other = Source::Open(OpenRequest{ref, 0, true, QString(), false});
+      const std::vector<KeyInfo> keys = other->keys(child);
+      ASSERT_EQ(keys.size(), 1u) << ref.toStdString();
+      EXPECT_EQ(keys[0].type, QStringLiteral("FOREIGN KEY"));
+      EXPECT_EQ(keys[0].column, QStringLiteral("parent"));
+      EXPECT_EQ(keys[0].name, QStringLiteral("to parent"));
+      EXPECT_EQ(other->keys(QStringLiteral("fk parent")).at(0).type, QStringLiteral("PRIMARY KEY"));
+    }
+    auto readOnly = Source::Open(OpenRequest{pg, 0, false, QString(), false});
+    EXPECT_THROW(readOnly->execute(QStringLiteral("INSERT INTO [fk parent] VALUES (2)")), DbError);
+    EXPECT_EQ(readOnly->count({QStringLiteral("SELECT * FROM \"fk parent\""), {}}), 1);
+    s->execute(QStringLiteral("DROP TABLE [fk child], [fk parent]"));
+  } catch (const DbError& e) {
+    ADD_FAILURE() << e.message.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace zepta
