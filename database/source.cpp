@@ -225,13 +225,16 @@ void Source::openServer(const QString& ref) {
     dialect_ = Dialect(Dialect::Family::Postgres);
   }
   // Without data changes the source itself refuses them, so that a typed
-  // SQL statement cannot change it either.
-  if (!changesAllowed_ && dialect_.family() == Dialect::Family::Odbc)
-    db_.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
+  // SQL statement cannot change it either: ODBC's read-only access mode,
+  // which some drivers ignore, and the standard's read-only session, which
+  // PostgreSQL keeps whichever driver reaches it. An ODBC source that knows
+  // neither stays guarded by the window's own refusals only.
+  const bool odbc = dialect_.family() == Dialect::Family::Odbc;
+  if (!changesAllowed_ && odbc) db_.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
   if (!db_.open()) failWith(db_.lastError());
-  if (!changesAllowed_ && dialect_.family() == Dialect::Family::Postgres) {
+  if (!changesAllowed_) {
     QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"))) failWith(q.lastError());
+    if (!q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")) && !odbc) failWith(q.lastError());
   }
 }
 

@@ -172,9 +172,11 @@ TEST(ServerTest, OuterKeysAreListedAndReadOnlySessionsRefuseChanges) {
       EXPECT_EQ(keys[0].name, QStringLiteral("to parent"));
       EXPECT_EQ(other->keys(QStringLiteral("fk parent")).at(0).type, QStringLiteral("PRIMARY KEY"));
     }
-    auto readOnly = Source::Open(OpenRequest{pg, 0, false, QString(), false});
-    EXPECT_THROW(readOnly->execute(QStringLiteral("INSERT INTO [fk parent] VALUES (2)")), DbError);
-    EXPECT_EQ(readOnly->count({QStringLiteral("SELECT * FROM \"fk parent\""), {}}), 1);
+    for (const QString& ref : {pg, QStringLiteral("odbc:FILEDSN=") + dsn}) {
+      auto readOnly = Source::Open(OpenRequest{ref, 0, false, QString(), false});
+      EXPECT_THROW(readOnly->execute(QStringLiteral("INSERT INTO [fk parent] VALUES (2)")), DbError) << ref.toStdString();
+      EXPECT_EQ(readOnly->count({QStringLiteral("SELECT * FROM \"fk parent\""), {}}), 1) << ref.toStdString();
+    }
     s->execute(QStringLiteral("DROP TABLE [fk child], [fk parent]"));
   } catch (const DbError& e) {
     ADD_FAILURE() << e.message.toStdString();
