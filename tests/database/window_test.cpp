@@ -569,5 +569,15 @@ TEST_F(WindowTest, PromptBoxMarksTheClickedColumnAndCtrlMovesTheMark) {
   }
 }
 
+// The grid lets go of a closed connection's driver: opening a file that
+// fails after one that opened, and closing the window then, is safe.
+TEST_F(WindowTest, AFailedOpenAfterAnOpenFileLeavesTheWindowSound) {
+  db_->openFile(makeSqlite(2));
+  db_->openFile(file(QStringLiteral("missing.db")));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("None File"));
+  EXPECT_EQ(db_->source(), nullptr);
+  db_->openFile(file(QStringLiteral("missing.db")));
+}
+
 }  // namespace
 }  // namespace zepta
