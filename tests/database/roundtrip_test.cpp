@@ -15,6 +15,7 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,34 @@ TEST_F(RoundTripTest, OuterModeHandsMediaToTheOuterPlayerAndShowsTheRestInside) 
   start(6, QStringLiteral("0,1,1,T"));
   EXPECT_EQ(uses_.back(), FDtBs::DataFileUse::OuterPlay);
   EXPECT_EQ(started_, QStringList{QStringLiteral("/usr/bin/player ") + file(QStringLiteral("song.wav"))});
+}
+
+TEST_F(RoundTripTest, WaitingOuterModeWaitsForThePlayerToClose) {
+  // A player that says it runs, stays until the test lets it go, and notes
+  // the file it got.
+  const QString running = file(QStringLiteral("running")), release = file(QStringLiteral("release")),
+                log = file(QStringLiteral("player.log")), script = file(QStringLiteral("player.sh"));
+  test::write(script, QStringLiteral(": > \"%1\"\nwhile [ ! -e \"%2\" ]; do sleep 0.02; done\necho \"$1\" > \"%3\"\n")
+                          .arg(running, release, log)
+                          .toUtf8());
+  main_.bench().working.MdPyP = QStringLiteral("/bin/sh ") + script;
+  start(6, QStringLiteral("6,1,2,E"));
+  RoundTrip* trip = db_->roundTrip();
+  EXPECT_TRUE(shown_.isEmpty());     // the round trip starts the player itself
+  EXPECT_TRUE(started_.isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(running); }, 20000));
+  for (int poll = 0; poll < 3; ++poll) {
+    trip->timeUp();
+    EXPECT_EQ(trip->state(), RoundTrip::State::AwaitingEnd);
+  }
+  test::write(release, "");
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    trip->timeUp();
+    return trip->state() != RoundTrip::State::AwaitingEnd;
+  }, 20000));
+  EXPECT_EQ(trip->state(), RoundTrip::State::Showing);
+  EXPECT_EQ(waits_.back(), 2000);
+  EXPECT_EQ(test::readAll(log).trimmed(), file(QStringLiteral("song.wav")).toUtf8());
 }
 
 }  // namespace
