@@ -306,5 +306,16 @@ TEST_F(RoundTripTest, WaitingOuterModeWaitsForThePlayerToClose) {
   EXPECT_EQ(test::readAll(log).trimmed(), file(QStringLiteral("song.wav")).toUtf8());
 }
 
+TEST_F(RoundTripTest, ItsOwnTimerDrivesItWhileTheEventLoopRuns) {
+  // A round trip of its own over the window's grid keeps the timer the
+  // fixture replaced in the window's.
+  RoundTrip own(*db_->playback(), main_.bench().engine.run.EscStpSw);
+  db_->playback()->setColumn(nameColumn());
+  own.start(ParseRoundTrip(QStringLiteral("3,2,0,t")), 1, 3);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !own.active(); }, 20000));
+  EXPECT_EQ(shown_, QStringList({"a.txt", "b.txt", "pic.bmp", "a.txt", "b.txt", "pic.bmp"}));
+  EXPECT_EQ(label(Lbl4), QStringLiteral("RoundTrip TimesNumber[2]"));
+}
+
 }  // namespace
 }  // namespace zepta
