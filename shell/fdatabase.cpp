@@ -310,6 +310,12 @@ void FDtBs::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
+// A round trip through the grid's files ends with the window.
+void FDtBs::closeEvent(QCloseEvent* event) {
+  roundTrip_->end();
+  QMainWindow::closeEvent(event);
+}
+
 void FDtBs::message(const QString& text) {
   LMssg2_->setStyleSheet(QString());
   LMssg2_->setText(text);
@@ -937,9 +943,10 @@ void FDtBs::startRoundTrip() {
     const int lastRow = std::min(wanted, model_->rowCount());
     if (lastRow < firstRow) throw DbError{QStringLiteral("EndRow  Incorrect")};
     TInputDtBs_->hide();
-    if (parentWidget()) {
-      parentWidget()->showNormal();
-      parentWidget()->activateWindow();
+    if (QWidget* main = parentWidget()) {
+      if (main->isMinimized()) main->showNormal();
+      main->raise();
+      main->activateWindow();
     }
     showMinimized();
     playback_->setColumn(cell.column());

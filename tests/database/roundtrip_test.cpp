@@ -239,6 +239,17 @@ TEST_F(RoundTripTest, BadInputAndUnshowableCellsEndWithTheirMessage) {
   EXPECT_EQ(main_.label(Lbl2)->text(), QStringLiteral("Non Process File Type"));
 }
 
+TEST_F(RoundTripTest, ClosingTheDatabaseWindowEndsIt) {
+  main_.showMinimized();
+  start(1, QStringLiteral("0,1,1,t"));
+  EXPECT_FALSE(main_.isMinimized());   // the main window comes back to show the files
+  db_->close();
+  EXPECT_FALSE(db_->roundTrip()->active());
+  EXPECT_EQ(label(Lbl2), QStringLiteral("RoundTrip Process  End"));
+  db_->roundTrip()->timeUp();
+  EXPECT_EQ(shown_, QStringList{QStringLiteral("a.txt")});
+}
+
 TEST_F(RoundTripTest, InnerMediaStillPlayingAreStoppedWhenTheirTimeIsUp) {
   bool playing = true;
   db_->playback()->mediaPlaying = [&] { return playing; };
