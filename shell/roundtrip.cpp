@@ -196,18 +196,24 @@ QString GridPlayback::showRow(int row, const RoundTripPlan& plan) {
   const FDtBs::CellFile file = window_.cellFile(cell, plan.outer());
   using Use = FDtBs::DataFileUse;
   started_ = file.use == Use::Play ? Started::InnerMedia : Started::Nothing;
-  if (file.use == Use::OuterPlay && plan.mode == RoundTripMode::OuterWait) startOuterPlayer(file.path);
+  if (file.use != Use::OuterPlay) {
+    emit window_.dataFileShown(file.path, file.use);
+    return file.path;
+  }
+  // Without an outer player the round trip ends here rather than pass over
+  // every media file unseen.
+  const std::optional<ExternalProgram> player = SplitProgramPath(bench_.working.MdPyP);
+  if (!player) throw DbError{QStringLiteral("MdPyP  None")};
+  if (plan.mode == RoundTripMode::OuterWait) startOuterPlayer(*player, file.path);
   else emit window_.dataFileShown(file.path, file.use);
   return file.path;
 }
 
 // The waiting outer mode starts the player itself, to see when it ends.
-void GridPlayback::startOuterPlayer(const QString& path) {
-  const std::optional<ExternalProgram> player = SplitProgramPath(bench_.working.MdPyP);
-  if (!player) return setLabel(Lbl2, QStringLiteral("MdPyP  None"));
+void GridPlayback::startOuterPlayer(const ExternalProgram& player, const QString& path) {
   endOuterPlayer();
-  outer_.start(player->program, QStringList(player->arguments) << path);
-  if (!outer_.waitForStarted()) return setLabel(Lbl2, QStringLiteral("None File  ") + player->program);
+  outer_.start(player.program, QStringList(player.arguments) << path);
+  if (!outer_.waitForStarted()) throw DbError{QStringLiteral("None File  ") + player.program};
   started_ = Started::WaitedOuterPlayer;
 }
 

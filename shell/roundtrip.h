@@ -17,6 +17,7 @@ namespace zepta {
 
 class FDtBs;
 class Workbench;
+struct ExternalProgram;
 
 // t: inside, for the time; e: inside, after the end of playback, for the
 // time; T and E the same with media in the outer player.
@@ -76,7 +77,7 @@ class GridPlayback : public RoundTripPort {
   std::function<bool()> mediaPlaying;
 
  private:
-  void startOuterPlayer(const QString& path);
+  void startOuterPlayer(const ExternalProgram& player, const QString& path);
   void endOuterPlayer();
 
   FDtBs& window_;

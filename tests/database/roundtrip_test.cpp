@@ -287,6 +287,26 @@ TEST_F(RoundTripTest, OuterModeHandsMediaToTheOuterPlayerAndShowsTheRestInside) 
   start(6, QStringLiteral("0,1,1,T"));
   EXPECT_EQ(uses_.back(), FDtBs::DataFileUse::OuterPlay);
   EXPECT_EQ(started_, QStringList{QStringLiteral("/usr/bin/player ") + file(QStringLiteral("song.wav"))});
+  db_->roundTrip()->timeUp();
+  EXPECT_FALSE(db_->roundTrip()->active());
+
+  // No outer player set, or one that does not start: the message ends it.
+  const struct {
+    const char* player;
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"", "0,1,1,T", "MdPyP  None"},
+      {"", "0,1,1,E", "MdPyP  None"},
+      {"/nonexistent/player", "0,1,1,E", "None File  /nonexistent/player"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    main_.bench().working.MdPyP = QString::fromUtf8(c.player);
+    start(6, QString::fromUtf8(c.input));
+    EXPECT_FALSE(db_->roundTrip()->active());
+    EXPECT_EQ(label(Lbl2), QString::fromUtf8(c.message));
+  }
 }
 
 TEST_F(RoundTripTest, WaitingOuterModeWaitsForThePlayerToClose) {
