@@ -938,9 +938,9 @@ void FDtBs::startRoundTrip() {
     const QModelIndex cell = DBGrd_->currentIndex();
     if (!source_ || !cell.isValid() || cell.column() < keyColumns_) throw DbError{QStringLiteral("Cell  No Select")};
     const int firstRow = cell.row() + 1;
-    const int wanted = plan.endRow == 0 ? static_cast<int>(std::min<qint64>(recordCount_, INT_MAX)) : plan.endRow;
-    fetchTo(wanted);
-    const int lastRow = std::min(wanted, model_->rowCount());
+    // The rows are fetched as the round trip reaches them.
+    const int records = static_cast<int>(std::min<qint64>(recordCount_, INT_MAX));
+    const int lastRow = plan.endRow == 0 ? records : std::min(plan.endRow, records);
     if (lastRow < firstRow) throw DbError{QStringLiteral("EndRow  Incorrect")};
     TInputDtBs_->hide();
     if (QWidget* main = parentWidget()) {

@@ -192,7 +192,9 @@ void GridPlayback::endOuterPlayer() {
 }
 
 QString GridPlayback::showRow(int row, const RoundTripPlan& plan) {
-  const QModelIndex cell = window_.model()->index(row - 1, column_);
+  QSqlQueryModel* model = window_.model();
+  while (model->rowCount() < row && model->canFetchMore()) model->fetchMore();
+  const QModelIndex cell = model->index(row - 1, column_);
   const FDtBs::CellFile file = window_.cellFile(cell, plan.outer());
   using Use = FDtBs::DataFileUse;
   started_ = file.use == Use::Play ? Started::InnerMedia : Started::Nothing;

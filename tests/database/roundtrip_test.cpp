@@ -91,7 +91,7 @@ class RoundTripTest : public testing::Test {
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(file(QStringLiteral("pic.bmp"))));
-    makeGrid({"a.txt", "b.txt", "pic.bmp", "", "sheet.xls", "song.wav"});
+    makeGrid(QStringList({"a.txt", "b.txt", "pic.bmp", "", "sheet.xls", "song.wav"}));
     RoundTrip* trip = db_->roundTrip();
     trip->wait = [this](int ms) { waits_ << ms; };
     QObject::connect(db_, &FDtBs::dataFileShown, db_, [this](const QString& path, FDtBs::DataFileUse use) {
@@ -102,8 +102,8 @@ class RoundTripTest : public testing::Test {
 
   QString file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
 
-  void makeGrid(std::initializer_list<const char*> names) {
-    const QString path = file(QStringLiteral("files.db"));
+  void makeGrid(const QStringList& names) {
+    const QString path = file(QStringLiteral("files%1.db").arg(names.size()));
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
       db.setDatabaseName(path);
@@ -111,10 +111,12 @@ class RoundTripTest : public testing::Test {
       QSqlQuery q(db);
       q.exec(QStringLiteral("CREATE TABLE t (name TEXT, note TEXT)"));
       q.prepare(QStringLiteral("INSERT INTO t VALUES (?, 'x')"));
-      for (const char* name : names) {
-        q.bindValue(0, QString::fromUtf8(name));
+      db.transaction();
+      for (const QString& name : names) {
+        q.bindValue(0, name);
         q.exec();
       }
+      db.commit();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("maker"));
     db_->openFile(path);
@@ -248,6 +250,21 @@ TEST_F(RoundTripTest, ClosingTheDatabaseWindowEndsIt) {
   EXPECT_EQ(label(Lbl2), QStringLiteral("RoundTrip Process  End"));
   db_->roundTrip()->timeUp();
   EXPECT_EQ(shown_, QStringList{QStringLiteral("a.txt")});
+}
+
+TEST_F(RoundTripTest, EndRowZeroReachesTheLastRowOfALongTableFetchedAsItGoes) {
+  constexpr int kRows = 1000;
+  QStringList names;
+  for (int i = 1; i <= kRows; ++i) names << QStringLiteral("s%1.wav").arg(i);
+  makeGrid(names);
+  start(1, QStringLiteral("0,1,0,t"));
+  EXPECT_LT(db_->model()->rowCount(), kRows);   // not all read before the first file shows
+  for (int i = 1; i < kRows; ++i) db_->roundTrip()->timeUp();
+  EXPECT_EQ(shown_.size(), kRows);
+  EXPECT_EQ(shown_.back(), QStringLiteral("s1000.wav"));
+  EXPECT_EQ(label(Lbl1), QStringLiteral("1000"));
+  db_->roundTrip()->timeUp();
+  EXPECT_FALSE(db_->roundTrip()->active());
 }
 
 TEST_F(RoundTripTest, InnerMediaStillPlayingAreStoppedWhenTheirTimeIsUp) {
