@@ -8,6 +8,7 @@
 #include "database/gridcopy.h"
 #include "database/structure.h"
 #include "base/canvas.h"
+#include "shell/roundtrip.h"
 #include "shell/workbench.h"
 
 #include <QActionGroup>
@@ -32,6 +33,7 @@
 #include <QStatusBar>
 #include <QTableView>
 
+#include <climits>
 #include <optional>
 #include <set>
 
@@ -93,6 +95,7 @@ const PromptRow kPrompts[] = {
     {FDtBs::PromptMode::JoinColumns, "StartRow, EndRow, ColumnNo1, ColumnNo2, ColumnNo3…, RecordColumn ＋ EnterKey"},
     {FDtBs::PromptMode::CountEqual, "StartRow, EndRow, ColumnNo, 記録Column ＋ EnterKey"},
     {FDtBs::PromptMode::ColumnWidth, "Column幅＋EnterKey"},
+    {FDtBs::PromptMode::RoundTrip, kRoundTripPrompt},
 };
 
 // A middle-button drag scrolls the grid ten rows for any vertical move and
@@ -198,6 +201,12 @@ FDtBs::FDtBs(Workbench& bench, QWidget* parent) : QMainWindow(parent), bench_(be
   DBGrd_->viewport()->installEventFilter(this);
   DBGrd_->installEventFilter(this);
   TInputDtBs_->installEventFilter(this);
+  playback_ = std::make_unique<GridPlayback>(*this, bench_);
+  roundTrip_ = std::make_unique<zepta::RoundTrip>(*playback_, bench_.engine.run.EscStpSw);
+  roundTrip_->failed = [this](const QString& text) {
+    report(text);
+    playback_->setLabel(Lbl2, text);
+  };
   buildMenus();
   setMode(Mode::CharacterSearch);
   applySettings();
@@ -234,6 +243,10 @@ void FDtBs::buildMenus() {
       {"View (&V)", "Back (&B)", QKeySequence(Qt::ALT | Qt::Key_Left), [this] { moveRecord(Move::Previous); }},
       {"View (&V)", "Next (&N)", QKeySequence(Qt::ALT | Qt::Key_Right), [this] { moveRecord(Move::Next); }},
       {"View (&V)", "Most Rear (&R)", QKeySequence(Qt::ALT | Qt::Key_End), [this] { moveRecord(Move::Last); }},
+      {"View (&V)", "DataFile  RoundTrip Display  (&P)", QKeySequence(), [this] {
+         TInputDtBs_->setText(QString::fromUtf8(kRoundTripDefault));
+         setPromptMode(PromptMode::RoundTrip);
+       }},
       {"Sort (&O)", "Sorting  (Record)  (&0)", QKeySequence(), [this] { sortRecords(Order::Record); }},
       {"Sort (&O)", "Sorting  (Ascend)  (&1)", QKeySequence(), [this] { sortRecords(Order::Ascending); }},
       {"Sort (&O)", "Sorting  (Descend)  (&2)", QKeySequence(), [this] { sortRecords(Order::Descending); }},
@@ -308,6 +321,12 @@ void FDtBs::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QMainWindow::keyPressEvent(event);
+}
+
+// A round trip through the grid's files ends with the window.
+void FDtBs::closeEvent(QCloseEvent* event) {
+  roundTrip_->end();
+  QMainWindow::closeEvent(event);
 }
 
 void FDtBs::message(const QString& text) {
@@ -875,6 +894,7 @@ void FDtBs::runPromptBox() {
   if (TInputDtBs_->text().isEmpty()) return;
   TInputDtBs_->selectAll();
   if (prompt_ == PromptMode::ColumnWidth) return setColumnWidths(TInputDtBs_->text());
+  if (prompt_ == PromptMode::RoundTrip) return startRoundTrip();
   guarded([&] {
     if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
     if (prompt_ == PromptMode::JoinColumns || prompt_ == PromptMode::CountEqual) columnJob();
@@ -925,16 +945,46 @@ void FDtBs::setWidthsFromLastRow() {
 
 void FDtBs::showCellFile(const QModelIndex& cell, bool outer) {
   guarded([&] {
-    if (!cell.isValid()) throw DbError{QStringLiteral("Cell  No Select")};
-    const QString name = CellText(model_->data(cell, Qt::EditRole)).trimmed();
-    if (name.isEmpty()) throw DbError{QStringLiteral("None FileName")};
-    const std::optional<DataFileUse> use = dataFileUse(FileKind(name), outer);
-    if (!use) throw DbError{QStringLiteral("Non Process File Type")};
-    // A name without a folder is next to the data file.
-    const QString folder = source_ && source_->kind() != kKindServer ? QFileInfo(source_->path()).absolutePath()
-                                                                     : bench_.working.DtBDr;
-    const QString path = QFileInfo(name).isAbsolute() ? name : QDir(folder).filePath(name);
-    emit dataFileShown(path, *use);
+    const CellFile file = cellFile(cell, outer);
+    emit dataFileShown(file.path, file.use);
+  });
+}
+
+FDtBs::CellFile FDtBs::cellFile(const QModelIndex& cell, bool outer) const {
+  if (!cell.isValid()) throw DbError{QStringLiteral("Cell  No Select")};
+  const QString name = CellText(model_->data(cell, Qt::EditRole)).trimmed();
+  if (name.isEmpty()) throw DbError{QStringLiteral("None FileName")};
+  const std::optional<DataFileUse> use = dataFileUse(FileKind(name), outer);
+  if (!use) throw DbError{QStringLiteral("Non Process File Type")};
+  // A name without a folder is next to the data file.
+  const QString folder = source_ && source_->kind() != kKindServer ? QFileInfo(source_->path()).absolutePath()
+                                                                   : bench_.working.DtBDr;
+  return {QFileInfo(name).isAbsolute() ? name : QDir(folder).filePath(name), *use};
+}
+
+// The round trip from the selected cell down its column: the main window
+// comes to the front and this window steps aside while it runs.
+void FDtBs::startRoundTrip() {
+  guarded([&] {
+    if (roundTrip_->active()) throw DbError{QStringLiteral("RoundTrip  Process Now")};
+    bench_.engine.run.EscStpSw = 0;
+    const RoundTripPlan plan = ParseRoundTrip(TInputDtBs_->text());
+    const QModelIndex cell = DBGrd_->currentIndex();
+    if (!source_ || !cell.isValid() || cell.column() < keyColumns_) throw DbError{QStringLiteral("Cell  No Select")};
+    const int firstRow = cell.row() + 1;
+    // The rows are fetched as the round trip reaches them.
+    const int records = static_cast<int>(std::min<qint64>(recordCount_, INT_MAX));
+    const int lastRow = plan.endRow == 0 ? records : std::min(plan.endRow, records);
+    if (lastRow < firstRow) throw DbError{QStringLiteral("EndRow  Incorrect")};
+    TInputDtBs_->hide();
+    if (QWidget* main = parentWidget()) {
+      if (main->isMinimized()) main->showNormal();
+      main->raise();
+      main->activateWindow();
+    }
+    showMinimized();
+    playback_->setColumn(cell.column());
+    roundTrip_->start(plan, firstRow, lastRow);
   });
 }
 

@@ -23,6 +23,8 @@ class QTableView;
 
 namespace zepta {
 
+class GridPlayback;
+class RoundTrip;
 class Workbench;
 
 class FDtBs : public QMainWindow {
@@ -38,7 +40,7 @@ class FDtBs : public QMainWindow {
     FileMake,
   };
   // What the next Enter in the prompt box runs.
-  enum class PromptMode { None, CsvAddFront, CsvAddRear, CsvDeleteFront, CsvDeleteRear, JoinColumns, CountEqual, ColumnWidth };
+  enum class PromptMode { None, CsvAddFront, CsvAddRear, CsvDeleteFront, CsvDeleteRear, JoinColumns, CountEqual, ColumnWidth, RoundTrip };
   // How a file named in a grid cell is shown; the main window does it.
   enum class DataFileUse { Text, Play, Picture, OuterPlay };
 
@@ -76,6 +78,17 @@ class FDtBs : public QMainWindow {
   // The file named in a grid cell handed to the main window; inner or
   // outer display of media.
   void showCellFile(const QModelIndex& cell, bool outer);
+  struct CellFile {
+    QString path;
+    DataFileUse use;
+  };
+  // The file a grid cell names and how it is shown; DbError when the cell
+  // names none that can be shown.
+  CellFile cellFile(const QModelIndex& cell, bool outer) const;
+  // The round trip through the files of the selected cell's column, while
+  // one is under way or held (the main window's keys stop, resume and end it).
+  zepta::RoundTrip* roundTrip() const { return roundTrip_.get(); }
+  GridPlayback* playback() const { return playback_.get(); }
   // Grid copies: to the clipboard, into or onto text memory 1, into a CSV file.
   // The records in their own order, or sorted by the grid's current column.
   enum class Order { Record, Ascending, Descending };
@@ -123,9 +136,12 @@ class FDtBs : public QMainWindow {
 
  signals:
   void dataFileShown(const QString& path, zepta::FDtBs::DataFileUse use);
+  // The main window's labels were changed from here.
+  void mainLabelsChanged();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -168,6 +184,7 @@ class FDtBs : public QMainWindow {
   void promptKey(const QKeyEvent* event);
   void rememberCommand(const QString& text);
   void fillHistory();
+  void startRoundTrip();
 
   Workbench& bench_;
   DbSettings settings_;
@@ -192,6 +209,8 @@ class FDtBs : public QMainWindow {
   QLineEdit* TInputDtBs_ = nullptr;
   QTableView* DBGrd_ = nullptr;
   QLabel *LMssg1_ = nullptr, *LMssg2_ = nullptr, *LMssg3_ = nullptr, *LDBSrch_ = nullptr;
+  std::unique_ptr<GridPlayback> playback_;
+  std::unique_ptr<zepta::RoundTrip> roundTrip_;
 };
 
 }  // namespace zepta

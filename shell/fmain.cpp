@@ -8,6 +8,7 @@
 #include "base/fault.h"
 #include "shell/keywordhelp.h"
 #include "shell/fdatabase.h"
+#include "shell/roundtrip.h"
 #include "shell/cursoraids.h"
 #include "shell/fsearch.h"
 #include "shell/settingsfile.h"
@@ -361,6 +362,7 @@ void FMain::DtBsTr(const QString& file) {
     database_ = std::make_unique<FDtBs>(*bench_, this);
     connect(database_.get(), &FDtBs::dataFileShown, this,
             [this](const QString& path, FDtBs::DataFileUse use) { showDataFile(path, static_cast<int>(use)); });
+    connect(database_.get(), &FDtBs::mainLabelsChanged, this, &FMain::refresh);
   }
   database_->setWindowFlag(Qt::Window);
   database_->applySettings();
@@ -658,6 +660,7 @@ bool FMain::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::KeyPress && secondaryStopKey(watched, static_cast<QKeyEvent*>(event))) return true;
+  if (event->type() == QEvent::KeyPress && roundTripKey(watched, static_cast<QKeyEvent*>(event))) return true;
   if (event->type() != QEvent::KeyPress || !isActiveWindow()) return QMainWindow::eventFilter(watched, event);
   // The search window has keys of its own.
   if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == search_) return QMainWindow::eventFilter(watched, event);
@@ -724,6 +727,30 @@ bool FMain::secondaryStopKey(QObject* watched, const QKeyEvent* key) {
   const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
   if (mods != (Qt::ControlModifier | Qt::AltModifier) || key->key() != Qt::Key_End) return false;
   act([&] { bench_->engine.StopKey(QString::fromLatin1(procedure)); });
+  return true;
+}
+
+// While the database window's round trip runs or is held, Ctrl+Alt+Shift
+// with any key holds it, Ctrl+F12 resumes it and Ctrl+Alt+Space ends it and
+// closes the database window; these keys then stop no program.
+bool FMain::roundTripKey(QObject* watched, const QKeyEvent* key) {
+  RoundTrip* trip = database_ ? database_->roundTrip() : nullptr;
+  const auto* widget = qobject_cast<const QWidget*>(watched);
+  if (!trip || !trip->active() || !widget || (widget->window() != this && widget->window() != database_.get()))
+    return false;
+  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  if (mods == (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) {
+    trip->stop();
+  } else if (mods == Qt::ControlModifier && key->key() == Qt::Key_F12) {
+    trip->resume();
+  } else if (mods == (Qt::ControlModifier | Qt::AltModifier) && key->key() == Qt::Key_Space) {
+    trip->end();
+    database_->close();
+    bench_->engine.labels.set(Lbl2, QStringLiteral("RoundTripProcess End"));
+  } else {
+    return false;
+  }
+  refresh();
   return true;
 }
 

@@ -173,6 +173,7 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort {
   bool graphKey(QKeyEvent* key, Qt::KeyboardModifiers mods);
   bool altTypesNothing(QObject* watched, const QKeyEvent* key, Qt::KeyboardModifiers mods) const;
   bool secondaryStopKey(QObject* watched, const QKeyEvent* key);
+  bool roundTripKey(QObject* watched, const QKeyEvent* key);
   void buildPictureMenus(QMenu* graph, QMenu* picture);
   void buildBinaryMenus();
   void addPictureAppearance(QMenu* graph);

@@ -113,6 +113,8 @@ void MediaPlayer::pause() {
   if (player_) player_->pause();
 }
 
+bool MediaPlayer::playing() const { return player_ && player_->playbackState() == QMediaPlayer::PlayingState; }
+
 void MediaPlayer::stop() {
   if (player_) player_->stop();
 }

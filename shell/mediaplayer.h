@@ -23,6 +23,8 @@ class MediaPlayer : public QObject, public MediaPlayerPort {
   void play(const QString& path, bool wait) override;
   void pause() override;
   void stop() override;
+  // Whether media is playing now.
+  bool playing() const;
 
   // Where video is shown (a QVideoWidget); null: none.
   void setVideoOutput(QObject* output);
