@@ -17,18 +17,26 @@
 namespace nkv {
 
 void Engine::forgetDecoded() {
-  for (int64_t& start : decodedAt_) start = kNotDecoded;
+  for (Slot& slot : slots_) slot = Slot::Empty;
 }
 
-const Instruction& Engine::instructionAt(int64_t start) {
+// The decoded command at a position, or null when its handler is to read
+// it this time.
+const Instruction* Engine::instructionAt(int64_t start) {
   const auto slot = static_cast<size_t>(static_cast<uint64_t>(start) % kDecodedSlots);
   Instruction& in = decoded_[slot];
-  if (decodedAt_[slot] != start) {
-    pos_ = start;
-    decode(in);
+  if (slots_[slot] == Slot::Decoded && decodedAt_[slot] == start) return &in;
+  if (slots_[slot] == Slot::Empty || decodedAt_[slot] != start) {
+    slots_[slot] = Slot::Met;
     decodedAt_[slot] = start;
+    return nullptr;
   }
-  return in;
+  // Decoding overwrites the slot and the operand record.
+  takeRecord();
+  pos_ = start;
+  decode(in);
+  slots_[slot] = Slot::Decoded;
+  return &in;
 }
 
 // Decoding reads the text from pos_ with the handlers' own cursor and
@@ -203,7 +211,7 @@ Outcome Engine::runHandler(const Instruction& in) {
 Outcome Engine::runLoop(const Instruction& in) {
   const int64_t index = indexValue(in.index);
   if (!withinMemory(in.memory, index)) return runHandler(in);
-  if (counterReached(in.memory, index)) {
+  if (counterReached(x(), in.memory, index)) {
     if (in.reachedEnd < 0) return runHandler(in);
     pos_ = in.reachedEnd;
     return kGoOn;

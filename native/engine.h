@@ -47,6 +47,9 @@ inline constexpr int kIRegOperands = 12;       // 12..14
 inline constexpr int kIRegBracketTop = 50;     // 200 empty, +4 per level
 inline constexpr int kBracketDepth = 50;
 
+// EngCallStk[kCallStackTop] counts the bytes of the entries above cell 0.
+inline constexpr int kCallEntryBytes = 4;
+
 enum class Memory { M, N, X };
 
 // The nearest integer of a cell value used as a number of a cell or label;
@@ -103,6 +106,24 @@ struct Instruction {
   bool hasXInt;        // Number: within the 32-bit range
   bool stepValid;      // Loop: the step character is I, D or *
 };
+
+// X and Y while decoded commands run: the cells are written only when a
+// handler runs or the call ends. X is always one the check at a command's
+// start keeps as it is; y is meant only once a command pushed X into it.
+struct HeldRegisters {
+  long double x;
+  long double y = 0;
+  bool yHeld = false;
+  void push() {
+    y = x;
+    yHeld = true;
+  }
+};
+
+// How a decoded command run with X held went on: X kept sound, X changed
+// (to be checked before the next command), or the command is to run with
+// the registers in their cells.
+enum class HeldStep { Kept, XChanged, InCells };
 
 // Whether the main loop decodes each command once per call or reads every
 // command anew through its handler (the reference the decoded run must match).
@@ -258,7 +279,7 @@ class Engine {
   Outcome jumpTo(uint8_t command, int64_t label);
   Outcome returnFromCall();
   Outcome loopCounter();
-  bool counterReached(Memory m, int64_t index) const;
+  bool counterReached(long double x, Memory m, int64_t index) const;
   void stepCounter(Memory m, int64_t index, uint8_t step);
   Outcome testZero();
   Outcome testMemory();
@@ -279,7 +300,7 @@ class Engine {
 
   // decode.cpp: commands decoded once per call and run from that
   void forgetDecoded();
-  const Instruction& instructionAt(int64_t start);
+  const Instruction* instructionAt(int64_t start);
   void decode(Instruction& in);
   void decodeOperands(Instruction& in, uint8_t c);
   bool decodeIndex(uint8_t first, IndexOperand& index);
@@ -287,6 +308,21 @@ class Engine {
   Outcome runDecoded(const Instruction& in);
   Outcome runHandler(const Instruction& in);
   Outcome runLoop(const Instruction& in);
+
+  // held.cpp: the decoded commands with X and Y held in locals
+  Outcome runHeld(bool halted);
+  HeldStep stepHeld(const Instruction& in, HeldRegisters& r);
+  HeldStep memoryHeld(const Instruction& in, HeldRegisters& r);
+  HeldStep loopHeld(const Instruction& in, long double x);
+  HeldStep jumpHeld(const Instruction& in);
+  HeldStep plainHeld(const Instruction& in, HeldRegisters& r);
+  HeldStep done(const Instruction& in, int64_t next, HeldStep step) {
+    pos_ = next;
+    recordOf_ = &in;
+    return step;
+  }
+  Outcome release(const HeldRegisters& r, Outcome outcome);
+  void takeRecord();
   int64_t indexValue(const IndexOperand& index) const {
     if (!index.indirect) return index.number;
     return index.holder == Memory::M ? a_.MMem[index.number]
@@ -341,12 +377,20 @@ class Engine {
   int32_t stepCount_ = 0;
 
   // Decoded commands, one slot per position modulo the table's size: a
-  // command that meets another in its slot is decoded again when reached.
+  // command that meets another in its slot is met anew when reached. A
+  // command is decoded the second time the main loop reaches it in a call:
+  // the first time its handler runs it, which costs less than decoding a
+  // command that a call runs only once (between two commands the host runs).
   static constexpr int kDecodedSlots = 256;
-  static constexpr int64_t kNotDecoded = INT64_MIN;
+  enum class Slot : uint8_t { Empty, Met, Decoded };
   Decoding decoding_;
   bool controlWordClean_ = false;  // read clean since the last handler ran
-  int64_t decodedAt_[kDecodedSlots];  // where the main loop stood: the slot's key
+  // The decoded command whose command, operands and position the work words
+  // do not hold yet: a command run with X held leaves them to be taken from
+  // its instruction only when something can read them.
+  const Instruction* recordOf_ = nullptr;
+  Slot slots_[kDecodedSlots];
+  int64_t decodedAt_[kDecodedSlots];  // where the main loop stood: the key of a slot not Empty
   Instruction decoded_[kDecodedSlots];
 };
 

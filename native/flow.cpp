@@ -8,12 +8,6 @@
 
 namespace nkv {
 
-namespace {
-
-constexpr int kCallEntryBytes = 4;
-
-}  // namespace
-
 // Labels are positions in the program bytes; a target must be a byte of the
 // program other than the first.
 bool Engine::validTarget(int64_t offset) const {
@@ -133,7 +127,7 @@ Outcome Engine::loopCounter() {
   int64_t index;
   if (Outcome o = readCounterCell(m, index); o != kGoOn) return o;
   const uint8_t step = next();
-  if (counterReached(m, index)) {
+  if (counterReached(x(), m, index)) {
     record(step);
     return takeSkip(next(), kErrOperandAt3);
   }
@@ -147,12 +141,12 @@ Outcome Engine::loopCounter() {
 // An N counter is compared with X rounded to a double: the difference of
 // two finite doubles is 0 exactly when they are equal, so the double
 // comparison gives the same answer without the extended subtraction.
-bool Engine::counterReached(Memory m, int64_t index) const {
+bool Engine::counterReached(long double x, Memory m, int64_t index) const {
   if (m == Memory::N) {
-    const double limit = static_cast<double>(x());
+    const double limit = static_cast<double>(x);
     return limit == a_.NMem[index] && std::isfinite(limit);
   }
-  return static_cast<double>(x() - loadCell(m, index)) == 0;
+  return static_cast<double>(x - loadCell(m, index)) == 0;
 }
 
 // "*" steps by cell 0 of the counter's memory. M counters step in integers.

@@ -17,12 +17,12 @@ constexpr int32_t kVersionWord2 = 4242;
 // The halt code is the host's: it cannot change during a call.
 Outcome Engine::loop() {
   const bool halted = a_.EngStat[kStatHaltCode] != 0;
+  if (decoding_ == Decoding::Once) return runHeld(halted);
   for (;;) {
     if (Outcome o = beginCommand(); o != kGoOn) return o;
     if (stepBlockUsed()) return kRcStepBlock;
     if (halted) return kRcHalted;
-    const Outcome o = decoding_ == Decoding::Once ? runDecoded(instructionAt(pos_)) : readAndRun();
-    if (o != kGoOn) return o;
+    if (Outcome o = readAndRun(); o != kGoOn) return o;
   }
 }
 

@@ -212,6 +212,16 @@ TEST(Fuzz, DecodedLoopsRunAsTheirHandlers) {
       "0n1 :L1 3 LN1I_ N1 GN1 :L2 G1 _",
       "2n5 :L1 9 LNN5I_ CN5 G1 _ E :L2 R",
       "0n1 :L1 5 LN1I_ N1 m7 CM7 G1 _ E :L3 R :L4 R",
+      // X worked on between commands: signs, zeros, the functions of X
+      // alone, and the values the check at a command's start stops or clears
+      "0n1 :L1 4 LN1I_ N1 ~ | p ~ d D ni4 N4 -0 n5 N5 xi3 mi6 x7 X7 XI7 G1 _ N4 d",
+      "0n1 2x2 :L1 30 LN1I_ X2 D x2 G1 _",
+      "0n1 .5x2 :L1 20 LN1I_ X2 D x2 G1 _ X2 d",
+      "0n1 1E300n2 :L1 5 LN1I_ N2 D n2 N2 G1 _",
+      "0n1 :L1 3 LN1I_ 0 d G1 _",
+      // calls too deep, and a return with no call to return to
+      "0n1 :L1 200 LN1I_ C1 _",
+      "0n1 :L1 5 LN1I_ C2 R G1 _ E :L2 R",
   };
   for (const char* program : programs) {
     for (int32_t block : {1, 2, 7, 500}) {
