@@ -31,14 +31,18 @@ bool Engine::readToken(int offset, bool skipBlanks, const char16_t* terminators,
   run.PgPt += offset;
   if (skipBlanks)
     while (ch(run.PgPt) == u' ') run.PgPt += 1;
-  QString names = terminatorName(terminators[0]);
-  if (count == 2) names += QStringLiteral(" or ") + terminatorName(terminators[1]);
+  // Only a message needs the names: a token read well builds no text for them.
+  const auto names = [terminators, count] {
+    QString n = terminatorName(terminators[0]);
+    if (count == 2) n += QStringLiteral(" or ") + terminatorName(terminators[1]);
+    return n;
+  };
   const int start = run.PgPt;
   int p = start;
   for (;;) {
     if (p > run.PgLen) {
       if (endIsError(endRule)) {
-        Fail(proc, names + QStringLiteral("None"));
+        Fail(proc, names() + QStringLiteral("None"));
         return false;
       }
       TokenEnd = 0;
@@ -55,16 +59,19 @@ bool Engine::readToken(int offset, bool skipBlanks, const char16_t* terminators,
         break;
       }
       if (lineRule == LineRule::Error) {
-        Fail(proc, names + QStringLiteral("None"));
+        Fail(proc, names() + QStringLiteral("None"));
         return false;
       }
     }
     ++p;
   }
-  TokenText = QString(reinterpret_cast<const QChar*>(run.PgTxt.data() + start - 1), std::max(0, p - start));
+  const auto* first = reinterpret_cast<const QChar*>(run.PgTxt.data() + start - 1);
+  // A token that is not empty reuses the text's own buffer, when no one shares it.
+  if (p > start) TokenText.setUnicode(first, p - start);
+  else TokenText = QString(first, 0);
   run.PgPt = p;
   if (TokenText.isEmpty()) {
-    const QString message = names + (count == 2 ? QStringLiteral("None Character") : QStringLiteral(" None Character"));
+    const QString message = names() + (count == 2 ? QStringLiteral("None Character") : QStringLiteral(" None Character"));
     if (emptyIsNote(endRule)) {
       labels.set(Lbl4, message);
       return true;
