@@ -1,6 +1,7 @@
 // Commands decoded once per call. The main loop keys each command by the
-// position it starts reading at, decodes it the first time it gets there
-// and runs it from the decoded form every later time: numbers, memory
+// position it starts reading at; the first time it gets there the handler
+// reads the command, the second time it decodes it, and from then on it
+// runs it from the decoded form (held.cpp): numbers, memory
 // commands, loops, jumps and calls, labels and comments no longer read
 // their digits on every turn. A decoded command holds only what the text
 // says, never a memory's value, so it stays right until the text changes
