@@ -109,6 +109,14 @@ class DecodedProgram {
     }
     return &pool_[static_cast<size_t>(slot)];
   }
+  // The instruction already decoded for position entry, or null; reads
+  // nothing and decodes nothing. Any entry may be asked, also outside the
+  // text.
+  const Instruction* decoded(int entry) const {
+    if (static_cast<size_t>(static_cast<unsigned>(entry)) >= index_.size()) return nullptr;
+    const int32_t slot = index_[static_cast<size_t>(entry)];
+    return slot >= 0 ? &pool_[static_cast<size_t>(slot)] : nullptr;
+  }
   // How many positions hold a decoded instruction (for the tests).
   int decodedCount() const { return static_cast<int>(pool_.size()); }
 
