@@ -284,10 +284,10 @@ FAST_PATH bool runInstruction(Engine& e, const Instruction& in, Core& c) {
 int Engine::runShortWays(int limit) {
   Core c = Core::Of(*this);
   int ran = 0;
-  while (ran < limit) {
-    const Instruction* in = run.decoded.decoded(c.pgPt + 1);
-    if (!in || !runInstruction(*this, *in, c)) break;
+  const Instruction* in = run.decoded.decoded(c.pgPt + 1);
+  while (in && ran < limit && runInstruction(*this, *in, c)) {
     ++ran;
+    in = run.decoded.following(in, c.pgPt + 1);
   }
   c.storeTo(*this);
   return ran;
