@@ -22,8 +22,6 @@ constexpr int kMaxCalls = 100;
 // piece of that loop is inlined into it, else Core would live in memory.
 #define FAST_PATH [[gnu::always_inline]] inline
 
-bool inInt32(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
-
 // The registers and the position a short way works on. A stretch of short
 // ways keeps them in locals, so that the compiler can hold them in machine
 // registers: written through Engine, every store to a memory cell (an array
@@ -94,21 +92,23 @@ FAST_PATH bool jumpTo(RunState& run, int label, bool call, int returnAt, Core& c
 FAST_PATH bool runLoop(Memories& mem, const Instruction& in, Core& c) {
   int64_t k;
   if (!cellNumber(mem, in, &k)) return false;
-  const double step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : valueOf(mem, in.memory, 0);
   bool stay;
   if (in.memory == u'M') {
+    // The M memory and its step cell M0 hold whole numbers: the count stays
+    // in integers.
     int32_t& cell = mem.MMem[static_cast<size_t>(k)];
     stay = cell != c.xint;
     if (stay) {
-      // An M step is a whole number: the sum needs no rounding.
-      const double v = cell + step;
-      if (!inInt32(v)) return false;
+      const int64_t step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : mem.MMem[0];
+      const int64_t v = cell + step;
+      if (v < INT32_MIN || v > INT32_MAX) return false;
       cell = static_cast<int32_t>(v);
     }
   } else {
     double& cell = cellOf(mem, in.memory, k);
     stay = cell != c.x;
     if (stay) {
+      const double step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : cellOf(mem, in.memory, 0);
       const double v = cell + step;
       if (!std::isfinite(v)) return false;
       cell = v;
@@ -276,6 +276,14 @@ FAST_PATH bool runInstruction(Engine& e, const Instruction& in, Core& c) {
   return true;
 }
 
+// The last step of a stretch that did not go to the instruction decoded
+// next: a loop's jump back lands on the same instruction on every pass, and
+// found again this way it needs no look-up by position.
+struct LastJump {
+  const Instruction* from = nullptr;
+  const Instruction* to = nullptr;
+};
+
 }  // namespace
 
 // Runs instructions by their short ways from the command after PgPt on, at
@@ -284,10 +292,18 @@ FAST_PATH bool runInstruction(Engine& e, const Instruction& in, Core& c) {
 int Engine::runShortWays(int limit) {
   Core c = Core::Of(*this);
   int ran = 0;
+  LastJump jump;
   const Instruction* in = run.decoded.decoded(c.pgPt + 1);
   while (in && ran < limit && runInstruction(*this, *in, c)) {
     ++ran;
-    in = run.decoded.following(in, c.pgPt + 1);
+    const int entry = c.pgPt + 1;
+    if (in == jump.from && jump.to->entry == entry) {
+      in = jump.to;
+      continue;
+    }
+    const Instruction* from = in;
+    in = run.decoded.following(from, entry);
+    if (in && in != from + 1) jump = {from, in};
   }
   c.storeTo(*this);
   return ran;
