@@ -286,6 +286,7 @@ Instruction DecodedProgram::Decode(const char16_t* text, int length, int entry) 
   int at = entry;
   while (isBlank(t(at))) ++at;
   Instruction in;
+  in.entry = entry;
   in.at = at;
   if (at > length) {
     in.op = Op::End;

@@ -66,6 +66,7 @@ struct Instruction {
   bool copiesXToY = false;  // a memory command that first copies X to Y
   bool setsXInt = false;    // a number whose integer part is in range
   int32_t xint = 0;         // that integer part
+  int32_t entry = 0;        // the position it is read from: at, or a blank before it
   int32_t at = 0;           // position of the command character
   int32_t last = 0;         // position of its last character (a loop or test: where it stays)
   int32_t leave = 0;        // where a loop or test goes when it is left
@@ -108,6 +109,24 @@ class DecodedProgram {
       pool_.push_back(Decode(text, length, entry));
     }
     return &pool_[static_cast<size_t>(slot)];
+  }
+  // The instruction already decoded for position entry, or null; reads
+  // nothing and decodes nothing. Any entry may be asked, also outside the
+  // text.
+  const Instruction* decoded(int entry) const {
+    if (static_cast<size_t>(static_cast<unsigned>(entry)) >= index_.size()) return nullptr;
+    const int32_t slot = index_[static_cast<size_t>(entry)];
+    return slot >= 0 ? &pool_[static_cast<size_t>(slot)] : nullptr;
+  }
+  // The instruction for position entry, when the one decoded after current
+  // is it: a loop's body is decoded in the order it runs, so this finds the
+  // next instruction without a look-up by position (whose loads would delay
+  // every command). Otherwise as decoded(entry). current is one of this
+  // cache's instructions.
+  const Instruction* following(const Instruction* current, int entry) const {
+    const Instruction* next = current + 1;
+    if (next != pool_.data() + pool_.size() && next->entry == entry) return next;
+    return decoded(entry);
   }
   // How many positions hold a decoded instruction (for the tests).
   int decodedCount() const { return static_cast<int>(pool_.size()); }

@@ -257,6 +257,8 @@ class Engine {
   void dispatchRare(char16_t c);
   void runOneByOne();
   void runDecoded();
+  int runShortWays(int limit);
+  int stepsBeforeBookkeeping() const;
   bool nextCommand();
   void endOfText();
   bool countStep();

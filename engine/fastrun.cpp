@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -17,31 +18,66 @@ namespace {
 constexpr int kMaxLabel = 10000;
 constexpr int kMaxCalls = 100;
 
-bool inInt32(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
+// The short ways run in one loop with the registers in locals (Core); each
+// piece of that loop is inlined into it, else Core would live in memory.
+#define FAST_PATH [[gnu::always_inline]] inline
+
+// The registers and the position a short way works on. A stretch of short
+// ways keeps them in locals, so that the compiler can hold them in machine
+// registers: written through Engine, every store to a memory cell (an array
+// of doubles) could be a store to X as far as the compiler can tell, and X
+// would be read back from memory after each one.
+struct Core {
+  double x, y;
+  int32_t xint;
+  int pgPt;
+
+  static Core Of(Engine& e) { return {e.regs.X(), e.regs.Y(), e.regs.XInt(), e.run.PgPt}; }
+  void storeTo(Engine& e) const {
+    e.regs.X() = x;
+    e.regs.Y() = y;
+    e.regs.XInt() = xint;
+    e.run.PgPt = pgPt;
+  }
+};
 
 // A cell whose number the decoder or viaCell has checked.
-double& cellOf(Memories& mem, char16_t memory, int64_t k) {
+FAST_PATH double& cellOf(Memories& mem, char16_t memory, int64_t k) {
   return (memory == u'N' ? mem.NMem : mem.XMem)[static_cast<size_t>(k)];
 }
 
-double valueOf(Memories& mem, char16_t memory, int64_t k) {
+FAST_PATH double valueOf(Memories& mem, char16_t memory, int64_t k) {
   return memory == u'M' ? mem.MMem[static_cast<size_t>(k)] : cellOf(mem, memory, k);
 }
 
 // The number in cell holder of memory via, rounded to even, when it lies
-// in 0..last. Whole numbers, the usual content, need no rounding.
-bool viaCell(Memories& mem, char16_t via, int holder, int last, int64_t* cell) {
-  const double v = valueOf(mem, via, holder);
+// in 0..last. An M cell holds a whole number already; whole numbers, the
+// usual content of the others too, need no rounding.
+FAST_PATH bool viaCell(Memories& mem, char16_t via, int holder, int last, int64_t* cell) {
+  if (via == u'M') {
+    const int32_t n = mem.MMem[static_cast<size_t>(holder)];
+    if (n < 0 || n > last) return false;
+    *cell = n;
+    return true;
+  }
+  const double v = cellOf(mem, via, holder);
   if (!(v > -1 && v < last + 1)) return false;
   const int64_t whole = static_cast<int64_t>(v);
-  const double r = whole == v ? v : std::nearbyint(v);
+  const double r = static_cast<double>(whole) == v ? v : std::nearbyint(v);
   if (!(r >= 0 && r <= last)) return false;
   *cell = static_cast<int64_t>(r);
   return true;
 }
 
+// The cell of a memory, loop or cell test command: its own, or the one its
+// holder names; false when the holder's number is out of range.
+FAST_PATH bool cellNumber(Memories& mem, const Instruction& in, int64_t* k) {
+  *k = in.cell;
+  return !in.via || viaCell(mem, in.via, in.cell, Memories::lastCell(in.memory), k);
+}
+
 // "G" and "C" to a label that is in the table, a call with room on the stack.
-bool jumpTo(RunState& run, int label, bool call, int returnAt) {
+FAST_PATH bool jumpTo(RunState& run, int label, bool call, int returnAt, Core& c) {
   const int target = run.LblTbl[static_cast<size_t>(label)];
   if (target == 0) return false;
   if (call) {
@@ -49,45 +85,47 @@ bool jumpTo(RunState& run, int label, bool call, int returnAt) {
     run.CallN += 1;
     run.CallStk[static_cast<size_t>(run.CallN)] = returnAt;
   }
-  run.PgPt = target - 1;
+  c.pgPt = target - 1;
   return true;
 }
 
-bool runLoop(Engine& e, const Instruction& in) {
-  int64_t k = in.cell;
-  if (in.via && !viaCell(e.mem, in.via, in.cell, Memories::lastCell(in.memory), &k)) return false;
-  const double step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : valueOf(e.mem, in.memory, 0);
+FAST_PATH bool runLoop(Memories& mem, const Instruction& in, Core& c) {
+  int64_t k;
+  if (!cellNumber(mem, in, &k)) return false;
   bool stay;
   if (in.memory == u'M') {
-    int32_t& cell = e.mem.MMem[static_cast<size_t>(k)];
-    stay = cell != e.regs.XInt();
+    // The M memory and its step cell M0 hold whole numbers: the count stays
+    // in integers.
+    int32_t& cell = mem.MMem[static_cast<size_t>(k)];
+    stay = cell != c.xint;
     if (stay) {
-      // An M step is a whole number: the sum needs no rounding.
-      const double v = cell + step;
-      if (!inInt32(v)) return false;
+      const int64_t step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : mem.MMem[0];
+      const int64_t v = cell + step;
+      if (v < INT32_MIN || v > INT32_MAX) return false;
       cell = static_cast<int32_t>(v);
     }
   } else {
-    double& cell = cellOf(e.mem, in.memory, k);
-    stay = cell != e.regs.X();
+    double& cell = cellOf(mem, in.memory, k);
+    stay = cell != c.x;
     if (stay) {
+      const double step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : cellOf(mem, in.memory, 0);
       const double v = cell + step;
       if (!std::isfinite(v)) return false;
       cell = v;
     }
   }
-  e.run.PgPt = stay ? in.last : in.leave;
+  c.pgPt = stay ? in.last : in.leave;
   return true;
 }
 
-bool runTest(Engine& e, const Instruction& in) {
+FAST_PATH bool runTest(Memories& mem, const Instruction& in, Core& c) {
   double v = 0;
   if (in.ch == u'z') {
-    int64_t k = in.cell;
-    if (in.via && !viaCell(e.mem, in.via, in.cell, Memories::lastCell(in.memory), &k)) return false;
-    v = valueOf(e.mem, in.memory, k);
+    int64_t k;
+    if (!cellNumber(mem, in, &k)) return false;
+    v = valueOf(mem, in.memory, k);
   }
-  const double x = e.regs.X();
+  const double x = c.x;
   bool holds = false;
   switch (in.relation) {
     case Relation::Equal: holds = v == x; break;
@@ -96,120 +134,118 @@ bool runTest(Engine& e, const Instruction& in) {
     case Relation::LessOrEqual: holds = v < x || v == x; break;
     case Relation::GreaterOrEqual: holds = v > x || v == x; break;
   }
-  e.run.PgPt = holds ? in.last : in.leave;
+  c.pgPt = holds ? in.last : in.leave;
   return true;
 }
 
 // The M memory holds integers: it works with XInt.
-bool runMemoryM(Registers& regs, const Instruction& in, int32_t& cell) {
-  int32_t& xint = regs.XInt();
+FAST_PATH bool runMemoryM(const Instruction& in, int32_t& cell, Core& c) {
   int64_t v = cell;
   switch (in.memoryOp) {
     case MemoryOp::Recall:
-      regs.Y() = regs.X();
-      xint = cell;
-      regs.X() = xint;
+      c.y = c.x;
+      c.xint = cell;
+      c.x = c.xint;
       return true;
     case MemoryOp::Store:
-      cell = xint;
+      cell = c.xint;
       return true;
     case MemoryOp::CopyOnly:
-      regs.Y() = regs.X();
+      c.y = c.x;
       return true;
     case MemoryOp::Exchange:
-      regs.Y() = regs.X();
-      std::swap(cell, xint);
-      regs.X() = xint;
+      c.y = c.x;
+      std::swap(cell, c.xint);
+      c.x = c.xint;
       return true;
-    case MemoryOp::Add: v += xint; break;
-    case MemoryOp::Subtract: v -= xint; break;
+    case MemoryOp::Add: v += c.xint; break;
+    case MemoryOp::Subtract: v -= c.xint; break;
     case MemoryOp::Increment: v += 1; break;
     case MemoryOp::Decrement: v -= 1; break;
   }
   if (v < INT32_MIN || v > INT32_MAX) return false;
-  if (in.copiesXToY) regs.Y() = regs.X();
+  if (in.copiesXToY) c.y = c.x;
   cell = static_cast<int32_t>(v);
   return true;
 }
 
-bool runMemoryNX(Registers& regs, const Instruction& in, double& cell) {
-  double& x = regs.X();
+FAST_PATH bool runMemoryNX(const Instruction& in, double& cell, Core& c) {
   double v = cell;
   switch (in.memoryOp) {
     case MemoryOp::Recall:
-      regs.Y() = x;
-      x = cell;
+      c.y = c.x;
+      c.x = cell;
       return true;
     case MemoryOp::Store:
-      cell = x;
+      cell = c.x;
       return true;
     case MemoryOp::CopyOnly:
-      regs.Y() = x;
+      c.y = c.x;
       return true;
     case MemoryOp::Exchange:
-      regs.Y() = x;
-      std::swap(cell, x);
+      c.y = c.x;
+      std::swap(cell, c.x);
       return true;
-    case MemoryOp::Add: v = cell + x; break;
-    case MemoryOp::Subtract: v = cell - x; break;
+    case MemoryOp::Add: v = cell + c.x; break;
+    case MemoryOp::Subtract: v = cell - c.x; break;
     case MemoryOp::Increment: v = cell + 1; break;
     case MemoryOp::Decrement: v = cell - 1; break;
   }
   if (!std::isfinite(v)) return false;
-  if (in.copiesXToY) regs.Y() = x;
+  if (in.copiesXToY) c.y = c.x;
   cell = v;
   return true;
 }
 
-bool runMemory(Engine& e, const Instruction& in) {
-  int64_t k = in.cell;
-  if (in.via && !viaCell(e.mem, in.via, in.cell, Memories::lastCell(in.memory), &k)) return false;
-  const bool done = in.memory == u'M' ? runMemoryM(e.regs, in, e.mem.MMem[static_cast<size_t>(k)])
-                                      : runMemoryNX(e.regs, in, cellOf(e.mem, in.memory, k));
-  if (done) e.run.PgPt = in.last;
+FAST_PATH bool runMemory(Memories& mem, const Instruction& in, Core& c) {
+  int64_t k;
+  if (!cellNumber(mem, in, &k)) return false;
+  const bool done = in.memory == u'M' ? runMemoryM(in, mem.MMem[static_cast<size_t>(k)], c)
+                                      : runMemoryNX(in, cellOf(mem, in.memory, k), c);
+  if (done) c.pgPt = in.last;
   return done;
 }
 
-// Runs a decoded instruction; false, with nothing changed, when the
-// command's handler must run instead.
-bool runInstruction(Engine& e, const Instruction& in) {
-  double& x = e.regs.X();
+// Runs a decoded instruction by its short way; false, with nothing changed,
+// when the command's handler must run instead (and for the end of the text).
+FAST_PATH bool runInstruction(Engine& e, const Instruction& in, Core& c) {
+  double& x = c.x;
   switch (in.op) {
     case Op::Number:
-      e.regs.Y() = x;
+      c.y = x;
       x = in.value;
-      if (in.setsXInt) e.regs.XInt() = in.xint;
+      if (in.setsXInt) c.xint = in.xint;
       break;
     case Op::Fraction:
-      e.regs.Y() = x;
+      c.y = x;
       x = x + in.value;
-      if (in.setsXInt) e.regs.XInt() = in.xint;
+      if (in.setsXInt) c.xint = in.xint;
       break;
     case Op::CopyXY:
-      e.regs.Y() = x;
+      c.y = x;
       break;
     case Op::Skip:
       break;
     case Op::Go:
     case Op::Call:
-      return jumpTo(e.run, in.label, in.op == Op::Call, in.last);
+      return jumpTo(e.run, in.label, in.op == Op::Call, in.last, c);
     case Op::GoVia:
     case Op::CallVia: {
       int64_t label;
       return viaCell(e.mem, in.via, in.cell, kMaxLabel, &label) &&
-             jumpTo(e.run, static_cast<int>(label), in.op == Op::CallVia, in.last);
+             jumpTo(e.run, static_cast<int>(label), in.op == Op::CallVia, in.last, c);
     }
     case Op::Return:
       if (e.run.CallN < 1) return false;
-      e.run.PgPt = e.run.CallStk[static_cast<size_t>(e.run.CallN)];
+      c.pgPt = e.run.CallStk[static_cast<size_t>(e.run.CallN)];
       e.run.CallN -= 1;
       return true;
     case Op::Loop:
-      return runLoop(e, in);
+      return runLoop(e.mem, in, c);
     case Op::Test:
-      return runTest(e, in);
+      return runTest(e.mem, in, c);
     case Op::Memory:
-      return runMemory(e, in);
+      return runMemory(e.mem, in, c);
     case Op::Square: {
       const double v = x * x;
       if (!std::isfinite(v)) return false;
@@ -233,23 +269,70 @@ bool runInstruction(Engine& e, const Instruction& in) {
       if (x < 0) return false;
       x = std::sqrt(x);
       break;
-    default:   // a command for its handler
+    default:   // the end of the text, a command for its handler
       return false;
   }
-  e.run.PgPt = in.last;
+  c.pgPt = in.last;
   return true;
 }
 
+// The last step of a stretch that did not go to the instruction decoded
+// next: a loop's jump back lands on the same instruction on every pass, and
+// found again this way it needs no look-up by position.
+struct LastJump {
+  const Instruction* from = nullptr;
+  const Instruction* to = nullptr;
+};
+
 }  // namespace
 
+// Runs instructions by their short ways from the command after PgPt on, at
+// most limit of them, and stops before the first one that is not decoded yet
+// or must go the general way. Returns how many ran; the caller counts them.
+int Engine::runShortWays(int limit) {
+  Core c = Core::Of(*this);
+  int ran = 0;
+  LastJump jump;
+  const Instruction* in = run.decoded.decoded(c.pgPt + 1);
+  while (in && ran < limit && runInstruction(*this, *in, c)) {
+    ++ran;
+    const int entry = c.pgPt + 1;
+    if (in == jump.from && jump.to->entry == entry) {
+      in = jump.to;
+      continue;
+    }
+    const Instruction* from = in;
+    in = run.decoded.following(from, entry);
+    if (in && in != from + 1) jump = {from, in};
+  }
+  c.storeTo(*this);
+  return ran;
+}
+
+// How many commands may run from here with no other bookkeeping than the
+// counts: the step block ends (StepCnt reaching OtCnt) and the yields come
+// only in countStep.
+int Engine::stepsBeforeBookkeeping() const {
+  if (run.CallNameDLL) return 0;
+  const int beforeYield = kYieldEvery - run.YieldCnt;
+  const int beforeBlockEnd = settings_.OtCnt > run.StepCnt ? settings_.OtCnt - run.StepCnt - 1 : beforeYield;
+  return std::min(beforeYield, beforeBlockEnd);
+}
+
 // One step is one instruction, as one step is one command of the
-// one-by-one loop. Positions outside the text, and commands without a short
-// way, take the one-by-one path. The run flags can only change in a handler
-// or a yield, so they are looked at after those.
+// one-by-one loop. Stretches of short ways run with only their counts kept;
+// the command that ends a stretch (one without a short way, one read for the
+// first time, one whose short way declines, or the one at which the step
+// block ends or a yield is due) takes the general path with the full
+// bookkeeping. The run flags can only change in a handler or a yield, so
+// they are looked at after those.
 void Engine::runDecoded() {
   run.decoded.prepare(run.PgLen);
   run.PgPt -= 1;
   for (;;) {
+    const int ran = runShortWays(stepsBeforeBookkeeping());
+    run.StepCnt += ran;
+    run.YieldCnt += ran;
     ++run.StepCnt;
     const int entry = run.PgPt + 1;
     bool fast = false;
@@ -262,8 +345,11 @@ void Engine::runDecoded() {
         endOfText();
         return;
       }
-      fast = runInstruction(*this, in);
-      if (!fast) {
+      Core c = Core::Of(*this);
+      fast = runInstruction(*this, in, c);
+      if (fast) {
+        c.storeTo(*this);
+      } else {
         run.PgPt = in.at;
         run.PgCh = in.ch;
         dispatchCommand(in.ch);

@@ -172,6 +172,10 @@ TEST(DecodedRun, HotLoopsRunAsReadOneByOne) {
       "0m1 :L1 20 LM1I_ M1 mM1 G1 _ 0n9 0m1 :L2 20 LM1I_ MM1 ni9 G2 _",
       "0n1 :L1 3000 LN1I_ C2 G1 :L2 1 ni3 R _ N3",
       "1 n1 :L1 N1 zN1<=_ 2 ni1 N1 Z>1 G1 5 Z=_ x1 _",
+      // Entered in the middle first: the body is decoded out of its order.
+      "0n3 G2 :L1 1 ni1 :L2 2 ni2 1500 LN3I_ G1 _ N1",
+      // Cell numbers through M cells, also one out of range at the end.
+      "0m1 3 m2 :L1 1000 LM1I_ M1 nM1 NM1 xM2 mI2 G1 _ 20051 m1 NM1",
   };
   for (const char* p : programs) {
     for (int otCnt : {1, 3, 500}) {
