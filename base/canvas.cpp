@@ -88,35 +88,41 @@ uint32_t PaletteColor(int index) {
   return kPalette[index & 15];
 }
 
-Canvas::Canvas(QSize pixels)
-    : image_(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32),
-      font_(QStringLiteral("Sans Serif"), 10) {
-  image_.fill(ColorFromRef(back_));
+Canvas::Canvas(QSize pixels) : size_(pixels.expandedTo(QSize(1, 1))), font_(QStringLiteral("Sans Serif"), 10) {}
+
+QImage& Canvas::drawable() const {
+  if (image_.isNull()) {
+    image_ = QImage(size_, QImage::Format_RGB32);
+    image_.fill(ColorFromRef(back_));
+  }
+  return image_;
 }
 
 // Encoded in memory first, so that the file is replaced whole or not at all.
 bool Canvas::save(const QString& pngPath) const {
   QByteArray png;
   QBuffer buffer(&png);
-  return buffer.open(QIODevice::WriteOnly) && image_.save(&buffer, "PNG") && WriteFileSafely(pngPath, png);
+  return buffer.open(QIODevice::WriteOnly) && image().save(&buffer, "PNG") && WriteFileSafely(pngPath, png);
 }
 
 void Canvas::paintPicture(const QRectF& target, const QImage& picture, const QRectF& source) {
-  QPainter p(&image_);
+  QPainter p(&drawable());
   p.drawImage(target, picture, source);
   ++changes_;
 }
 
 void Canvas::resize(QSize pixels) {
   pixels = pixels.expandedTo(QSize(1, 1));
-  if (pixels == image_.size()) return;
+  if (pixels == size_) return;
+  size_ = pixels;
+  ++changes_;
+  if (image_.isNull()) return;
   QImage next(pixels, QImage::Format_RGB32);
   next.fill(ColorFromRef(back_));
   QPainter p(&next);
   p.drawImage(0, 0, image_);
   p.end();
   image_ = std::move(next);
-  ++changes_;
 }
 
 void Canvas::setScale(double left, double top, double width, double height) {
@@ -134,7 +140,7 @@ void Canvas::setBackColor(uint32_t colorref) {
 }
 
 void Canvas::clear() {
-  image_.fill(ColorFromRef(back_));
+  if (!image_.isNull()) image_.fill(ColorFromRef(back_));
   lines_.clear();
   currentX = left_;
   currentY = top_;
@@ -155,25 +161,25 @@ double toPixel(double v, double origin, double span, int pixels) {
 }  // namespace
 
 QPointF Canvas::toPixels(double x, double y) const {
-  return QPointF(toPixel(x, left_, width_, image_.width()), toPixel(y, top_, height_, image_.height()));
+  return QPointF(toPixel(x, left_, width_, size_.width()), toPixel(y, top_, height_, size_.height()));
 }
 
-double Canvas::pixelsToUserY(double px) const { return px * height_ / image_.height(); }
+double Canvas::pixelsToUserY(double px) const { return px * height_ / size_.height(); }
 
 double Canvas::textHeight(const QString& text) const {
-  QFontMetricsF fm(font_, &image_);
+  QFontMetricsF fm(font_, &drawable());
   int lines = static_cast<int>(text.count(QStringLiteral("\r\n"))) + 1;
   return pixelsToUserY(fm.height() * lines);
 }
 
 double Canvas::textWidth(const QString& text) const {
-  QFontMetricsF fm(font_, &image_);
-  return fm.horizontalAdvance(text) * width_ / image_.width();
+  QFontMetricsF fm(font_, &drawable());
+  return fm.horizontalAdvance(text) * width_ / size_.width();
 }
 
 void Canvas::printOneLine(const QString& text) {
   if (!text.isEmpty()) {
-    QPainter p(&image_);
+    QPainter p(&drawable());
     p.setFont(font_);
     p.setPen(ColorFromRef(fore_));
     QFontMetricsF fm(font_, &image_);
@@ -201,7 +207,7 @@ void Canvas::print(const QString& text) {
 
 QRectF Canvas::reach() const {
   const double margin = lineWidth_ + 1;
-  return QRectF(image_.rect()).adjusted(-margin, -margin, margin, margin);
+  return QRectF(QPointF(0, 0), QSizeF(size_)).adjusted(-margin, -margin, margin, margin);
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2, uint32_t colorref) {
@@ -209,7 +215,7 @@ void Canvas::line(double x1, double y1, double x2, double y2, uint32_t colorref)
   // their caps outside the image.
   QPointF from = toPixels(x1, y1), to = toPixels(x2, y2);
   if (clipToRect(from, to, reach())) {
-    QPainter p(&image_);
+    QPainter p(&drawable());
     p.setPen(QPen(ColorFromRef(colorref), lineWidth_, Qt::SolidLine, Qt::SquareCap));
     p.drawLine(from, to);
   }
@@ -223,9 +229,9 @@ void Canvas::point(double x, double y, uint32_t colorref) {
   if (isFinite(at) && reach().contains(at)) {
     const int px = static_cast<int>(std::floor(at.x())), py = static_cast<int>(std::floor(at.y()));
     if (lineWidth_ == 1) {
-      if (image_.rect().contains(px, py)) image_.setPixel(px, py, ColorFromRef(colorref).rgb());
+      if (QRect(QPoint(0, 0), size_).contains(px, py)) drawable().setPixel(px, py, ColorFromRef(colorref).rgb());
     } else {
-      QPainter p(&image_);
+      QPainter p(&drawable());
       const int half = lineWidth_ / 2;
       p.fillRect(px - half, py - half, lineWidth_, lineWidth_, ColorFromRef(colorref));
     }
@@ -237,9 +243,9 @@ void Canvas::point(double x, double y, uint32_t colorref) {
 
 void Canvas::circle(double x, double y, double radius, uint32_t colorref) {
   const QPointF at = toPixels(x, y);
-  const double r = std::fabs(radius * image_.width() / width_);
+  const double r = std::fabs(radius * size_.width() / width_);
   if (isNear(at) && r < kFarPixels) {
-    QPainter p(&image_);
+    QPainter p(&drawable());
     p.setPen(QPen(ColorFromRef(colorref), lineWidth_));
     p.drawEllipse(at, r, r);
   }

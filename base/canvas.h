@@ -34,8 +34,8 @@ class Canvas {
 
   // New pixel size; the drawing is kept from the top left.
   void resize(QSize pixels);
-  QSize pixelSize() const { return image_.size(); }
-  const QImage& image() const { return image_; }
+  QSize pixelSize() const { return size_; }
+  const QImage& image() const { return drawable(); }
 
   void setScale(double left, double top, double width, double height);
   double scaleLeft() const { return left_; }
@@ -86,13 +86,18 @@ class Canvas {
   void paintPicture(const QRectF& target, const QImage& picture, const QRectF& source);
 
  private:
+  // The image, made and filled with the back colour when it is first
+  // needed: a box that nothing is drawn on and nobody looks at costs no
+  // pixel memory (a headless run of a silent program).
+  QImage& drawable() const;
   QPointF toPixels(double x, double y) const;
   // The image and a margin of a line width around it, in pixels.
   QRectF reach() const;
   double pixelsToUserY(double px) const;
   void printOneLine(const QString& text);
 
-  QImage image_;
+  QSize size_;
+  mutable QImage image_;   // null until drawable() makes it
   QFont font_;
   double left_ = 0, top_ = 0, width_ = 4000, height_ = 2000;
   uint32_t fore_ = 0;

@@ -30,6 +30,8 @@ long maxResidentKb() {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The printer module of the build.
+  setenv("ZEPTA_MODULE_DIR", ZEPTA_MODULE_DIR, 0);
   QGuiApplication app(argc, argv);
   const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultPages;
 

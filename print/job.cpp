@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
-#include <QPrinterInfo>
 
 #include <cmath>
 #include <cstdio>
@@ -183,16 +182,19 @@ bool PrintJob::refuse(const QString& text) {
 }
 
 bool PrintJob::openPrinter() {
-  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QString loadError;
+  Printers* printers = LoadPrinters(&loadError);
+  if (!printers) return refuse(QStringLiteral("Printer Error  ") + loadError);
+  PrinterRequest request;
   QString pdf = pdfOverride.isEmpty() ? s_.PrOut : pdfOverride;
-  const QPrinterInfo system = QPrinterInfo::defaultPrinter();
-  if (pdf.isEmpty() && system.isNull())
+  const QString system = printers->defaultPrinter();
+  if (pdf.isEmpty() && system.isEmpty())
     pdf = QDir(s_.TmpDr).filePath(QStringLiteral("Print-") +
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
                                   QStringLiteral(".pdf"));
   if (pdf.isEmpty()) {
-    printer_->setPrinterName(system.printerName());
-    destination_ = system.printerName();
+    request.printerName = system;
+    destination_ = system;
   } else {
     const QFileInfo target(pdf);
     if (!target.absoluteDir().exists()) return refuse(QStringLiteral("Folder None  [ ") + target.absolutePath() + QStringLiteral(" ]"));
@@ -200,10 +202,9 @@ bool PrintJob::openPrinter() {
     // Written beside the target and renamed at the end, so that a
     // cancelled or failed job leaves no half-printed file under its name.
     partFile_ = target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".part"));
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(partFile_);
+    request.pdfFile = partFile_;
   }
-  DriverCodes codes;
+  DriverCodes& codes = request.codes;
   codes.paper = PrntrPprSz;
   const Paper paper = zepta::PaperSz(PrntrPprSz, s_);
   codes.width = s_.PrDrc == 2 ? layout_.PprSzY : layout_.PprSzX;
@@ -216,11 +217,12 @@ bool PrintJob::openPrinter() {
   codes.duplex = s_.PrBth;
   codes.quality = PrntrQlty;
   codes.colour = s_.PrClM;
-  const QString refusal = ApplyDriverCodes(*printer_, codes);
-  if (!refusal.isEmpty()) return refuse(refusal);
-  printer_->setDocName(PrFNameTxBx_.isEmpty() ? QStringLiteral("ZEPTA") : PrFNameTxBx_);
+  request.docName = PrFNameTxBx_.isEmpty() ? QStringLiteral("ZEPTA") : PrFNameTxBx_;
+  QString refusal;
+  printer_ = printers->open(request, &refusal);
+  if (!printer_) return refuse(refusal);
   const SheetLayout sheet = TwoPagesASheet(layout_.PprSzX, layout_.PprSzY);
-  surface_ = std::make_unique<PageSurface>(*printer_, twoPagesASheet() ? sheet.width : layout_.PprSzX);
+  surface_ = std::make_unique<PageSurface>(printer_->device(), twoPagesASheet() ? sheet.width : layout_.PprSzX);
   if (!surface_->active()) {
     surface_.reset();
     return refuse(QStringLiteral("Printer Error  ") + destination_);

@@ -9,11 +9,11 @@
 #include "print/layout.h"
 #include "print/pages.h"
 #include "print/paper.h"
+#include "print/printer.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QPrinter>
 #include <QString>
 
 #include <functional>
@@ -178,7 +178,7 @@ class PrintJob {
   int pagesPrinted_ = 0;
   QString destination_;
   QString partFile_;   // the PDF being written, renamed to the destination at the end
-  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<PrinterDevice> printer_;
   QImage preview_;
   std::unique_ptr<PageSurface> surface_;
 };

@@ -1,13 +1,12 @@
 #pragma once
 // Paper sizes by the printer driver's codes, the two cycles the print window
-// steps through, and the one table that turns the driver codes for paper,
-// orientation, duplex, quality and colour into Qt's printer values.
+// steps through, and Qt's page sizes of the codes (print/printercodes.h
+// gives them to a printer).
 
 #include "base/settings.h"
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
 #include <QString>
 
 namespace zepta {
@@ -41,18 +40,11 @@ struct DriverCodes {
   int colour = 2;         // PrClM: 1 black and white, 2 colour
 };
 
-// Sends the codes to a printer. Each returns the refusal (empty when every
-// value was taken): a code the table does not know, or a value the printer
-// did not keep.
-// Every code but the paper size: colour mode, orientation, duplex, quality.
-QString ApplyOtherCodes(QPrinter& printer, const DriverCodes& codes);
-// The paper size only.
-QString ApplyPaperCode(QPrinter& printer, const DriverCodes& codes);
-// All of them, the paper size last.
-QString ApplyDriverCodes(QPrinter& printer, const DriverCodes& codes);
-
-// The codes a printer holds now (the "Driver Data" read).
-DriverCodes ReadDriverCodes(const QPrinter& printer);
+// Qt's page size of the codes: the table's size, or the codes' width and
+// height for a size Qt does not name.
+QPageSize PaperPageSize(const DriverCodes& codes);
+// The code of a Qt page size; kUserDefinedSize for a size the table lacks.
+int PaperCodeOf(const QPageSize& size);
 
 // "Quality 3 " for the driver levels, "600[dpi]" for a resolution.
 QString QualityCaption(int quality);

@@ -19,7 +19,7 @@ constexpr int kFramePauseMs = 50;
 }  // namespace
 
 SerialLink::SerialLink(Engine& engine, Settings& working, const Settings& initial)
-    : e_(engine), s_(working), initial_(initial), port_(std::make_unique<QtSerialPort>()) {
+    : e_(engine), s_(working), initial_(initial), port_(std::make_unique<DevicePort>()) {
   clock_.start();
   Timer1.setTimerType(Qt::PreciseTimer);
   connect(&Timer1, &QTimer::timeout, this, [this] { tick(); });

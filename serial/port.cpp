@@ -1,84 +1,59 @@
 #include "serial/port.h"
 
-#include <QFileInfo>
+#include "base/library.h"
 
 namespace zepta {
 
 namespace {
 
-// How long one flush waits for the device to take more bytes.
-constexpr int kFlushWaitMs = 10;
-
-QSerialPort::FlowControl flowOf(int handshaking) {
-  switch (handshaking) {
-    case 1: return QSerialPort::SoftwareControl;
-    case 2:
-    case 3: return QSerialPort::HardwareControl;   // RTS/CTS wins when both are asked for
-    default: return QSerialPort::NoFlowControl;
-  }
+Module& serialPortModule() {
+  static Module module(kSerialPortModuleFile, kSerialPortModuleEntry);
+  return module;
 }
 
 }  // namespace
 
-bool QtSerialPort::open(const QString& device, const LineSettings& line, QString* reason) {
-  const QFileInfo info(device);
-  if (!info.exists()) {
-    *reason = device + QStringLiteral(": no such device");
-    return false;
+DevicePort::DevicePort() = default;
+DevicePort::~DevicePort() = default;
+
+bool DevicePort::open(const QString& device, const LineSettings& line, QString* reason) {
+  if (!port_) {
+    const auto make = serialPortModule().entry<SerialPortEntry>();
+    if (!make) {
+      *reason = serialPortModule().error();
+      return false;
+    }
+    port_.reset(make());
   }
-  port_.setPortName(info.canonicalFilePath());
-  reportsLines_ = -1;
-  if (!port_.open(QIODevice::ReadWrite)) {
-    *reason = device + QStringLiteral(": ") + port_.errorString();
-    return false;
-  }
-  const bool set = port_.setBaudRate(line.speed) && port_.setParity(line.parity) && port_.setDataBits(line.dataBits) &&
-                   port_.setStopBits(line.stopBits) && port_.setFlowControl(flowOf(line.handshaking));
-  if (!set) {
-    *reason = device + QStringLiteral(": ") + port_.errorString();
-    port_.close();
-    return false;
-  }
-  port_.setReadBufferSize(line.inBuffer);
-  port_.clearError();
-  return true;
+  return port_->open(device, line, reason);
 }
 
-void QtSerialPort::close() {
-  if (port_.isOpen()) port_.close();
+// Before the first open there is no port: closed, nothing buffered, no lines.
+void DevicePort::close() {
+  if (port_) port_->close();
 }
-
-void QtSerialPort::write(const QByteArray& bytes) {
-  if (port_.isOpen()) port_.write(bytes);
+bool DevicePort::isOpen() const { return port_ && port_->isOpen(); }
+qint64 DevicePort::bytesAvailable() { return port_ ? port_->bytesAvailable() : 0; }
+QByteArray DevicePort::readAll() { return port_ ? port_->readAll() : QByteArray(); }
+void DevicePort::write(const QByteArray& bytes) {
+  if (port_) port_->write(bytes);
 }
-
-void QtSerialPort::setDtr(bool on) {
-  if (port_.isOpen() && reportsLines()) port_.setDataTerminalReady(on);
+qint64 DevicePort::bytesToWrite() { return port_ ? port_->bytesToWrite() : 0; }
+void DevicePort::discardOutput() {
+  if (port_) port_->discardOutput();
 }
-
-void QtSerialPort::setRts(bool on) {
-  // Under RTS/CTS handshaking the driver owns the line.
-  if (port_.isOpen() && reportsLines() && port_.flowControl() != QSerialPort::HardwareControl) port_.setRequestToSend(on);
+void DevicePort::setDtr(bool on) {
+  if (port_) port_->setDtr(on);
 }
-
-bool QtSerialPort::reportsLines() {
-  if (reportsLines_ < 0 && port_.isOpen()) {
-    port_.clearError();
-    port_.pinoutSignals();
-    reportsLines_ = port_.error() == QSerialPort::NoError ? 1 : 0;
-    port_.clearError();
-  }
-  return reportsLines_ == 1;
+void DevicePort::setRts(bool on) {
+  if (port_) port_->setRts(on);
 }
-
-bool QtSerialPort::lines(QSerialPort::PinoutSignal signal) {
-  if (!port_.isOpen()) return false;
-  if (!reportsLines()) return true;
-  return port_.pinoutSignals().testFlag(signal);
-}
-
-void QtSerialPort::flush() {
-  if (port_.isOpen() && port_.bytesToWrite() > 0) port_.waitForBytesWritten(kFlushWaitMs);
+bool DevicePort::dsrHolding() { return port_ && port_->dsrHolding(); }
+bool DevicePort::ctsHolding() { return port_ && port_->ctsHolding(); }
+bool DevicePort::cdHolding() { return port_ && port_->cdHolding(); }
+bool DevicePort::reportsLines() { return port_ && port_->reportsLines(); }
+void DevicePort::flush() {
+  if (port_) port_->flush();
 }
 
 }  // namespace zepta

@@ -1,11 +1,14 @@
 #pragma once
 // The serial port as the link uses it: the few operations of a serial
-// communications control. QtSerialPort drives a real device; the tests put a
-// double in its place to drop the other side's lines on cue.
+// communications control. DevicePort drives a real device through the
+// serial-port module; the tests put a double in its place to drop the other
+// side's lines on cue.
 
 #include <QByteArray>
 #include <QSerialPort>
 #include <QString>
+
+#include <memory>
 
 namespace zepta {
 
@@ -46,28 +49,38 @@ class SerialPort {
   virtual void flush() {}
 };
 
-class QtSerialPort : public SerialPort {
+// A device port: the serial-port module (libzepta_serialport.so, Qt
+// SerialPort) drives the device. The module is loaded at the first open, so
+// that a workbench that never opens a port never loads it; a module that
+// cannot be loaded is a failed open with the loader's reason.
+class DevicePort : public SerialPort {
  public:
+  DevicePort();
+  ~DevicePort() override;
+
   bool open(const QString& device, const LineSettings& line, QString* reason) override;
   void close() override;
-  bool isOpen() const override { return port_.isOpen(); }
-  qint64 bytesAvailable() override { return port_.bytesAvailable(); }
-  QByteArray readAll() override { return port_.readAll(); }
+  bool isOpen() const override;
+  qint64 bytesAvailable() override;
+  QByteArray readAll() override;
   void write(const QByteArray& bytes) override;
-  qint64 bytesToWrite() override { return port_.bytesToWrite(); }
-  void discardOutput() override { port_.clear(QSerialPort::Output); }
+  qint64 bytesToWrite() override;
+  void discardOutput() override;
   void setDtr(bool on) override;
   void setRts(bool on) override;
-  bool dsrHolding() override { return lines(QSerialPort::DataSetReadySignal); }
-  bool ctsHolding() override { return lines(QSerialPort::ClearToSendSignal); }
-  bool cdHolding() override { return lines(QSerialPort::DataCarrierDetectSignal); }
+  bool dsrHolding() override;
+  bool ctsHolding() override;
+  bool cdHolding() override;
   bool reportsLines() override;
   void flush() override;
 
  private:
-  bool lines(QSerialPort::PinoutSignal signal);
-  QSerialPort port_;
-  int reportsLines_ = -1;   // -1 not yet asked, then 0 or 1
+  std::unique_ptr<SerialPort> port_;   // the module's port; null until the first open
 };
+
+// The module's entry: a new port on a device of the system.
+using SerialPortEntry = SerialPort* (*)();
+constexpr const char* kSerialPortModuleFile = "libzepta_serialport.so";
+constexpr const char* kSerialPortModuleEntry = "ZeptaSerialPort";
 
 }  // namespace zepta

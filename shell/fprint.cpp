@@ -3,6 +3,7 @@
 #include "base/canvas.h"
 #include "base/fault.h"
 #include "base/numtext.h"
+#include "print/printercodes.h"
 #include "shell/workbench.h"
 
 #include <QCloseEvent>

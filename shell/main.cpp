@@ -1,9 +1,7 @@
-#include "database/command.h"
-#include "shell/fmain.h"
+#include "base/library.h"
+#include "shell/faces.h"
 #include "shell/headless.h"
-#include "shell/settingsfile.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -16,6 +14,25 @@
 
 namespace {
 
+// A module that does not load is reported as a file the program needs and
+// does not find.
+int missingModule(const zepta::Module& module) {
+  std::fprintf(stderr, "zepta: %s\n", qPrintable(module.error()));
+  return 2;
+}
+
+int runDatabaseFace(const QStringList& args) {
+  static zepta::Module module(zepta::kDatabaseModuleFile, zepta::kDatabaseModuleEntry);
+  const auto face = module.entry<zepta::DatabaseFaceEntry>();
+  return face ? face(args) : missingModule(module);
+}
+
+int runWindow(int* argc, char** argv) {
+  static zepta::Module module(zepta::kWindowModuleFile, zepta::kWindowModuleEntry);
+  const auto window = module.entry<zepta::WindowEntry>();
+  return window ? window(argc, argv) : missingModule(module);
+}
+
 // The faces without a window: the first of these options on the command line
 // picks one, which reads the whole command line itself.
 struct HeadlessFace {
@@ -26,7 +43,7 @@ constexpr HeadlessFace kHeadlessFaces[] = {
     {"--run", zepta::RunHeadless},
     {"--show-settings", zepta::ShowSettings},
     {"--print", zepta::PrintHeadless},
-    {"--db", [](const QStringList& args) { return zepta::RunDatabaseCommand(args, stdout, stderr); }},
+    {"--db", runDatabaseFace},
 };
 
 constexpr const char* kUsage =
@@ -121,13 +138,5 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("ZEPTA"));
-  QApplication::setApplicationVersion(QStringLiteral(ZEPTA_VERSION));
-  QApplication::setDesktopFileName(QStringLiteral("zepta"));
-  zepta::FMain window(zepta::DefaultSettingsPath());
-  window.show();
-  const QStringList args = app.arguments().mid(1);
-  if (!args.isEmpty()) window.openCommandLine(args.join(QLatin1Char(' ')));
-  return app.exec();
+  return runWindow(&argc, argv);
 }

@@ -1,21 +1,21 @@
 #pragma once
-// The media player of the workbench: Qt Multimedia carries out the play,
-// pause and stop commands. The player is made at the first play, so that a
-// workbench that never plays never starts the media backend.
+// The media player of the workbench: the media module carries out the play,
+// pause and stop commands with Qt Multimedia. The module is loaded and its
+// player made at the first play, so that a workbench that never plays never
+// starts the media backend; a module that cannot be loaded is reported in
+// the status label.
 
 #include "engine/engine.h"
 #include "graph/media.h"
+#include "shell/mediabackend.h"
 
 #include <QObject>
 
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
-
 namespace zepta {
 
-class MediaPlayer : public QObject, public MediaPlayerPort {
+class MediaPlayer : public MediaPlayerPort {
  public:
   explicit MediaPlayer(Engine& engine);
   ~MediaPlayer() override;
@@ -29,20 +29,18 @@ class MediaPlayer : public QObject, public MediaPlayerPort {
   // Where video is shown (a QVideoWidget); null: none.
   void setVideoOutput(QObject* output);
   // The length of the last media played, ms; 0 when it was not known.
-  qint64 lastDuration() const { return lastDuration_; }
-  // Whether the machine has a sound output.
+  qint64 lastDuration() const;
+  // Whether the machine has a sound output (false without the media module).
   static bool hasSoundDevice();
 
  private:
-  void ensurePlayer();
-  void waitForEnd();
-  void waitForOpen();
+  // The backend, made at the first play; null (and the fault reported)
+  // when the module does not load.
+  MediaBackend* backend();
 
   Engine& e_;
-  std::unique_ptr<QMediaPlayer> player_;
-  std::unique_ptr<QAudioOutput> audio_;
+  std::unique_ptr<MediaBackend> backend_;
   QObject* video_ = nullptr;
-  qint64 lastDuration_ = 0;
 };
 
 }  // namespace zepta

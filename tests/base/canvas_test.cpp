@@ -89,3 +89,24 @@ TEST(Canvas, LinesFromFarOutsideAreDrawnWhereTheyCross) {
     }
   }
 }
+
+// The image is made at its first use: whatever happened to the box before
+// (a new back colour, a new size, a clear) shows in it, and a drawing made
+// before a resize is kept from the top left.
+TEST(Canvas, TheImageShowsEveryChangeMadeBeforeItsFirstUse) {
+  constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000;
+  Canvas undrawn(QSize(20, 10));
+  undrawn.setBackColor(kRed);
+  undrawn.resize(QSize(30, 12));
+  undrawn.clear();
+  EXPECT_EQ(undrawn.pixelSize(), QSize(30, 12));
+  ASSERT_EQ(undrawn.image().size(), QSize(30, 12));
+  for (QPoint p : {QPoint(0, 0), QPoint(29, 11), QPoint(15, 6)}) EXPECT_EQ(undrawn.image().pixelColor(p), ColorFromRef(kRed));
+
+  Canvas drawn(QSize(20, 10));
+  drawn.setScale(0, 0, 20, 10);
+  drawn.point(2, 3, kBlue);
+  drawn.resize(QSize(40, 20));
+  EXPECT_EQ(drawn.image().pixelColor(2, 3), ColorFromRef(kBlue));
+  EXPECT_EQ(drawn.image().pixelColor(30, 15), ColorFromRef(0xFFFFFF));
+}

@@ -16,6 +16,8 @@ dpkg -x "${deb[0]}" "$work/root"
 
 root="$work/root"
 for f in usr/bin/zepta usr/lib/zepta/zepta usr/lib/zepta/libnkv.so usr/lib/zepta/ZeptaManual.html \
+         usr/lib/zepta/libzepta_window.so usr/lib/zepta/libzepta_media.so usr/lib/zepta/libzepta_serialport.so \
+         usr/lib/zepta/libzepta_printer.so usr/lib/zepta/libzepta_db.so \
          usr/share/applications/zepta.desktop usr/share/icons/hicolor/scalable/apps/zepta.svg; do
   [ -e "$root/$f" ] || { echo "missing in the package: $f"; exit 1; }
 done
@@ -33,4 +35,7 @@ for engine in "" --native; do
   got="$(cd "$work" && "$installed" --run "$source/examples/sine.txt" $engine --state | grep -v '^Lbl3=')"
   [ "$got" = "$expected" ] || { echo "installed run ($engine) differs:"; diff <(echo "$expected") <(echo "$got") | head -20; exit 1; }
 done
+# A face whose module lies beside the installed program: printing into a PDF.
+env -u ZEPTA_MODULE_DIR "$installed" --print "$source/examples/sine.txt" --to "$work/printed.pdf" | grep -q '^Printed=[1-9]' \
+  || { echo "the installed program did not print through its printer module"; exit 1; }
 echo "package ok: ${deb[0]##*/}"

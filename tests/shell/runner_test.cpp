@@ -165,6 +165,41 @@ TEST_F(Runner, NativeWithoutTheLibrary) {
   EXPECT_TRUE(out.contains(QStringLiteral("\nEnd=Error\n")));
 }
 
+// A program folder without the modules: what needs one reports the loader's
+// message, naming the module, and everything else runs as before.
+TEST_F(Runner, FacesWithoutTheirModules) {
+  const QString copy = dir_.filePath(QStringLiteral("zepta"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZEPTA_EXE), copy));
+  const QString media = file("RIFF", QStringLiteral("tone.wav"));
+  struct Case {
+    QStringList args;
+    int status;
+    const char* module;   // named in the output or on standard error
+  };
+  const Case cases[] = {
+      {{"--run", file("1j;" + media.toUtf8() + "\r\n%J*S1 \r\n7", "play.txt"), "--state"}, 0, "Lbl2=Media Error  libzepta_media.so: "},
+      {{"--run", file("%CR \r\n", "serial.txt"), "--state"}, 1, "Lbl2=libzepta_serialport.so: "},
+      {{"--print", file("text\r\n", "print.txt"), "--to", dir_.filePath(QStringLiteral("out.pdf"))}, 1, "Printer Error  libzepta_printer.so: "},
+      {{"--db", dir_.filePath(QStringLiteral("none.db")), "--tables"}, 2, "zepta: libzepta_db.so: "},
+      {{}, 2, "zepta: libzepta_window.so: "},
+  };
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("ZEPTA_MODULE_DIR"));
+  env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(copy, c.args);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.status);
+    const QString said = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.module))) << said.toStdString();
+  }
+}
+
 TEST_F(Runner, AnyInputEndsInAReport) {
   EXPECT_EQ(runZepta({"--run", file(QByteArray())}).out, QString());
   EXPECT_EQ(runZepta({"--run", file("1 😀")}).status, 1);
