@@ -66,7 +66,8 @@ bool Engine::readToken(int offset, bool skipBlanks, const char16_t* terminators,
     ++p;
   }
   const auto* first = reinterpret_cast<const QChar*>(run.PgTxt.data() + start - 1);
-  // A token that is not empty reuses the text's own buffer, when no one shares it.
+  // A token that is not empty is copied into the token's own buffer, which
+  // keeps its allocation from one token to the next when no one shares it.
   if (p > start) TokenText.setUnicode(first, p - start);
   else TokenText = QString(first, 0);
   run.PgPt = p;

@@ -168,10 +168,7 @@ Outcome Engine::runDecoded(const Instruction& in) {
       break;
   }
   pos_ = in.end;
-  commandPos_ = in.commandPos;
-  command_ = in.command;
-  for (int k = 0; k < 3; ++k) operands_[k] = in.operands[k];
-  operandCount_ = in.operandCount;
+  setRecord(in);
   switch (in.op) {
     case Op::Number:
       pushX();

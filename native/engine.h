@@ -323,6 +323,13 @@ class Engine {
   }
   Outcome release(const HeldRegisters& r, Outcome outcome);
   void takeRecord();
+  // The work words of a decoded command: its position, command and operands.
+  void setRecord(const Instruction& in) {
+    commandPos_ = in.commandPos;
+    command_ = in.command;
+    for (int k = 0; k < 3; ++k) operands_[k] = in.operands[k];
+    operandCount_ = in.operandCount;
+  }
   int64_t indexValue(const IndexOperand& index) const {
     if (!index.indirect) return index.number;
     return index.holder == Memory::M ? a_.MMem[index.number]

@@ -68,10 +68,7 @@ Outcome Engine::release(const HeldRegisters& r, Outcome outcome) {
 
 void Engine::takeRecord() {
   if (!recordOf_) return;
-  commandPos_ = recordOf_->commandPos;
-  command_ = recordOf_->command;
-  for (int k = 0; k < 3; ++k) operands_[k] = recordOf_->operands[k];
-  operandCount_ = recordOf_->operandCount;
+  setRecord(*recordOf_);
   recordOf_ = nullptr;
 }
 
