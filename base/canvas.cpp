@@ -94,8 +94,21 @@ QImage& Canvas::drawable() const {
   if (image_.isNull()) {
     image_ = QImage(size_, QImage::Format_RGB32);
     image_.fill(ColorFromRef(back_));
+    // Every waiting drawing was made after the last clear, and a new back
+    // colour always comes with a clear, so they belong on this fill.
+    for (const Drawing& d : waiting_) d(image_);
+    waiting_.clear();
+    waiting_.shrink_to_fit();
   }
   return image_;
+}
+
+const QImage& Canvas::metricsDevice() const {
+  if (!image_.isNull()) return image_;
+  // An image takes its resolution from the screen when it is made, the
+  // same for this one as for the box's own.
+  static const QImage probe(1, 1, QImage::Format_RGB32);
+  return probe;
 }
 
 // Encoded in memory first, so that the file is replaced whole or not at all.
@@ -106,8 +119,10 @@ bool Canvas::save(const QString& pngPath) const {
 }
 
 void Canvas::paintPicture(const QRectF& target, const QImage& picture, const QRectF& source) {
-  QPainter p(&drawable());
-  p.drawImage(target, picture, source);
+  draw([target, picture, source](QImage& image) {
+    QPainter p(&image);
+    p.drawImage(target, picture, source);
+  });
   ++changes_;
 }
 
@@ -116,7 +131,10 @@ void Canvas::resize(QSize pixels) {
   if (pixels == size_) return;
   size_ = pixels;
   ++changes_;
-  if (image_.isNull()) return;
+  if (image_.isNull() && waiting_.empty()) return;
+  // A drawing is kept from the top left: one made at the old size is
+  // painted at that size, cut where that image ended.
+  drawable();
   QImage next(pixels, QImage::Format_RGB32);
   next.fill(ColorFromRef(back_));
   QPainter p(&next);
@@ -141,6 +159,7 @@ void Canvas::setBackColor(uint32_t colorref) {
 
 void Canvas::clear() {
   if (!image_.isNull()) image_.fill(ColorFromRef(back_));
+  waiting_.clear();
   lines_.clear();
   currentX = left_;
   currentY = top_;
@@ -167,24 +186,26 @@ QPointF Canvas::toPixels(double x, double y) const {
 double Canvas::pixelsToUserY(double px) const { return px * height_ / size_.height(); }
 
 double Canvas::textHeight(const QString& text) const {
-  QFontMetricsF fm(font_, &drawable());
+  QFontMetricsF fm(font_, &metricsDevice());
   int lines = static_cast<int>(text.count(QStringLiteral("\r\n"))) + 1;
   return pixelsToUserY(fm.height() * lines);
 }
 
 double Canvas::textWidth(const QString& text) const {
-  QFontMetricsF fm(font_, &drawable());
+  QFontMetricsF fm(font_, &metricsDevice());
   return fm.horizontalAdvance(text) * width_ / size_.width();
 }
 
 void Canvas::printOneLine(const QString& text) {
-  if (!text.isEmpty()) {
-    QPainter p(&drawable());
-    p.setFont(font_);
-    p.setPen(ColorFromRef(fore_));
-    QFontMetricsF fm(font_, &image_);
-    QPointF at = toPixels(currentX, currentY);
-    if (isNear(at)) p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
+  const QPointF at = toPixels(currentX, currentY);
+  if (!text.isEmpty() && isNear(at)) {
+    draw([text, at, font = font_, color = ColorFromRef(fore_)](QImage& image) {
+      QPainter p(&image);
+      p.setFont(font);
+      p.setPen(color);
+      QFontMetricsF fm(font, &image);
+      p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
+    });
   }
   if (lines_.size() >= kMaxLines) lines_.erase(lines_.begin(), lines_.begin() + kMaxLines / 2);
   lines_.push_back({text, currentX, currentY, fore_});
@@ -215,9 +236,11 @@ void Canvas::line(double x1, double y1, double x2, double y2, uint32_t colorref)
   // their caps outside the image.
   QPointF from = toPixels(x1, y1), to = toPixels(x2, y2);
   if (clipToRect(from, to, reach())) {
-    QPainter p(&drawable());
-    p.setPen(QPen(ColorFromRef(colorref), lineWidth_, Qt::SolidLine, Qt::SquareCap));
-    p.drawLine(from, to);
+    draw([from, to, pen = QPen(ColorFromRef(colorref), lineWidth_, Qt::SolidLine, Qt::SquareCap)](QImage& image) {
+      QPainter p(&image);
+      p.setPen(pen);
+      p.drawLine(from, to);
+    });
   }
   currentX = x2;
   currentY = y2;
@@ -228,12 +251,17 @@ void Canvas::point(double x, double y, uint32_t colorref) {
   const QPointF at = toPixels(x, y);
   if (isFinite(at) && reach().contains(at)) {
     const int px = static_cast<int>(std::floor(at.x())), py = static_cast<int>(std::floor(at.y()));
+    const QColor color = ColorFromRef(colorref);
     if (lineWidth_ == 1) {
-      if (QRect(QPoint(0, 0), size_).contains(px, py)) drawable().setPixel(px, py, ColorFromRef(colorref).rgb());
+      if (QRect(QPoint(0, 0), size_).contains(px, py)) {
+        draw([px, py, rgb = color.rgb()](QImage& image) { image.setPixel(px, py, rgb); });
+      }
     } else {
-      QPainter p(&drawable());
       const int half = lineWidth_ / 2;
-      p.fillRect(px - half, py - half, lineWidth_, lineWidth_, ColorFromRef(colorref));
+      draw([square = QRect(px - half, py - half, lineWidth_, lineWidth_), color](QImage& image) {
+        QPainter p(&image);
+        p.fillRect(square, color);
+      });
     }
   }
   currentX = x;
@@ -245,9 +273,11 @@ void Canvas::circle(double x, double y, double radius, uint32_t colorref) {
   const QPointF at = toPixels(x, y);
   const double r = std::fabs(radius * size_.width() / width_);
   if (isNear(at) && r < kFarPixels) {
-    QPainter p(&drawable());
-    p.setPen(QPen(ColorFromRef(colorref), lineWidth_));
-    p.drawEllipse(at, r, r);
+    draw([at, r, pen = QPen(ColorFromRef(colorref), lineWidth_)](QImage& image) {
+      QPainter p(&image);
+      p.setPen(pen);
+      p.drawEllipse(at, r, r);
+    });
   }
   currentX = x;
   currentY = y;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace zepta {
 
@@ -86,10 +88,29 @@ class Canvas {
   void paintPicture(const QRectF& target, const QImage& picture, const QRectF& source);
 
  private:
+  // One drawing, with every setting it needs taken when it was asked for.
+  using Drawing = std::function<void(QImage&)>;
+
   // The image, made and filled with the back colour when it is first
-  // needed: a box that nothing is drawn on and nobody looks at costs no
-  // pixel memory (a headless run of a silent program).
+  // needed, with the drawings made so far painted on it: a box that nobody
+  // looks at costs no pixel memory and no painting (a headless run).
   QImage& drawable() const;
+  // Paints at once on an image that exists; otherwise keeps the drawing for
+  // the image's first use, up to kMaxWaiting of them.
+  template <class Paint>
+  void draw(Paint&& paint) {
+    if (image_.isNull() && waiting_.size() < kMaxWaiting) {
+      waiting_.emplace_back(std::forward<Paint>(paint));
+      return;
+    }
+    paint(drawable());
+  }
+  // Beyond this many drawings waiting for the image it is made: a run that
+  // draws a lot pays for the image once and then paints directly.
+  static constexpr size_t kMaxWaiting = 1000;
+  // What text is measured against: the image, or a device of the same
+  // resolution while there is none.
+  const QImage& metricsDevice() const;
   QPointF toPixels(double x, double y) const;
   // The image and a margin of a line width around it, in pixels.
   QRectF reach() const;
@@ -98,6 +119,8 @@ class Canvas {
 
   QSize size_;
   mutable QImage image_;   // null until drawable() makes it
+  // Drawings made while image_ is null, in order; a clear forgets them.
+  mutable std::vector<Drawing> waiting_;
   QFont font_;
   double left_ = 0, top_ = 0, width_ = 4000, height_ = 2000;
   uint32_t fore_ = 0;

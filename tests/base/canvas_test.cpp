@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 using namespace zepta;
 
@@ -109,4 +111,40 @@ TEST(Canvas, TheImageShowsEveryChangeMadeBeforeItsFirstUse) {
   drawn.resize(QSize(40, 20));
   EXPECT_EQ(drawn.image().pixelColor(2, 3), ColorFromRef(kBlue));
   EXPECT_EQ(drawn.image().pixelColor(30, 15), ColorFromRef(0xFFFFFF));
+}
+
+// Drawings made before anyone looks at the image wait for it; the image then
+// shows what painting each of them at once would have shown, whatever came
+// between: a clear, a resize, a new back colour, more drawings than wait.
+TEST(Canvas, DrawingsThatWaitForTheImageShowWhatPaintingAtOnceShows) {
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  const auto strokes = [&picture](Canvas& c, int count) {
+    for (int k = 0; k < count; ++k) {
+      const double at = k % 90;
+      c.setLineWidth(1 + k % 3);
+      c.line(at, 0, 200 - at, 100, PaletteColor(k % 16));
+      c.point(at, at / 2, PaletteColor((k + 5) % 16));
+      c.circle(100, 50, at / 3, PaletteColor((k + 9) % 16));
+    }
+    c.paintPicture(QRectF(10, 10, 8, 8), picture, QRectF(0, 0, 4, 4));
+    c.setForeColor(PaletteColor(9));
+    c.print(QStringLiteral("text\r\nwaits"));
+  };
+  const std::function<void(Canvas&)> sequences[] = {
+      [&](Canvas& c) { strokes(c, 3); },
+      [&](Canvas& c) { strokes(c, 3); c.clear(); strokes(c, 2); },
+      [&](Canvas& c) { strokes(c, 3); c.resize(QSize(150, 60)); strokes(c, 1); },
+      [&](Canvas& c) { strokes(c, 2); c.setBackColor(0x00FFFF); strokes(c, 1); },
+      [&](Canvas& c) { strokes(c, 700); },  // more drawings than wait
+  };
+  for (size_t s = 0; s < std::size(sequences); ++s) {
+    Canvas waiting(QSize(200, 100)), direct(QSize(200, 100));
+    for (Canvas* c : {&waiting, &direct}) c->setScale(0, 0, 200, 100);
+    (void)direct.image();
+    sequences[s](waiting);
+    sequences[s](direct);
+    EXPECT_TRUE(waiting.image() == direct.image()) << "sequence " << s;
+    EXPECT_EQ(waiting.currentY, direct.currentY) << "sequence " << s;
+  }
 }
