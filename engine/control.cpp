@@ -90,7 +90,7 @@ void startApplication(Engine& e, const QString& word) {
 }
 
 void clearJMemory(Engine& e, const QString&) {
-  for (QString& j : e.mem.JMem) j.clear();
+  e.mem.JMem.clear();
   setStatus(e, QStringLiteral("J Memory  Clear"));
 }
 

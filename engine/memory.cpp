@@ -148,7 +148,7 @@ void Engine::MmryINI() {
   std::fill(mem.MMem.begin(), mem.MMem.end(), 0);
   std::fill(mem.NMem.begin(), mem.NMem.end(), 0.0);
   std::fill(mem.XMem.begin(), mem.XMem.end(), 0.0);
-  for (QString& j : mem.JMem) j.clear();
+  mem.JMem.clear();
   labels.set(Lbl2, QStringLiteral("Memory ( N, M, X, J )  Clear"));
 }
 

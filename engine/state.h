@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,45 @@ struct Registers {
   int32_t& XInt() { return IReg[0]; }
 };
 
+// Texts in numbered cells, kept in blocks that are made when a cell in them
+// is first reached for writing: most runs use a few of the J memories, and
+// making tens of thousands of empty strings at every start costs more than
+// a short run. Cell numbers are checked by the callers.
+class TextCells {
+ public:
+  explicit TextCells(size_t count) : blocks_((count + kBlockSize - 1) / kBlockSize) {}
+  TextCells(const TextCells& other) : blocks_(other.blocks_.size()) {
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+      if (other.blocks_[b]) blocks_[b] = std::make_unique<Block>(*other.blocks_[b]);
+    }
+  }
+  TextCells& operator=(const TextCells& other) {
+    if (this != &other) *this = TextCells(other);
+    return *this;
+  }
+  TextCells(TextCells&&) noexcept = default;
+  TextCells& operator=(TextCells&&) noexcept = default;
+  QString& operator[](size_t k) {
+    std::unique_ptr<Block>& block = blocks_[k / kBlockSize];
+    if (!block) block = std::make_unique<Block>();
+    return (*block)[k % kBlockSize];
+  }
+  const QString& operator[](size_t k) const {
+    static const QString kEmpty;
+    const std::unique_ptr<Block>& block = blocks_[k / kBlockSize];
+    return block ? (*block)[k % kBlockSize] : kEmpty;
+  }
+  // Every cell empty again.
+  void clear() {
+    for (std::unique_ptr<Block>& block : blocks_) block.reset();
+  }
+
+ private:
+  static constexpr size_t kBlockSize = 256;
+  using Block = std::array<QString, kBlockSize>;
+  std::vector<std::unique_ptr<Block>> blocks_;
+};
+
 struct Memories {
   static constexpr int kMLast = 20050, kNLast = 2050, kXLast = 1050, kJLast = 22000;
   // The last cell of the memory "M", "N" or "X".
@@ -32,7 +72,7 @@ struct Memories {
   std::vector<int32_t> MMem = std::vector<int32_t>(24002);
   std::vector<double> NMem = std::vector<double>(2052);
   std::vector<double> XMem = std::vector<double>(kXLast + 1);
-  std::vector<QString> JMem = std::vector<QString>(kJLast + 1);
+  TextCells JMem = TextCells(kJLast + 1);
   std::array<QString, 4> TxtMText;
   std::array<QString, 4> TxtMName;
 };
