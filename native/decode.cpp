@@ -23,8 +23,8 @@ void Engine::forgetDecoded() {
 
 // The decoded command at a position, or null when its handler is to read
 // it this time.
-const Instruction* Engine::instructionAt(int64_t start) {
-  const auto slot = static_cast<size_t>(static_cast<uint64_t>(start) % kDecodedSlots);
+Instruction* Engine::instructionAt(int64_t start) {
+  const size_t slot = slotOf(start);
   Instruction& in = decoded_[slot];
   if (slots_[slot] == Slot::Decoded && decodedAt_[slot] == start) return &in;
   if (slots_[slot] == Slot::Empty || decodedAt_[slot] != start) {
@@ -36,6 +36,7 @@ const Instruction* Engine::instructionAt(int64_t start) {
   takeRecord();
   pos_ = start;
   decode(in);
+  in.start = start;
   slots_[slot] = Slot::Decoded;
   return &in;
 }
@@ -44,6 +45,7 @@ const Instruction* Engine::instructionAt(int64_t start) {
 // operand record; running the command sets both again.
 void Engine::decode(Instruction& in) {
   in = Instruction{};
+  in.linkedPos = -1;
   skipBlanks();
   if (pos_ >= last_) {
     in.op = Op::End;

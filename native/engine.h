@@ -90,6 +90,7 @@ enum class Op : uint8_t { End, Handler, Skip, Plain, Number, Memory, Loop, Jump 
 // the text says, never what the memories hold, so that it stays right for
 // the whole call while the text does not change.
 struct Instruction {
+  int64_t start;       // where the main loop stood: the key of its slot
   int64_t commandPos;  // the command character (End: where the blanks end)
   int64_t end;         // the last byte consumed
   int64_t reachedEnd;  // L: where the skip goes once the counter reached X; -1 fails
@@ -105,6 +106,12 @@ struct Instruction {
   bool negative;       // Number: entered with a leading "-"
   bool hasXInt;        // Number: within the 32-bit range
   bool stepValid;      // Loop: the step character is I, D or *
+  // Where the last run of this command went on (-1 before it ran), and the
+  // decoded command found there: still that command while its start is
+  // that position, as a slot's content changes only when a command is
+  // decoded into it. No initialisers: the table is not cleared per call.
+  int64_t linkedPos;
+  Instruction* linked;
 };
 
 // X and Y while decoded commands run: the cells are written only when a
@@ -300,7 +307,15 @@ class Engine {
 
   // decode.cpp: commands decoded once per call and run from that
   void forgetDecoded();
-  const Instruction* instructionAt(int64_t start);
+  Instruction* instructionAt(int64_t start);
+  // The command decoded at a position, without counting a meeting there.
+  Instruction* alreadyDecoded(int64_t start) {
+    const size_t slot = slotOf(start);
+    return slots_[slot] == Slot::Decoded && decodedAt_[slot] == start ? &decoded_[slot] : nullptr;
+  }
+  static size_t slotOf(int64_t start) {
+    return static_cast<size_t>(static_cast<uint64_t>(start) % kDecodedSlots);
+  }
   void decode(Instruction& in);
   void decodeOperands(Instruction& in, uint8_t c);
   bool decodeIndex(uint8_t first, IndexOperand& index);
@@ -309,18 +324,16 @@ class Engine {
   Outcome runHandler(const Instruction& in);
   Outcome runLoop(const Instruction& in);
 
-  // held.cpp: the decoded commands with X and Y held in locals
+  // held.cpp: the decoded commands with X and Y held in locals. Each
+  // shorter way sets next to the offset the main loop goes on from.
   Outcome runHeld(bool halted);
-  HeldStep stepHeld(const Instruction& in, HeldRegisters& r);
-  HeldStep memoryHeld(const Instruction& in, HeldRegisters& r);
-  HeldStep loopHeld(const Instruction& in, long double x);
-  HeldStep jumpHeld(const Instruction& in);
-  HeldStep plainHeld(const Instruction& in, HeldRegisters& r);
-  HeldStep done(const Instruction& in, int64_t next, HeldStep step) {
-    pos_ = next;
-    recordOf_ = &in;
-    return step;
-  }
+  HeldStep runLinked(Instruction*& in, HeldRegisters& r);
+  Instruction* following(Instruction& from, int64_t next);
+  HeldStep stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next);
+  HeldStep memoryHeld(const Instruction& in, HeldRegisters& r, int64_t& next);
+  HeldStep loopHeld(const Instruction& in, long double x, int64_t& next);
+  HeldStep jumpHeld(const Instruction& in, int64_t& next);
+  HeldStep plainHeld(const Instruction& in, HeldRegisters& r, int64_t& next);
   Outcome release(const HeldRegisters& r, Outcome outcome);
   void takeRecord();
   // The work words of a decoded command: its position, command and operands.

@@ -39,14 +39,14 @@ Outcome Engine::runHeld(bool halted) {
   for (;;) {
     if (stepBlockUsed()) return release(r, kRcStepBlock);
     if (halted) return release(r, kRcHalted);
-    const Instruction* in = instructionAt(pos_);
+    Instruction* in = instructionAt(pos_);
     if (in && in->op == Op::End) {
       pos_ = in->commandPos;
       uncount();  // the end of the text is not a command
       return release(r, kRcEnd);
     }
-    const HeldStep step = in ? stepHeld(*in, r) : HeldStep::InCells;
-    if (step == HeldStep::Kept || (step == HeldStep::XChanged && soundHeld(r.x))) continue;
+    const HeldStep step = in ? runLinked(in, r) : HeldStep::InCells;
+    if (step == HeldStep::Kept) continue;
     release(r, kGoOn);
     if (step == HeldStep::InCells) {
       const Outcome o = in ? runDecoded(*in) : readAndRun();
@@ -56,6 +56,45 @@ Outcome Engine::runHeld(bool halted) {
     if (Outcome o = beginCommand(); o != kGoOn) return o;
     r = HeldRegisters{x()};
   }
+}
+
+// Runs the counted command in, and after it the decoded commands each one
+// goes on to, for as long as each keeps X held and sound and the step block
+// lasts: the position and the step count stay in locals meanwhile. Kept:
+// the main loop goes on from pos_; XChanged: X is to be checked in its
+// cell; InCells: in is to run with the registers in their cells, counted.
+HeldStep Engine::runLinked(Instruction*& in, HeldRegisters& r) {
+  int32_t count = stepCount_;
+  for (;;) {
+    int64_t next;
+    const HeldStep step = stepHeld(*in, r, next);
+    if (step == HeldStep::InCells) {
+      pos_ = in->start;
+      stepCount_ = count;
+      return step;
+    }
+    recordOf_ = in;
+    const bool sound = step == HeldStep::Kept || soundHeld(r.x);
+    Instruction* after = sound ? following(*in, next) : nullptr;
+    if (!after || after->op == Op::End || count >= stepBlock_) {
+      pos_ = next;
+      stepCount_ = count;
+      return sound ? HeldStep::Kept : HeldStep::XChanged;
+    }
+    ++count;
+    in = after;
+  }
+}
+
+// The decoded command at next, through the link of the command before it.
+Instruction* Engine::following(Instruction& from, int64_t next) {
+  if (from.linkedPos == next && from.linked->start == next) return from.linked;
+  Instruction* to = alreadyDecoded(next);
+  if (to) {
+    from.linkedPos = next;
+    from.linked = to;
+  }
+  return to;
 }
 
 // The registers back in their cells, the record in the work words.
@@ -72,7 +111,7 @@ void Engine::takeRecord() {
   recordOf_ = nullptr;
 }
 
-HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r) {
+HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next) {
   switch (in.op) {
     case Op::Number:
       r.push();
@@ -80,17 +119,19 @@ HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r) {
       r.x = in.value;
       if (in.hasXInt) xint() = in.xint;
       // The digits make a whole number: one of 32 bits other than 0 is normal.
-      return done(in, in.end, in.hasXInt && in.xint != 0 ? HeldStep::Kept : HeldStep::XChanged);
+      next = in.end;
+      return in.hasXInt && in.xint != 0 ? HeldStep::Kept : HeldStep::XChanged;
     case Op::Memory:
-      return memoryHeld(in, r);
+      return memoryHeld(in, r, next);
     case Op::Loop:
-      return loopHeld(in, r.x);
+      return loopHeld(in, r.x, next);
     case Op::Jump:
-      return jumpHeld(in);
+      return jumpHeld(in, next);
     case Op::Plain:
-      return plainHeld(in, r);
+      return plainHeld(in, r, next);
     case Op::Skip:
-      return done(in, in.end, HeldStep::Kept);
+      next = in.end;
+      return HeldStep::Kept;
     default:
       return HeldStep::InCells;
   }
@@ -98,7 +139,7 @@ HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r) {
 
 // Recalls of M and N cells, stores and additions. An X cell may hold bytes
 // the x87 never wrote, so its recall goes through the cells.
-HeldStep Engine::memoryHeld(const Instruction& in, HeldRegisters& r) {
+HeldStep Engine::memoryHeld(const Instruction& in, HeldRegisters& r, int64_t& next) {
   const Memory m = in.memory;
   const int64_t index = indexValue(in.index);
   if (!withinMemory(m, index)) return HeldStep::InCells;
@@ -110,11 +151,13 @@ HeldStep Engine::memoryHeld(const Instruction& in, HeldRegisters& r) {
       // A finite double other than 0 is a normal extended number.
       const double v = a_.NMem[index];
       r.x = v;
-      return done(in, in.end, std::isfinite(v) && v != 0 ? HeldStep::Kept : HeldStep::XChanged);
+      next = in.end;
+      return std::isfinite(v) && v != 0 ? HeldStep::Kept : HeldStep::XChanged;
     }
     r.x = a_.MMem[index];
     xint() = a_.MMem[index];
-    return done(in, in.end, HeldStep::Kept);  // a whole number of 32 bits, +0 for 0
+    next = in.end;
+    return HeldStep::Kept;  // a whole number of 32 bits, +0 for 0
   }
   const long double value = m == Memory::M ? static_cast<long double>(xint()) : r.x;
   switch (in.modifier) {
@@ -127,24 +170,27 @@ HeldStep Engine::memoryHeld(const Instruction& in, HeldRegisters& r) {
     default:
       return HeldStep::InCells;
   }
-  return done(in, in.end, HeldStep::Kept);
+  next = in.end;
+  return HeldStep::Kept;
 }
 
-HeldStep Engine::loopHeld(const Instruction& in, long double x) {
+HeldStep Engine::loopHeld(const Instruction& in, long double x, int64_t& next) {
   const int64_t index = indexValue(in.index);
   if (!withinMemory(in.memory, index)) return HeldStep::InCells;
   if (counterReached(x, in.memory, index)) {
     if (in.reachedEnd < 0) return HeldStep::InCells;
-    return done(in, in.reachedEnd, HeldStep::Kept);
+    next = in.reachedEnd;
+    return HeldStep::Kept;
   }
   if (!in.stepValid) return HeldStep::InCells;
   stepCounter(in.memory, index, in.modifier);
-  return done(in, in.end, HeldStep::Kept);
+  next = in.end;
+  return HeldStep::Kept;
 }
 
 // A jump or call that reaches its label; a call pushes the position after
 // its own last byte.
-HeldStep Engine::jumpHeld(const Instruction& in) {
+HeldStep Engine::jumpHeld(const Instruction& in, int64_t& next) {
   const int64_t label = indexValue(in.index);
   if (label < 0 || label > kLabelLast) return HeldStep::InCells;
   const int64_t target = a_.EngLblTbl[label];
@@ -155,11 +201,12 @@ HeldStep Engine::jumpHeld(const Instruction& in) {
     a_.EngCallStk[depth + 1] = static_cast<int32_t>(in.end);
     a_.EngCallStk[kCallStackTop] = (depth + 1) * kCallEntryBytes;
   }
-  return done(in, target, HeldStep::Kept);
+  next = target;
+  return HeldStep::Kept;
 }
 
 // The return and the one-character functions of X alone.
-HeldStep Engine::plainHeld(const Instruction& in, HeldRegisters& r) {
+HeldStep Engine::plainHeld(const Instruction& in, HeldRegisters& r, int64_t& next) {
   switch (in.command) {
     case 'R': {
       const int depth = callDepth();
@@ -167,7 +214,8 @@ HeldStep Engine::plainHeld(const Instruction& in, HeldRegisters& r) {
       const int64_t target = a_.EngCallStk[depth];
       if (!validTarget(target)) return HeldStep::InCells;
       a_.EngCallStk[kCallStackTop] = (depth - 1) * kCallEntryBytes;
-      return done(in, target, HeldStep::Kept);
+      next = target;
+      return HeldStep::Kept;
     }
     case 'D':
       r.x = r.x * r.x;
@@ -189,7 +237,8 @@ HeldStep Engine::plainHeld(const Instruction& in, HeldRegisters& r) {
     default:
       return HeldStep::InCells;
   }
-  return done(in, in.end, HeldStep::XChanged);
+  next = in.end;
+  return HeldStep::XChanged;
 }
 
 }  // namespace nkv
