@@ -88,7 +88,7 @@ void Engine::decodeOperands(Instruction& in, uint8_t c) {
         first = next();
       }
       in.memory = memoryOf(c);
-      if (decodeIndex(first, in.index)) in.op = Op::Memory;
+      if (decodeIndex(first, in.index)) in.op = memoryOp(in);
       return;
     }
     case 'L':
@@ -127,6 +127,27 @@ void Engine::decodeOperands(Instruction& in, uint8_t c) {
   }
 }
 
+namespace {
+
+constexpr Op kRecall[] = {Op::RecallM, Op::RecallN, Op::Memory};
+constexpr Op kStore[] = {Op::StoreM, Op::StoreN, Op::StoreX};
+constexpr Op kAdd[] = {Op::AddM, Op::AddN, Op::AddX};
+
+}  // namespace
+
+// The op of a memory command whose cell number reads well. An X recall
+// stays a Memory op: its cell may hold bytes the x87 never wrote.
+Op Engine::memoryOp(const Instruction& in) const {
+  if (!in.index.indirect && !withinMemory(in.memory, in.index.number)) return Op::Memory;
+  const auto m = static_cast<size_t>(in.memory);
+  if (isMemoryLetter(in.command)) return in.modifier == 0 ? kRecall[m] : Op::Memory;
+  switch (in.modifier) {
+    case 0: return kStore[m];
+    case 'i': return kAdd[m];
+    default: return Op::Memory;
+  }
+}
+
 // A cell or label number; false when the handler would fail on it.
 bool Engine::decodeIndex(uint8_t first, IndexOperand& index) {
   if (isDigit(first)) {
@@ -154,6 +175,7 @@ void Engine::decodeLoop(Instruction& in) {
   record(step);
   in.modifier = step;
   in.stepValid = step == 'I' || step == 'D' || step == '*';
+  in.stepUnit = step == 'I' ? 1 : step == 'D' ? -1 : 0;
   in.reachedEnd = skipTarget(next());
   in.op = Op::Loop;
 }
@@ -178,7 +200,10 @@ Outcome Engine::runDecoded(const Instruction& in) {
       setX(in.value);
       if (in.hasXInt) xint() = in.xint;
       return kGoOn;
-    case Op::Memory: {
+    case Op::Memory:
+    case Op::RecallM: case Op::RecallN:
+    case Op::StoreM: case Op::StoreN: case Op::StoreX:
+    case Op::AddM: case Op::AddN: case Op::AddX: {
       const int64_t index = indexValue(in.index);
       if (!withinMemory(in.memory, index)) return failRange(in.memory);
       return applyMemory(in.command, in.modifier, index);

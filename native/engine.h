@@ -83,8 +83,16 @@ struct IndexOperand {
 // What a decoded command does. Handler runs the command's own handler from
 // its first byte: every command without a shorter way, and every one whose
 // text would make it fail. Plain runs the handler of a one-character command
-// that reads no more text and leaves the x87 control word alone.
-enum class Op : uint8_t { End, Handler, Skip, Plain, Number, Memory, Loop, Jump };
+// that reads no more text and leaves the x87 control word alone. The memory
+// commands that run most often have an op of their own, each one a Memory
+// command to everything but the run with X held: a recall, a store, or an
+// addition ("i") of one memory, its cell number checked when decoded
+// unless it is held in a cell.
+enum class Op : uint8_t {
+  End, Handler, Skip, Plain, Number, Memory, Loop, Jump,
+  RecallM, RecallN, StoreM, StoreN, StoreX, AddM, AddN, AddX
+};
+
 
 // One command decoded from the text at a position of the main loop: what
 // the text says, never what the memories hold, so that it stays right for
@@ -106,6 +114,7 @@ struct Instruction {
   bool negative;       // Number: entered with a leading "-"
   bool hasXInt;        // Number: within the 32-bit range
   bool stepValid;      // Loop: the step character is I, D or *
+  int32_t stepUnit;    // Loop: what I and D add to the counter (0 for *)
   // Where the last run of this command went on (-1 before it ran), and the
   // decoded command found there: still that command while its start is
   // that position, as a slot's content changes only when a command is
@@ -320,6 +329,7 @@ class Engine {
   void decodeOperands(Instruction& in, uint8_t c);
   bool decodeIndex(uint8_t first, IndexOperand& index);
   void decodeLoop(Instruction& in);
+  Op memoryOp(const Instruction& in) const;
   Outcome runDecoded(const Instruction& in);
   Outcome runHandler(const Instruction& in);
   Outcome runLoop(const Instruction& in);
@@ -329,8 +339,19 @@ class Engine {
   Outcome runHeld(bool halted);
   HeldStep runLinked(Instruction*& in, HeldRegisters& r);
   Instruction* following(Instruction& from, int64_t next);
+  HeldStep leaveLinked(const Instruction* ran, int32_t count, HeldStep step) {
+    recordOf_ = ran;
+    stepCount_ = count;
+    return step;
+  }
   HeldStep stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next);
-  HeldStep memoryHeld(const Instruction& in, HeldRegisters& r, int64_t& next);
+  HeldStep cellHeld(const Instruction& in, HeldRegisters& r, int64_t& next);
+  // The cell number of a memory op, false when a cell holding it gives one
+  // out of range.
+  bool heldIndex(const Instruction& in, Memory m, int64_t& index) const {
+    index = indexValue(in.index);
+    return !in.index.indirect || withinMemory(m, index);
+  }
   HeldStep loopHeld(const Instruction& in, long double x, int64_t& next);
   HeldStep jumpHeld(const Instruction& in, int64_t& next);
   HeldStep plainHeld(const Instruction& in, HeldRegisters& r, int64_t& next);

@@ -60,40 +60,40 @@ Outcome Engine::runHeld(bool halted) {
 
 // Runs the counted command in, and after it the decoded commands each one
 // goes on to, for as long as each keeps X held and sound and the step block
-// lasts: the position and the step count stay in locals meanwhile. Kept:
-// the main loop goes on from pos_; XChanged: X is to be checked in its
-// cell; InCells: in is to run with the registers in their cells, counted.
+// lasts: the position, the step count and the command whose record the
+// work words owe stay in locals meanwhile. Kept: the main loop goes on from
+// pos_; XChanged: X is to be checked in its cell; InCells: in is to run
+// with the registers in their cells, counted.
 HeldStep Engine::runLinked(Instruction*& in, HeldRegisters& r) {
   int32_t count = stepCount_;
+  const Instruction* ran = recordOf_;
   for (;;) {
     int64_t next;
     const HeldStep step = stepHeld(*in, r, next);
     if (step == HeldStep::InCells) {
       pos_ = in->start;
-      stepCount_ = count;
-      return step;
+      return leaveLinked(ran, count, step);
     }
-    recordOf_ = in;
+    ran = in;
     const bool sound = step == HeldStep::Kept || soundHeld(r.x);
     Instruction* after = sound ? following(*in, next) : nullptr;
-    if (!after || after->op == Op::End || count >= stepBlock_) {
+    if (!after || count >= stepBlock_) {
       pos_ = next;
-      stepCount_ = count;
-      return sound ? HeldStep::Kept : HeldStep::XChanged;
+      return leaveLinked(ran, count, sound ? HeldStep::Kept : HeldStep::XChanged);
     }
     ++count;
     in = after;
   }
 }
 
-// The decoded command at next, through the link of the command before it.
+// The decoded command at next, other than the end of the text, through the
+// link of the command before it.
 Instruction* Engine::following(Instruction& from, int64_t next) {
   if (from.linkedPos == next && from.linked->start == next) return from.linked;
   Instruction* to = alreadyDecoded(next);
-  if (to) {
-    from.linkedPos = next;
-    from.linked = to;
-  }
+  if (!to || to->op == Op::End) return nullptr;
+  from.linkedPos = next;
+  from.linked = to;
   return to;
 }
 
@@ -121,8 +121,6 @@ HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next
       // The digits make a whole number: one of 32 bits other than 0 is normal.
       next = in.end;
       return in.hasXInt && in.xint != 0 ? HeldStep::Kept : HeldStep::XChanged;
-    case Op::Memory:
-      return memoryHeld(in, r, next);
     case Op::Loop:
       return loopHeld(in, r.x, next);
     case Op::Jump:
@@ -133,39 +131,57 @@ HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next
       next = in.end;
       return HeldStep::Kept;
     default:
-      return HeldStep::InCells;
+      return cellHeld(in, r, next);
   }
 }
 
-// Recalls of M and N cells, stores and additions. An X cell may hold bytes
-// the x87 never wrote, so its recall goes through the cells.
-HeldStep Engine::memoryHeld(const Instruction& in, HeldRegisters& r, int64_t& next) {
-  const Memory m = in.memory;
-  const int64_t index = indexValue(in.index);
-  if (!withinMemory(m, index)) return HeldStep::InCells;
-  const bool recall = isMemoryLetter(in.command);
-  if (recall) {
-    if (in.modifier != 0 || m == Memory::X) return HeldStep::InCells;
-    r.push();
-    if (m == Memory::N) {
+// Recalls of M and N cells, stores and additions; each memory op knows its
+// memory. An X cell may hold bytes the x87 never wrote, so its recall (a
+// Memory op, like every other memory command) goes through the cells.
+HeldStep Engine::cellHeld(const Instruction& in, HeldRegisters& r, int64_t& next) {
+  int64_t index;
+  switch (in.op) {
+    case Op::RecallM: {
+      if (!heldIndex(in, Memory::M, index)) return HeldStep::InCells;
+      const int32_t v = a_.MMem[index];
+      r.push();
+      r.x = v;
+      xint() = v;
+      next = in.end;
+      return HeldStep::Kept;  // a whole number of 32 bits, +0 for 0
+    }
+    case Op::RecallN: {
+      if (!heldIndex(in, Memory::N, index)) return HeldStep::InCells;
       // A finite double other than 0 is a normal extended number.
       const double v = a_.NMem[index];
+      r.push();
       r.x = v;
       next = in.end;
       return std::isfinite(v) && v != 0 ? HeldStep::Kept : HeldStep::XChanged;
     }
-    r.x = a_.MMem[index];
-    xint() = a_.MMem[index];
-    next = in.end;
-    return HeldStep::Kept;  // a whole number of 32 bits, +0 for 0
-  }
-  const long double value = m == Memory::M ? static_cast<long double>(xint()) : r.x;
-  switch (in.modifier) {
-    case 0:
-      storeCell(m, index, value);
+    case Op::StoreM:
+      if (!heldIndex(in, Memory::M, index)) return HeldStep::InCells;
+      a_.MMem[index] = xint();
       break;
-    case 'i':
-      addToCell(m, index, value);
+    case Op::StoreN:
+      if (!heldIndex(in, Memory::N, index)) return HeldStep::InCells;
+      a_.NMem[index] = static_cast<double>(r.x);
+      break;
+    case Op::StoreX:
+      if (!heldIndex(in, Memory::X, index)) return HeldStep::InCells;
+      storeExtended(a_.EXMem, static_cast<int>(index), r.x);
+      break;
+    case Op::AddM:
+      if (!heldIndex(in, Memory::M, index)) return HeldStep::InCells;
+      a_.MMem[index] = wrappingAdd(a_.MMem[index], xint());
+      break;
+    case Op::AddN:
+      if (!heldIndex(in, Memory::N, index)) return HeldStep::InCells;
+      a_.NMem[index] = static_cast<double>(a_.NMem[index] + r.x);
+      break;
+    case Op::AddX:
+      if (!heldIndex(in, Memory::X, index)) return HeldStep::InCells;
+      addToCell(Memory::X, index, r.x);
       break;
     default:
       return HeldStep::InCells;
@@ -183,7 +199,10 @@ HeldStep Engine::loopHeld(const Instruction& in, long double x, int64_t& next) {
     return HeldStep::Kept;
   }
   if (!in.stepValid) return HeldStep::InCells;
-  stepCounter(in.memory, index, in.modifier);
+  if (in.memory == Memory::M && in.stepUnit != 0)
+    a_.MMem[index] = wrappingAdd(a_.MMem[index], in.stepUnit);
+  else
+    stepCounter(in.memory, index, in.modifier);
   next = in.end;
   return HeldStep::Kept;
 }
