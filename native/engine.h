@@ -2,6 +2,7 @@
 // The extended-precision interpreter. One Engine lives for one call of SbDl:
 // all state that outlasts the call is in the host's arrays.
 
+#include <cmath>
 #include <cstdint>
 
 #include "cells.h"
@@ -295,7 +296,6 @@ class Engine {
   Outcome jumpTo(uint8_t command, int64_t label);
   Outcome returnFromCall();
   Outcome loopCounter();
-  bool counterReached(long double x, Memory m, int64_t index) const;
   void stepCounter(Memory m, int64_t index, uint8_t step);
   Outcome testZero();
   Outcome testMemory();
@@ -345,7 +345,6 @@ class Engine {
     return step;
   }
   HeldStep stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next);
-  HeldStep cellHeld(const Instruction& in, HeldRegisters& r, int64_t& next);
   // The cell number of a memory op, false when a cell holding it gives one
   // out of range.
   bool heldIndex(const Instruction& in, Memory m, int64_t& index) const {
@@ -396,6 +395,17 @@ class Engine {
       return;
     }
     storeCell(m, index, loadCell(m, index) + v);
+  }
+  // Inline for the loops run with X held, like the cells above.
+  // An N counter is compared with X rounded to a double: the difference of
+  // two finite doubles is 0 exactly when they are equal, so the double
+  // comparison gives the same answer without the extended subtraction.
+  bool counterReached(long double x, Memory m, int64_t index) const {
+    if (m == Memory::N) {
+      const double limit = static_cast<double>(x);
+      return limit == a_.NMem[index] && std::isfinite(limit);
+    }
+    return static_cast<double>(x - loadCell(m, index)) == 0;
   }
 
   SharedArrays a_;

@@ -112,6 +112,7 @@ void Engine::takeRecord() {
 }
 
 HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next) {
+  int64_t index;
   switch (in.op) {
     case Op::Number:
       r.push();
@@ -130,17 +131,10 @@ HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next
     case Op::Skip:
       next = in.end;
       return HeldStep::Kept;
-    default:
-      return cellHeld(in, r, next);
-  }
-}
-
-// Recalls of M and N cells, stores and additions; each memory op knows its
-// memory. An X cell may hold bytes the x87 never wrote, so its recall (a
-// Memory op, like every other memory command) goes through the cells.
-HeldStep Engine::cellHeld(const Instruction& in, HeldRegisters& r, int64_t& next) {
-  int64_t index;
-  switch (in.op) {
+    // Recalls of M and N cells, stores and additions; each memory op knows
+    // its memory. An X cell may hold bytes the x87 never wrote, so its
+    // recall (a Memory op, like every other memory command) goes through
+    // the cells.
     case Op::RecallM: {
       if (!heldIndex(in, Memory::M, index)) return HeldStep::InCells;
       const int32_t v = a_.MMem[index];
