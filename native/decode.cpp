@@ -77,6 +77,7 @@ void Engine::decodeOperands(Instruction& in, uint8_t c) {
       in.value = in.negative ? -v : v;
       in.hasXInt = in.value >= -2147483648.0L && in.value <= 2147483647.0L;
       if (in.hasXInt) in.xint = nearestInt32(in.value);
+      in.normal = in.hasXInt && in.xint != 0;
       in.op = Op::Number;
       return;
     }
@@ -177,7 +178,10 @@ void Engine::decodeLoop(Instruction& in) {
   in.stepValid = step == 'I' || step == 'D' || step == '*';
   in.stepUnit = step == 'I' ? 1 : step == 'D' ? -1 : 0;
   in.reachedEnd = skipTarget(next());
-  in.op = Op::Loop;
+  const bool checked = in.index.indirect || withinMemory(in.memory, in.index.number);
+  in.op = !checked || in.memory == Memory::X ? Op::Loop
+          : in.memory == Memory::M           ? Op::LoopM
+                                             : Op::LoopN;
 }
 
 Outcome Engine::runDecoded(const Instruction& in) {
@@ -208,7 +212,7 @@ Outcome Engine::runDecoded(const Instruction& in) {
       if (!withinMemory(in.memory, index)) return failRange(in.memory);
       return applyMemory(in.command, in.modifier, index);
     }
-    case Op::Loop:
+    case Op::Loop: case Op::LoopM: case Op::LoopN:
       return runLoop(in);
     case Op::Jump:
       return jumpTo(in.command, indexValue(in.index));

@@ -91,7 +91,8 @@ struct IndexOperand {
 // unless it is held in a cell.
 enum class Op : uint8_t {
   End, Handler, Skip, Plain, Number, Memory, Loop, Jump,
-  RecallM, RecallN, StoreM, StoreN, StoreX, AddM, AddN, AddX
+  RecallM, RecallN, StoreM, StoreN, StoreX, AddM, AddN, AddX,
+  LoopM, LoopN  // Loop ops of an M or N counter, its number checked like a memory op's
 };
 
 
@@ -114,6 +115,7 @@ struct Instruction {
   Memory memory;       // Memory, Loop
   bool negative;       // Number: entered with a leading "-"
   bool hasXInt;        // Number: within the 32-bit range
+  bool normal;         // Number: a whole number of 32 bits other than 0, so a normal X
   bool stepValid;      // Loop: the step character is I, D or *
   int32_t stepUnit;    // Loop: what I and D add to the counter (0 for *)
   // Where the last run of this command went on (-1 before it ran), and the
@@ -351,7 +353,9 @@ class Engine {
     index = indexValue(in.index);
     return !in.index.indirect || withinMemory(m, index);
   }
-  HeldStep loopHeld(const Instruction& in, long double x, int64_t& next);
+  // Inlined where the op names its memory, which folds the memory's switches.
+  [[gnu::always_inline]] inline HeldStep loopHeld(const Instruction& in, long double x, Memory m,
+                                                  int64_t& next);
   HeldStep jumpHeld(const Instruction& in, int64_t& next);
   HeldStep plainHeld(const Instruction& in, HeldRegisters& r, int64_t& next);
   Outcome release(const HeldRegisters& r, Outcome outcome);

@@ -119,11 +119,16 @@ HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next
       a_.IReg[kIRegNegative] = in.negative ? 1 : 0;
       r.x = in.value;
       if (in.hasXInt) xint() = in.xint;
-      // The digits make a whole number: one of 32 bits other than 0 is normal.
       next = in.end;
-      return in.hasXInt && in.xint != 0 ? HeldStep::Kept : HeldStep::XChanged;
+      return in.normal ? HeldStep::Kept : HeldStep::XChanged;
+    // The memory of a counter is known from the op but for X counters and
+    // counter numbers out of range.
+    case Op::LoopM:
+      return loopHeld(in, r.x, Memory::M, next);
+    case Op::LoopN:
+      return loopHeld(in, r.x, Memory::N, next);
     case Op::Loop:
-      return loopHeld(in, r.x, next);
+      return loopHeld(in, r.x, in.memory, next);
     case Op::Jump:
       return jumpHeld(in, next);
     case Op::Plain:
@@ -184,19 +189,19 @@ HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next
   return HeldStep::Kept;
 }
 
-HeldStep Engine::loopHeld(const Instruction& in, long double x, int64_t& next) {
+HeldStep Engine::loopHeld(const Instruction& in, long double x, Memory m, int64_t& next) {
   const int64_t index = indexValue(in.index);
-  if (!withinMemory(in.memory, index)) return HeldStep::InCells;
-  if (counterReached(x, in.memory, index)) {
+  if (!withinMemory(m, index)) return HeldStep::InCells;
+  if (counterReached(x, m, index)) {
     if (in.reachedEnd < 0) return HeldStep::InCells;
     next = in.reachedEnd;
     return HeldStep::Kept;
   }
   if (!in.stepValid) return HeldStep::InCells;
-  if (in.memory == Memory::M && in.stepUnit != 0)
+  if (m == Memory::M && in.stepUnit != 0)
     a_.MMem[index] = wrappingAdd(a_.MMem[index], in.stepUnit);
   else
-    stepCounter(in.memory, index, in.modifier);
+    stepCounter(m, index, in.modifier);
   next = in.end;
   return HeldStep::Kept;
 }
