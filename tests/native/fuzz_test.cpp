@@ -225,6 +225,8 @@ TEST(Fuzz, DecodedLoopsRunAsTheirHandlers) {
       "2045m1 1040m2 :L1 20 LN1I_ 1 mi1 mi2 7 nM1 niM1 NM1 xM2 xiM2 XM2 MM1 mM2 G1 _",
       "2000000000m3 0n1 :L1 4 LN1I_ 2000000000 mi3 M3 m4 7 mi4 M4 G1 _ M3",
       "0n1 :L1 6 LN1I_ N1 -3 xi5 xi5 n6 ni6 ni6 m7 mi7 X5 N6 M7 G1 _",
+      "20045m1 :L1 9 LMM1I_ 1 mi1 G1 _",
+      "3n0 0n2 :L1 12 LN2*_ N2 G1 _ 5m0 0m3 :L2 20 LM3*_ G2 _ 2x0 0x4 :L3 8 LX4*_ G3 _",
       // calls too deep, and a return with no call to return to
       "0n1 :L1 200 LN1I_ C1 _",
       "0n1 :L1 5 LN1I_ C2 R G1 _ E :L2 R",
