@@ -119,8 +119,13 @@ void Engine::decodeOperands(Instruction& in, uint8_t c) {
     case '_':
       in.op = Op::Skip;
       return;
-    case 'R': case '+': case '*': case '/': case '=': case '(': case ')': case '[': case ']':
-    case 'p': case 'e': case 'D': case 'd': case '|': case '~':
+    case 'R': in.op = Op::Return; return;
+    case 'D': in.op = Op::Square; return;
+    case 'd': in.op = Op::Reciprocal; return;
+    case '|': in.op = Op::Absolute; return;
+    case '~': in.op = Op::Negate; return;
+    case 'p': in.op = Op::Pi; return;
+    case '+': case '*': case '/': case '=': case '(': case ')': case '[': case ']': case 'e':
       in.op = Op::Plain;
       return;
     default:
@@ -217,6 +222,8 @@ Outcome Engine::runDecoded(const Instruction& in) {
     case Op::Jump:
       return jumpTo(in.command, indexValue(in.index));
     case Op::Plain:
+    case Op::Return: case Op::Square: case Op::Reciprocal:
+    case Op::Absolute: case Op::Negate: case Op::Pi:
       return dispatch(in.command);
     default:  // Op::Skip
       return kGoOn;

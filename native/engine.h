@@ -92,7 +92,9 @@ struct IndexOperand {
 enum class Op : uint8_t {
   End, Handler, Skip, Plain, Number, Memory, Loop, Jump,
   RecallM, RecallN, StoreM, StoreN, StoreX, AddM, AddN, AddX,
-  LoopM, LoopN  // Loop ops of an M or N counter, its number checked like a memory op's
+  LoopM, LoopN,  // Loop ops of an M or N counter, its number checked like a memory op's
+  // Plain commands run with X held: R, D, d, |, ~ and p.
+  Return, Square, Reciprocal, Absolute, Negate, Pi
 };
 
 
@@ -357,7 +359,7 @@ class Engine {
   [[gnu::always_inline]] inline HeldStep loopHeld(const Instruction& in, long double x, Memory m,
                                                   int64_t& next);
   HeldStep jumpHeld(const Instruction& in, int64_t& next);
-  HeldStep plainHeld(const Instruction& in, HeldRegisters& r, int64_t& next);
+  HeldStep returnHeld(int64_t& next);
   Outcome release(const HeldRegisters& r, Outcome outcome);
   void takeRecord();
   // The work words of a decoded command: its position, command and operands.

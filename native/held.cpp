@@ -131,8 +131,31 @@ HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next
       return loopHeld(in, r.x, in.memory, next);
     case Op::Jump:
       return jumpHeld(in, next);
-    case Op::Plain:
-      return plainHeld(in, r, next);
+    // The return and the one-character functions of X alone.
+    case Op::Return:
+      return returnHeld(next);
+    case Op::Square:
+      r.x = r.x * r.x;
+      next = in.end;
+      return HeldStep::XChanged;
+    case Op::Reciprocal:
+      if (r.x == 0) return HeldStep::InCells;
+      r.x = 1 / r.x;
+      next = in.end;
+      return HeldStep::XChanged;
+    case Op::Absolute:
+      r.x = std::fabs(r.x);
+      next = in.end;
+      return HeldStep::XChanged;
+    case Op::Negate:
+      r.x = -r.x;
+      next = in.end;
+      return HeldStep::XChanged;
+    case Op::Pi:
+      r.push();
+      r.x = kPi;
+      next = in.end;
+      return HeldStep::XChanged;
     case Op::Skip:
       next = in.end;
       return HeldStep::Kept;
@@ -223,40 +246,15 @@ HeldStep Engine::jumpHeld(const Instruction& in, int64_t& next) {
   return HeldStep::Kept;
 }
 
-// The return and the one-character functions of X alone.
-HeldStep Engine::plainHeld(const Instruction& in, HeldRegisters& r, int64_t& next) {
-  switch (in.command) {
-    case 'R': {
-      const int depth = callDepth();
-      if (depth <= 0) return HeldStep::InCells;
-      const int64_t target = a_.EngCallStk[depth];
-      if (!validTarget(target)) return HeldStep::InCells;
-      a_.EngCallStk[kCallStackTop] = (depth - 1) * kCallEntryBytes;
-      next = target;
-      return HeldStep::Kept;
-    }
-    case 'D':
-      r.x = r.x * r.x;
-      break;
-    case 'd':
-      if (r.x == 0) return HeldStep::InCells;
-      r.x = 1 / r.x;
-      break;
-    case '|':
-      r.x = std::fabs(r.x);
-      break;
-    case '~':
-      r.x = -r.x;
-      break;
-    case 'p':
-      r.push();
-      r.x = kPi;
-      break;
-    default:
-      return HeldStep::InCells;
-  }
-  next = in.end;
-  return HeldStep::XChanged;
+// A return to the entry on top of the call stack.
+HeldStep Engine::returnHeld(int64_t& next) {
+  const int depth = callDepth();
+  if (depth <= 0) return HeldStep::InCells;
+  const int64_t target = a_.EngCallStk[depth];
+  if (!validTarget(target)) return HeldStep::InCells;
+  a_.EngCallStk[kCallStackTop] = (depth - 1) * kCallEntryBytes;
+  next = target;
+  return HeldStep::Kept;
 }
 
 }  // namespace nkv
