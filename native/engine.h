@@ -97,7 +97,6 @@ enum class Op : uint8_t {
   Return, Square, Reciprocal, Absolute, Negate, Pi
 };
 
-
 // One command decoded from the text at a position of the main loop: what
 // the text says, never what the memories hold, so that it stays right for
 // the whole call while the text does not change.
@@ -121,9 +120,11 @@ struct Instruction {
   bool stepValid;      // Loop: the step character is I, D or *
   int32_t stepUnit;    // Loop: what I and D add to the counter (0 for *)
   // Where the last run of this command went on (-1 before it ran), and the
-  // decoded command found there: still that command while its start is
-  // that position, as a slot's content changes only when a command is
-  // decoded into it. No initialisers: the table is not cleared per call.
+  // decoded command found there. A slot's content changes only when a
+  // command is decoded into it, so the link leads to that command while its
+  // start is that position; once the text changes every command is met
+  // anew, and decoding clears the links. No initialisers: the table is not
+  // cleared per call.
   int64_t linkedPos;
   Instruction* linked;
 };
