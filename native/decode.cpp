@@ -23,8 +23,8 @@ void Engine::forgetDecoded() {
 
 // The decoded command at a position, or null when its handler is to read
 // it this time.
-const Instruction* Engine::instructionAt(int64_t start) {
-  const auto slot = static_cast<size_t>(static_cast<uint64_t>(start) % kDecodedSlots);
+Instruction* Engine::instructionAt(int64_t start) {
+  const size_t slot = slotOf(start);
   Instruction& in = decoded_[slot];
   if (slots_[slot] == Slot::Decoded && decodedAt_[slot] == start) return &in;
   if (slots_[slot] == Slot::Empty || decodedAt_[slot] != start) {
@@ -36,6 +36,7 @@ const Instruction* Engine::instructionAt(int64_t start) {
   takeRecord();
   pos_ = start;
   decode(in);
+  in.start = start;
   slots_[slot] = Slot::Decoded;
   return &in;
 }
@@ -44,6 +45,7 @@ const Instruction* Engine::instructionAt(int64_t start) {
 // operand record; running the command sets both again.
 void Engine::decode(Instruction& in) {
   in = Instruction{};
+  in.linkedPos = -1;
   skipBlanks();
   if (pos_ >= last_) {
     in.op = Op::End;
@@ -75,6 +77,7 @@ void Engine::decodeOperands(Instruction& in, uint8_t c) {
       in.value = in.negative ? -v : v;
       in.hasXInt = in.value >= -2147483648.0L && in.value <= 2147483647.0L;
       if (in.hasXInt) in.xint = nearestInt32(in.value);
+      in.normal = in.hasXInt && in.xint != 0;
       in.op = Op::Number;
       return;
     }
@@ -86,7 +89,7 @@ void Engine::decodeOperands(Instruction& in, uint8_t c) {
         first = next();
       }
       in.memory = memoryOf(c);
-      if (decodeIndex(first, in.index)) in.op = Op::Memory;
+      if (decodeIndex(first, in.index)) in.op = memoryOp(in);
       return;
     }
     case 'L':
@@ -116,12 +119,38 @@ void Engine::decodeOperands(Instruction& in, uint8_t c) {
     case '_':
       in.op = Op::Skip;
       return;
-    case 'R': case '+': case '*': case '/': case '=': case '(': case ')': case '[': case ']':
-    case 'p': case 'e': case 'D': case 'd': case '|': case '~':
+    case 'R': in.op = Op::Return; return;
+    case 'D': in.op = Op::Square; return;
+    case 'd': in.op = Op::Reciprocal; return;
+    case '|': in.op = Op::Absolute; return;
+    case '~': in.op = Op::Negate; return;
+    case 'p': in.op = Op::Pi; return;
+    case '+': case '*': case '/': case '=': case '(': case ')': case '[': case ']': case 'e':
       in.op = Op::Plain;
       return;
     default:
       return;
+  }
+}
+
+namespace {
+
+constexpr Op kRecall[] = {Op::RecallM, Op::RecallN, Op::Memory};
+constexpr Op kStore[] = {Op::StoreM, Op::StoreN, Op::StoreX};
+constexpr Op kAdd[] = {Op::AddM, Op::AddN, Op::AddX};
+
+}  // namespace
+
+// The op of a memory command whose cell number reads well. An X recall
+// stays a Memory op: its cell may hold bytes the x87 never wrote.
+Op Engine::memoryOp(const Instruction& in) const {
+  if (!in.index.indirect && !withinMemory(in.memory, in.index.number)) return Op::Memory;
+  const auto m = static_cast<size_t>(in.memory);
+  if (isMemoryLetter(in.command)) return in.modifier == 0 ? kRecall[m] : Op::Memory;
+  switch (in.modifier) {
+    case 0: return kStore[m];
+    case 'i': return kAdd[m];
+    default: return Op::Memory;
   }
 }
 
@@ -152,8 +181,12 @@ void Engine::decodeLoop(Instruction& in) {
   record(step);
   in.modifier = step;
   in.stepValid = step == 'I' || step == 'D' || step == '*';
+  in.stepUnit = step == 'I' ? 1 : step == 'D' ? -1 : 0;
   in.reachedEnd = skipTarget(next());
-  in.op = Op::Loop;
+  const bool checked = in.index.indirect || withinMemory(in.memory, in.index.number);
+  in.op = !checked || in.memory == Memory::X ? Op::Loop
+          : in.memory == Memory::M           ? Op::LoopM
+                                             : Op::LoopN;
 }
 
 Outcome Engine::runDecoded(const Instruction& in) {
@@ -176,16 +209,21 @@ Outcome Engine::runDecoded(const Instruction& in) {
       setX(in.value);
       if (in.hasXInt) xint() = in.xint;
       return kGoOn;
-    case Op::Memory: {
+    case Op::Memory:
+    case Op::RecallM: case Op::RecallN:
+    case Op::StoreM: case Op::StoreN: case Op::StoreX:
+    case Op::AddM: case Op::AddN: case Op::AddX: {
       const int64_t index = indexValue(in.index);
       if (!withinMemory(in.memory, index)) return failRange(in.memory);
       return applyMemory(in.command, in.modifier, index);
     }
-    case Op::Loop:
+    case Op::Loop: case Op::LoopM: case Op::LoopN:
       return runLoop(in);
     case Op::Jump:
       return jumpTo(in.command, indexValue(in.index));
     case Op::Plain:
+    case Op::Return: case Op::Square: case Op::Reciprocal:
+    case Op::Absolute: case Op::Negate: case Op::Pi:
       return dispatch(in.command);
     default:  // Op::Skip
       return kGoOn;

@@ -2,6 +2,7 @@
 // The extended-precision interpreter. One Engine lives for one call of SbDl:
 // all state that outlasts the call is in the host's arrays.
 
+#include <cmath>
 #include <cstdint>
 
 #include "cells.h"
@@ -83,13 +84,24 @@ struct IndexOperand {
 // What a decoded command does. Handler runs the command's own handler from
 // its first byte: every command without a shorter way, and every one whose
 // text would make it fail. Plain runs the handler of a one-character command
-// that reads no more text and leaves the x87 control word alone.
-enum class Op : uint8_t { End, Handler, Skip, Plain, Number, Memory, Loop, Jump };
+// that reads no more text and leaves the x87 control word alone. The memory
+// commands that run most often have an op of their own, each one a Memory
+// command to everything but the run with X held: a recall, a store, or an
+// addition ("i") of one memory, its cell number checked when decoded
+// unless it is held in a cell.
+enum class Op : uint8_t {
+  End, Handler, Skip, Plain, Number, Memory, Loop, Jump,
+  RecallM, RecallN, StoreM, StoreN, StoreX, AddM, AddN, AddX,
+  LoopM, LoopN,  // Loop ops of an M or N counter, its number checked like a memory op's
+  // Plain commands run with X held: R, D, d, |, ~ and p.
+  Return, Square, Reciprocal, Absolute, Negate, Pi
+};
 
 // One command decoded from the text at a position of the main loop: what
 // the text says, never what the memories hold, so that it stays right for
 // the whole call while the text does not change.
 struct Instruction {
+  int64_t start;       // where the main loop stood: the key of its slot
   int64_t commandPos;  // the command character (End: where the blanks end)
   int64_t end;         // the last byte consumed
   int64_t reachedEnd;  // L: where the skip goes once the counter reached X; -1 fails
@@ -104,7 +116,17 @@ struct Instruction {
   Memory memory;       // Memory, Loop
   bool negative;       // Number: entered with a leading "-"
   bool hasXInt;        // Number: within the 32-bit range
+  bool normal;         // Number: a whole number of 32 bits other than 0, so a normal X
   bool stepValid;      // Loop: the step character is I, D or *
+  int32_t stepUnit;    // Loop: what I and D add to the counter (0 for *)
+  // Where the last run of this command went on (-1 before it ran), and the
+  // decoded command found there. A slot's content changes only when a
+  // command is decoded into it, so the link leads to that command while its
+  // start is that position; once the text changes every command is met
+  // anew, and decoding clears the links. No initialisers: the table is not
+  // cleared per call.
+  int64_t linkedPos;
+  Instruction* linked;
 };
 
 // X and Y while decoded commands run: the cells are written only when a
@@ -279,7 +301,6 @@ class Engine {
   Outcome jumpTo(uint8_t command, int64_t label);
   Outcome returnFromCall();
   Outcome loopCounter();
-  bool counterReached(long double x, Memory m, int64_t index) const;
   void stepCounter(Memory m, int64_t index, uint8_t step);
   Outcome testZero();
   Outcome testMemory();
@@ -300,27 +321,46 @@ class Engine {
 
   // decode.cpp: commands decoded once per call and run from that
   void forgetDecoded();
-  const Instruction* instructionAt(int64_t start);
+  Instruction* instructionAt(int64_t start);
+  // The command decoded at a position, without counting a meeting there.
+  Instruction* alreadyDecoded(int64_t start) {
+    const size_t slot = slotOf(start);
+    return slots_[slot] == Slot::Decoded && decodedAt_[slot] == start ? &decoded_[slot] : nullptr;
+  }
+  static size_t slotOf(int64_t start) {
+    return static_cast<size_t>(static_cast<uint64_t>(start) % kDecodedSlots);
+  }
   void decode(Instruction& in);
   void decodeOperands(Instruction& in, uint8_t c);
   bool decodeIndex(uint8_t first, IndexOperand& index);
   void decodeLoop(Instruction& in);
+  Op memoryOp(const Instruction& in) const;
   Outcome runDecoded(const Instruction& in);
   Outcome runHandler(const Instruction& in);
   Outcome runLoop(const Instruction& in);
 
-  // held.cpp: the decoded commands with X and Y held in locals
+  // held.cpp: the decoded commands with X and Y held in locals. Each
+  // shorter way sets next to the offset the main loop goes on from.
   Outcome runHeld(bool halted);
-  HeldStep stepHeld(const Instruction& in, HeldRegisters& r);
-  HeldStep memoryHeld(const Instruction& in, HeldRegisters& r);
-  HeldStep loopHeld(const Instruction& in, long double x);
-  HeldStep jumpHeld(const Instruction& in);
-  HeldStep plainHeld(const Instruction& in, HeldRegisters& r);
-  HeldStep done(const Instruction& in, int64_t next, HeldStep step) {
-    pos_ = next;
-    recordOf_ = &in;
+  HeldStep runLinked(Instruction*& in, HeldRegisters& r);
+  Instruction* following(Instruction& from, int64_t next);
+  HeldStep leaveLinked(const Instruction* ran, int32_t count, HeldStep step) {
+    recordOf_ = ran;
+    stepCount_ = count;
     return step;
   }
+  HeldStep stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next);
+  // The cell number of a memory op, false when a cell holding it gives one
+  // out of range.
+  bool heldIndex(const Instruction& in, Memory m, int64_t& index) const {
+    index = indexValue(in.index);
+    return !in.index.indirect || withinMemory(m, index);
+  }
+  // Inlined where the op names its memory, which folds the memory's switches.
+  [[gnu::always_inline]] inline HeldStep loopHeld(const Instruction& in, long double x, Memory m,
+                                                  int64_t& next);
+  HeldStep jumpHeld(const Instruction& in, int64_t& next);
+  HeldStep returnHeld(int64_t& next);
   Outcome release(const HeldRegisters& r, Outcome outcome);
   void takeRecord();
   // The work words of a decoded command: its position, command and operands.
@@ -362,6 +402,17 @@ class Engine {
       return;
     }
     storeCell(m, index, loadCell(m, index) + v);
+  }
+  // Inline for the loops run with X held, like the cells above.
+  // An N counter is compared with X rounded to a double: the difference of
+  // two finite doubles is 0 exactly when they are equal, so the double
+  // comparison gives the same answer without the extended subtraction.
+  bool counterReached(long double x, Memory m, int64_t index) const {
+    if (m == Memory::N) {
+      const double limit = static_cast<double>(x);
+      return limit == a_.NMem[index] && std::isfinite(limit);
+    }
+    return static_cast<double>(x - loadCell(m, index)) == 0;
   }
 
   SharedArrays a_;

@@ -138,17 +138,6 @@ Outcome Engine::loopCounter() {
   return kGoOn;
 }
 
-// An N counter is compared with X rounded to a double: the difference of
-// two finite doubles is 0 exactly when they are equal, so the double
-// comparison gives the same answer without the extended subtraction.
-bool Engine::counterReached(long double x, Memory m, int64_t index) const {
-  if (m == Memory::N) {
-    const double limit = static_cast<double>(x);
-    return limit == a_.NMem[index] && std::isfinite(limit);
-  }
-  return static_cast<double>(x - loadCell(m, index)) == 0;
-}
-
 // "*" steps by cell 0 of the counter's memory. M counters step in integers.
 void Engine::stepCounter(Memory m, int64_t index, uint8_t step) {
   const int32_t unit = step == 'I' ? 1 : step == 'D' ? -1 : 0;

@@ -39,14 +39,14 @@ Outcome Engine::runHeld(bool halted) {
   for (;;) {
     if (stepBlockUsed()) return release(r, kRcStepBlock);
     if (halted) return release(r, kRcHalted);
-    const Instruction* in = instructionAt(pos_);
+    Instruction* in = instructionAt(pos_);
     if (in && in->op == Op::End) {
       pos_ = in->commandPos;
       uncount();  // the end of the text is not a command
       return release(r, kRcEnd);
     }
-    const HeldStep step = in ? stepHeld(*in, r) : HeldStep::InCells;
-    if (step == HeldStep::Kept || (step == HeldStep::XChanged && soundHeld(r.x))) continue;
+    const HeldStep step = in ? runLinked(in, r) : HeldStep::InCells;
+    if (step == HeldStep::Kept) continue;
     release(r, kGoOn);
     if (step == HeldStep::InCells) {
       const Outcome o = in ? runDecoded(*in) : readAndRun();
@@ -56,6 +56,45 @@ Outcome Engine::runHeld(bool halted) {
     if (Outcome o = beginCommand(); o != kGoOn) return o;
     r = HeldRegisters{x()};
   }
+}
+
+// Runs the counted command in, and after it the decoded commands each one
+// goes on to, for as long as each keeps X held and sound and the step block
+// lasts: the position, the step count and the command whose record the
+// work words owe stay in locals meanwhile. Kept: the main loop goes on from
+// pos_; XChanged: X is to be checked in its cell; InCells: in is to run
+// with the registers in their cells, counted.
+HeldStep Engine::runLinked(Instruction*& in, HeldRegisters& r) {
+  int32_t count = stepCount_;
+  const Instruction* ran = recordOf_;
+  for (;;) {
+    int64_t next;
+    const HeldStep step = stepHeld(*in, r, next);
+    if (step == HeldStep::InCells) {
+      pos_ = in->start;
+      return leaveLinked(ran, count, step);
+    }
+    ran = in;
+    const bool sound = step == HeldStep::Kept || soundHeld(r.x);
+    Instruction* after = sound ? following(*in, next) : nullptr;
+    if (!after || count >= stepBlock_) {
+      pos_ = next;
+      return leaveLinked(ran, count, sound ? HeldStep::Kept : HeldStep::XChanged);
+    }
+    ++count;
+    in = after;
+  }
+}
+
+// The decoded command at next, other than the end of the text, through the
+// link of the command before it.
+Instruction* Engine::following(Instruction& from, int64_t next) {
+  if (from.linkedPos == next && from.linked->start == next) return from.linked;
+  Instruction* to = alreadyDecoded(next);
+  if (!to || to->op == Op::End) return nullptr;
+  from.linkedPos = next;
+  from.linked = to;
+  return to;
 }
 
 // The registers back in their cells, the record in the work words.
@@ -72,79 +111,127 @@ void Engine::takeRecord() {
   recordOf_ = nullptr;
 }
 
-HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r) {
+HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next) {
+  int64_t index;
   switch (in.op) {
     case Op::Number:
       r.push();
       a_.IReg[kIRegNegative] = in.negative ? 1 : 0;
       r.x = in.value;
       if (in.hasXInt) xint() = in.xint;
-      // The digits make a whole number: one of 32 bits other than 0 is normal.
-      return done(in, in.end, in.hasXInt && in.xint != 0 ? HeldStep::Kept : HeldStep::XChanged);
-    case Op::Memory:
-      return memoryHeld(in, r);
+      next = in.end;
+      return in.normal ? HeldStep::Kept : HeldStep::XChanged;
+    // The memory of a counter is known from the op but for X counters and
+    // counter numbers out of range.
+    case Op::LoopM:
+      return loopHeld(in, r.x, Memory::M, next);
+    case Op::LoopN:
+      return loopHeld(in, r.x, Memory::N, next);
     case Op::Loop:
-      return loopHeld(in, r.x);
+      return loopHeld(in, r.x, in.memory, next);
     case Op::Jump:
-      return jumpHeld(in);
-    case Op::Plain:
-      return plainHeld(in, r);
+      return jumpHeld(in, next);
+    // The return and the one-character functions of X alone.
+    case Op::Return:
+      return returnHeld(next);
+    case Op::Square:
+      r.x = r.x * r.x;
+      next = in.end;
+      return HeldStep::XChanged;
+    case Op::Reciprocal:
+      if (r.x == 0) return HeldStep::InCells;
+      r.x = 1 / r.x;
+      next = in.end;
+      return HeldStep::XChanged;
+    case Op::Absolute:
+      r.x = std::fabs(r.x);
+      next = in.end;
+      return HeldStep::XChanged;
+    case Op::Negate:
+      r.x = -r.x;
+      next = in.end;
+      return HeldStep::XChanged;
+    case Op::Pi:
+      r.push();
+      r.x = kPi;
+      next = in.end;
+      return HeldStep::XChanged;
     case Op::Skip:
-      return done(in, in.end, HeldStep::Kept);
-    default:
-      return HeldStep::InCells;
-  }
-}
-
-// Recalls of M and N cells, stores and additions. An X cell may hold bytes
-// the x87 never wrote, so its recall goes through the cells.
-HeldStep Engine::memoryHeld(const Instruction& in, HeldRegisters& r) {
-  const Memory m = in.memory;
-  const int64_t index = indexValue(in.index);
-  if (!withinMemory(m, index)) return HeldStep::InCells;
-  const bool recall = isMemoryLetter(in.command);
-  if (recall) {
-    if (in.modifier != 0 || m == Memory::X) return HeldStep::InCells;
-    r.push();
-    if (m == Memory::N) {
+      next = in.end;
+      return HeldStep::Kept;
+    // Recalls of M and N cells, stores and additions; each memory op knows
+    // its memory. An X cell may hold bytes the x87 never wrote, so its
+    // recall (a Memory op, like every other memory command) goes through
+    // the cells.
+    case Op::RecallM: {
+      if (!heldIndex(in, Memory::M, index)) return HeldStep::InCells;
+      const int32_t v = a_.MMem[index];
+      r.push();
+      r.x = v;
+      xint() = v;
+      next = in.end;
+      return HeldStep::Kept;  // a whole number of 32 bits, +0 for 0
+    }
+    case Op::RecallN: {
+      if (!heldIndex(in, Memory::N, index)) return HeldStep::InCells;
       // A finite double other than 0 is a normal extended number.
       const double v = a_.NMem[index];
+      r.push();
       r.x = v;
-      return done(in, in.end, std::isfinite(v) && v != 0 ? HeldStep::Kept : HeldStep::XChanged);
+      next = in.end;
+      return std::isfinite(v) && v != 0 ? HeldStep::Kept : HeldStep::XChanged;
     }
-    r.x = a_.MMem[index];
-    xint() = a_.MMem[index];
-    return done(in, in.end, HeldStep::Kept);  // a whole number of 32 bits, +0 for 0
-  }
-  const long double value = m == Memory::M ? static_cast<long double>(xint()) : r.x;
-  switch (in.modifier) {
-    case 0:
-      storeCell(m, index, value);
+    case Op::StoreM:
+      if (!heldIndex(in, Memory::M, index)) return HeldStep::InCells;
+      a_.MMem[index] = xint();
       break;
-    case 'i':
-      addToCell(m, index, value);
+    case Op::StoreN:
+      if (!heldIndex(in, Memory::N, index)) return HeldStep::InCells;
+      a_.NMem[index] = static_cast<double>(r.x);
+      break;
+    case Op::StoreX:
+      if (!heldIndex(in, Memory::X, index)) return HeldStep::InCells;
+      storeExtended(a_.EXMem, static_cast<int>(index), r.x);
+      break;
+    case Op::AddM:
+      if (!heldIndex(in, Memory::M, index)) return HeldStep::InCells;
+      a_.MMem[index] = wrappingAdd(a_.MMem[index], xint());
+      break;
+    case Op::AddN:
+      if (!heldIndex(in, Memory::N, index)) return HeldStep::InCells;
+      a_.NMem[index] = static_cast<double>(a_.NMem[index] + r.x);
+      break;
+    case Op::AddX:
+      if (!heldIndex(in, Memory::X, index)) return HeldStep::InCells;
+      addToCell(Memory::X, index, r.x);
       break;
     default:
       return HeldStep::InCells;
   }
-  return done(in, in.end, HeldStep::Kept);
+  next = in.end;
+  return HeldStep::Kept;
 }
 
-HeldStep Engine::loopHeld(const Instruction& in, long double x) {
+HeldStep Engine::loopHeld(const Instruction& in, long double x, Memory m, int64_t& next) {
   const int64_t index = indexValue(in.index);
-  if (!withinMemory(in.memory, index)) return HeldStep::InCells;
-  if (counterReached(x, in.memory, index)) {
+  if (!withinMemory(m, index)) return HeldStep::InCells;
+  if (counterReached(x, m, index)) {
     if (in.reachedEnd < 0) return HeldStep::InCells;
-    return done(in, in.reachedEnd, HeldStep::Kept);
+    next = in.reachedEnd;
+    return HeldStep::Kept;
   }
   if (!in.stepValid) return HeldStep::InCells;
-  stepCounter(in.memory, index, in.modifier);
-  return done(in, in.end, HeldStep::Kept);
+  if (m == Memory::M && in.stepUnit != 0)
+    a_.MMem[index] = wrappingAdd(a_.MMem[index], in.stepUnit);
+  else
+    stepCounter(m, index, in.modifier);
+  next = in.end;
+  return HeldStep::Kept;
 }
 
 // A jump or call that reaches its label; a call pushes the position after
 // its own last byte.
-HeldStep Engine::jumpHeld(const Instruction& in) {
+HeldStep Engine::jumpHeld(const Instruction& in, int64_t& next) {
   const int64_t label = indexValue(in.index);
   if (label < 0 || label > kLabelLast) return HeldStep::InCells;
   const int64_t target = a_.EngLblTbl[label];
@@ -155,41 +242,19 @@ HeldStep Engine::jumpHeld(const Instruction& in) {
     a_.EngCallStk[depth + 1] = static_cast<int32_t>(in.end);
     a_.EngCallStk[kCallStackTop] = (depth + 1) * kCallEntryBytes;
   }
-  return done(in, target, HeldStep::Kept);
+  next = target;
+  return HeldStep::Kept;
 }
 
-// The return and the one-character functions of X alone.
-HeldStep Engine::plainHeld(const Instruction& in, HeldRegisters& r) {
-  switch (in.command) {
-    case 'R': {
-      const int depth = callDepth();
-      if (depth <= 0) return HeldStep::InCells;
-      const int64_t target = a_.EngCallStk[depth];
-      if (!validTarget(target)) return HeldStep::InCells;
-      a_.EngCallStk[kCallStackTop] = (depth - 1) * kCallEntryBytes;
-      return done(in, target, HeldStep::Kept);
-    }
-    case 'D':
-      r.x = r.x * r.x;
-      break;
-    case 'd':
-      if (r.x == 0) return HeldStep::InCells;
-      r.x = 1 / r.x;
-      break;
-    case '|':
-      r.x = std::fabs(r.x);
-      break;
-    case '~':
-      r.x = -r.x;
-      break;
-    case 'p':
-      r.push();
-      r.x = kPi;
-      break;
-    default:
-      return HeldStep::InCells;
-  }
-  return done(in, in.end, HeldStep::XChanged);
+// A return to the entry on top of the call stack.
+HeldStep Engine::returnHeld(int64_t& next) {
+  const int depth = callDepth();
+  if (depth <= 0) return HeldStep::InCells;
+  const int64_t target = a_.EngCallStk[depth];
+  if (!validTarget(target)) return HeldStep::InCells;
+  a_.EngCallStk[kCallStackTop] = (depth - 1) * kCallEntryBytes;
+  next = target;
+  return HeldStep::Kept;
 }
 
 }  // namespace nkv

@@ -34,7 +34,8 @@ const std::string kAlphabet =
 const char* const kTokens[] = {
     "1", "25", "-7", ".5", "E3", "E-2", "hFF", "b101", "p", "e", "+", "- ", "*", "/", "=", "(",
     ")", "[", "]", "M1", "m2", "N3", "n0", "X4", "x1", "MI1", "mi2", "Nd3", "nC0", "XN1", "xM2",
-    "MX3", ":L1", ":L2", ":L0", "::", "G1", "G2", "C1", "C2", "GN1", "R", "LN1I_", "LM2D3",
+    "MX3", "ni3", "xi2", "NM1", "xN3", "n2051", "M20051", ":L1", ":L2", ":L0", "::", "G1", "G2",
+    "C1", "C2", "GN1", "R", "LN1I_", "LM2D3",
     "LX1*_", "Z<_", "Z>=1", "zN3=_", "zM1<=2", "_", ";c\r\n", "U1M3", "U0N2", "U2m1", "u;ab\r\n",
     "gx", "gY", "gRz", "gLX", "gLc", "gP", "gS", "gE", "`", "'", "\"", ",", "$A", "@D", "PJ", "J",
     "E", " ", "\r\n",
@@ -219,6 +220,13 @@ TEST(Fuzz, DecodedLoopsRunAsTheirHandlers) {
       "0n1 .5x2 :L1 20 LN1I_ X2 D x2 G1 _ X2 d",
       "0n1 1E300n2 :L1 5 LN1I_ N2 D n2 N2 G1 _",
       "0n1 :L1 3 LN1I_ 0 d G1 _",
+      // cells numbered through M cells that step out of range on a later
+      // turn, M sums that wrap, and every memory's store, add and recall
+      "2045m1 1040m2 :L1 20 LN1I_ 1 mi1 mi2 7 nM1 niM1 NM1 xM2 xiM2 XM2 MM1 mM2 G1 _",
+      "2000000000m3 0n1 :L1 4 LN1I_ 2000000000 mi3 M3 m4 7 mi4 M4 G1 _ M3",
+      "0n1 :L1 6 LN1I_ N1 -3 xi5 xi5 n6 ni6 ni6 m7 mi7 X5 N6 M7 G1 _",
+      "20045m1 :L1 9 LMM1I_ 1 mi1 G1 _",
+      "3n0 0n2 :L1 12 LN2*_ N2 G1 _ 5m0 0m3 :L2 20 LM3*_ G2 _ 2x0 0x4 :L3 8 LX4*_ G3 _",
       // calls too deep, and a return with no call to return to
       "0n1 :L1 200 LN1I_ C1 _",
       "0n1 :L1 5 LN1I_ C2 R G1 _ E :L2 R",
