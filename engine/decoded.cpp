@@ -281,6 +281,16 @@ Instruction command(const Text& t, Instruction in) {
 
 }  // namespace
 
+DecodedProgram::DecodedProgram() = default;
+DecodedProgram::~DecodedProgram() = default;
+
+void DecodedProgram::clear() {
+  index_.clear();
+  pool_.clear();
+}
+
+int DecodedProgram::decodedCount() const { return static_cast<int>(pool_.size()); }
+
 Instruction DecodedProgram::Decode(const char16_t* text, int length, int entry) {
   const Text t{text, length};
   int at = entry;

@@ -8,6 +8,8 @@
 // without a short way, and short ways that meet anything out of the ordinary
 // at run time, go to the command's handler at the same position.
 
+#include "engine/decodedprogram.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -55,6 +57,9 @@ enum class Relation : uint8_t { Equal, Less, Greater, LessOrEqual, GreaterOrEqua
 // The step of a loop command.
 enum class LoopStep : uint8_t { Up, Down, ByCellZero };
 
+// A link of an instruction not found yet.
+inline constexpr int32_t kUnlinked = -1;
+
 struct Instruction {
   Op op = Op::Undecoded;
   char16_t ch = 0;          // the command character
@@ -73,74 +78,50 @@ struct Instruction {
   int32_t cell = 0;         // the cell number, or the cell that holds it when via
   int32_t label = 0;        // the label number of "G" and "C"
   double value = 0;         // the constant of a number
+  // The instructions run after this one, remembered once found by position
+  // (see DecodedProgram::linked): next for the command after it (at last
+  // + 1), branch for where it jumps (a loop's or a test's leave, a label, a
+  // return address). Slots of the pool, kUnlinked until found.
+  int32_t next = kUnlinked;
+  int32_t branch = kUnlinked;
 };
 
-// The instructions of one program text, by the position a command is read
-// from. The cache belongs to that text: whoever changes the text or its
-// labels drops it (clear), and the next run decodes again.
-class DecodedProgram {
- public:
-  // Makes room for a text of length characters; a cache of another length
-  // is dropped.
-  void prepare(int length) {
-    if (index_.size() != static_cast<size_t>(length) + 1) {
-      index_.assign(static_cast<size_t>(length) + 1, kNone);
-      pool_.clear();
-    }
-  }
-  void clear() {
-    index_.clear();
+// The cache's short look-ups, inline for the main loop.
+
+inline void DecodedProgram::prepare(int length) {
+  if (index_.size() != static_cast<size_t>(length) + 1) {
+    index_.assign(static_cast<size_t>(length) + 1, kNone);
     pool_.clear();
   }
-  // The instruction read from position entry (1..length), valid until the
-  // next call; null the first time the position is read. A command is
-  // decoded when it is read the second time: decoding costs several times
-  // what reading a command once does, so text that runs only once (a long
-  // list of numbers) is left to the handlers, and only what repeats is
-  // decoded.
-  const Instruction* at(int entry, const char16_t* text, int length) {
-    int32_t& slot = index_[static_cast<size_t>(entry)];
-    if (slot == kNone) {
-      slot = kReadOnce;
-      return nullptr;
-    }
-    if (slot == kReadOnce) {
-      slot = static_cast<int32_t>(pool_.size());
-      pool_.push_back(Decode(text, length, entry));
-    }
-    return &pool_[static_cast<size_t>(slot)];
-  }
-  // The instruction already decoded for position entry, or null; reads
-  // nothing and decodes nothing. Any entry may be asked, also outside the
-  // text.
-  const Instruction* decoded(int entry) const {
-    if (static_cast<size_t>(static_cast<unsigned>(entry)) >= index_.size()) return nullptr;
-    const int32_t slot = index_[static_cast<size_t>(entry)];
-    return slot >= 0 ? &pool_[static_cast<size_t>(slot)] : nullptr;
-  }
-  // The instruction for position entry, when the one decoded after current
-  // is it: a loop's body is decoded in the order it runs, so this finds the
-  // next instruction without a look-up by position (whose loads would delay
-  // every command). Otherwise as decoded(entry). current is one of this
-  // cache's instructions.
-  const Instruction* following(const Instruction* current, int entry) const {
-    const Instruction* next = current + 1;
-    if (next != pool_.data() + pool_.size() && next->entry == entry) return next;
-    return decoded(entry);
-  }
-  // How many positions hold a decoded instruction (for the tests).
-  int decodedCount() const { return static_cast<int>(pool_.size()); }
+}
 
-  // Decodes the command read from position entry of text (1-based).
-  static Instruction Decode(const char16_t* text, int length, int entry);
+inline Instruction* DecodedProgram::at(int entry, const char16_t* text, int length) {
+  int32_t& slot = index_[static_cast<size_t>(entry)];
+  if (slot == kNone) {
+    slot = kReadOnce;
+    return nullptr;
+  }
+  if (slot == kReadOnce) {
+    slot = static_cast<int32_t>(pool_.size());
+    pool_.push_back(Decode(text, length, entry));
+  }
+  return &pool_[static_cast<size_t>(slot)];
+}
 
- private:
-  static constexpr int32_t kNone = -1;       // never read
-  static constexpr int32_t kReadOnce = -2;   // read once, not decoded
-  // By position: the instruction's place in pool_, kReadOnce or kNone. Positions are
-  // many and mostly never read; instructions are only those decoded.
-  std::vector<int32_t> index_;
-  std::vector<Instruction> pool_;
-};
+inline Instruction* DecodedProgram::find(int entry) {
+  if (static_cast<size_t>(static_cast<unsigned>(entry)) >= index_.size()) return nullptr;
+  const int32_t slot = index_[static_cast<size_t>(entry)];
+  return slot >= 0 ? &pool_[static_cast<size_t>(slot)] : nullptr;
+}
+
+inline Instruction* DecodedProgram::linked(int32_t& link, int entry) {
+  if (link != kUnlinked) {
+    Instruction* remembered = &pool_[static_cast<size_t>(link)];
+    if (remembered->entry == entry) return remembered;
+  }
+  Instruction* found = find(entry);
+  if (found) link = static_cast<int32_t>(found - pool_.data());
+  return found;
+}
 
 }  // namespace zepta

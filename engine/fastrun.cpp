@@ -6,6 +6,8 @@
 
 #include "engine/engine.h"
 
+#include "engine/decoded.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -89,9 +91,9 @@ FAST_PATH bool jumpTo(RunState& run, int label, bool call, int returnAt, Core& c
   return true;
 }
 
-FAST_PATH bool runLoop(Memories& mem, const Instruction& in, Core& c) {
+FAST_PATH int32_t* runLoop(Memories& mem, Instruction& in, Core& c) {
   int64_t k;
-  if (!cellNumber(mem, in, &k)) return false;
+  if (!cellNumber(mem, in, &k)) return nullptr;
   bool stay;
   if (in.memory == u'M') {
     // The M memory and its step cell M0 hold whole numbers: the count stays
@@ -101,7 +103,7 @@ FAST_PATH bool runLoop(Memories& mem, const Instruction& in, Core& c) {
     if (stay) {
       const int64_t step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : mem.MMem[0];
       const int64_t v = cell + step;
-      if (v < INT32_MIN || v > INT32_MAX) return false;
+      if (v < INT32_MIN || v > INT32_MAX) return nullptr;
       cell = static_cast<int32_t>(v);
     }
   } else {
@@ -110,19 +112,19 @@ FAST_PATH bool runLoop(Memories& mem, const Instruction& in, Core& c) {
     if (stay) {
       const double step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : cellOf(mem, in.memory, 0);
       const double v = cell + step;
-      if (!std::isfinite(v)) return false;
+      if (!std::isfinite(v)) return nullptr;
       cell = v;
     }
   }
   c.pgPt = stay ? in.last : in.leave;
-  return true;
+  return stay ? &in.next : &in.branch;
 }
 
-FAST_PATH bool runTest(Memories& mem, const Instruction& in, Core& c) {
+FAST_PATH int32_t* runTest(Memories& mem, Instruction& in, Core& c) {
   double v = 0;
   if (in.ch == u'z') {
     int64_t k;
-    if (!cellNumber(mem, in, &k)) return false;
+    if (!cellNumber(mem, in, &k)) return nullptr;
     v = valueOf(mem, in.memory, k);
   }
   const double x = c.x;
@@ -135,7 +137,7 @@ FAST_PATH bool runTest(Memories& mem, const Instruction& in, Core& c) {
     case Relation::GreaterOrEqual: holds = v > x || v == x; break;
   }
   c.pgPt = holds ? in.last : in.leave;
-  return true;
+  return holds ? &in.next : &in.branch;
 }
 
 // The M memory holds integers: it works with XInt.
@@ -197,18 +199,20 @@ FAST_PATH bool runMemoryNX(const Instruction& in, double& cell, Core& c) {
   return true;
 }
 
-FAST_PATH bool runMemory(Memories& mem, const Instruction& in, Core& c) {
+FAST_PATH int32_t* runMemory(Memories& mem, Instruction& in, Core& c) {
   int64_t k;
-  if (!cellNumber(mem, in, &k)) return false;
+  if (!cellNumber(mem, in, &k)) return nullptr;
   const bool done = in.memory == u'M' ? runMemoryM(in, mem.MMem[static_cast<size_t>(k)], c)
                                       : runMemoryNX(in, cellOf(mem, in.memory, k), c);
-  if (done) c.pgPt = in.last;
-  return done;
+  if (!done) return nullptr;
+  c.pgPt = in.last;
+  return &in.next;
 }
 
-// Runs a decoded instruction by its short way; false, with nothing changed,
-// when the command's handler must run instead (and for the end of the text).
-FAST_PATH bool runInstruction(Engine& e, const Instruction& in, Core& c) {
+// Runs a decoded instruction by its short way and returns the link of the
+// exit it took; null, with nothing changed, when the command's handler must
+// run instead (and for the end of the text).
+FAST_PATH int32_t* runInstruction(Engine& e, Instruction& in, Core& c) {
   double& x = c.x;
   switch (in.op) {
     case Op::Number:
@@ -228,18 +232,19 @@ FAST_PATH bool runInstruction(Engine& e, const Instruction& in, Core& c) {
       break;
     case Op::Go:
     case Op::Call:
-      return jumpTo(e.run, in.label, in.op == Op::Call, in.last, c);
+      return jumpTo(e.run, in.label, in.op == Op::Call, in.last, c) ? &in.branch : nullptr;
     case Op::GoVia:
     case Op::CallVia: {
       int64_t label;
-      return viaCell(e.mem, in.via, in.cell, kMaxLabel, &label) &&
-             jumpTo(e.run, static_cast<int>(label), in.op == Op::CallVia, in.last, c);
+      const bool jumped = viaCell(e.mem, in.via, in.cell, kMaxLabel, &label) &&
+                          jumpTo(e.run, static_cast<int>(label), in.op == Op::CallVia, in.last, c);
+      return jumped ? &in.branch : nullptr;
     }
     case Op::Return:
-      if (e.run.CallN < 1) return false;
+      if (e.run.CallN < 1) return nullptr;
       c.pgPt = e.run.CallStk[static_cast<size_t>(e.run.CallN)];
       e.run.CallN -= 1;
-      return true;
+      return &in.branch;
     case Op::Loop:
       return runLoop(e.mem, in, c);
     case Op::Test:
@@ -248,14 +253,14 @@ FAST_PATH bool runInstruction(Engine& e, const Instruction& in, Core& c) {
       return runMemory(e.mem, in, c);
     case Op::Square: {
       const double v = x * x;
-      if (!std::isfinite(v)) return false;
+      if (!std::isfinite(v)) return nullptr;
       x = v;
       break;
     }
     case Op::Reciprocal: {
-      if (x == 0) return false;
+      if (x == 0) return nullptr;
       const double v = 1 / x;
-      if (!std::isfinite(v)) return false;
+      if (!std::isfinite(v)) return nullptr;
       x = v;
       break;
     }
@@ -266,23 +271,15 @@ FAST_PATH bool runInstruction(Engine& e, const Instruction& in, Core& c) {
       x = -x;
       break;
     case Op::Root:
-      if (x < 0) return false;
+      if (x < 0) return nullptr;
       x = std::sqrt(x);
       break;
     default:   // the end of the text, a command for its handler
-      return false;
+      return nullptr;
   }
   c.pgPt = in.last;
-  return true;
+  return &in.next;
 }
-
-// The last step of a stretch that did not go to the instruction decoded
-// next: a loop's jump back lands on the same instruction on every pass, and
-// found again this way it needs no look-up by position.
-struct LastJump {
-  const Instruction* from = nullptr;
-  const Instruction* to = nullptr;
-};
 
 }  // namespace
 
@@ -292,18 +289,12 @@ struct LastJump {
 int Engine::runShortWays(int limit) {
   Core c = Core::Of(*this);
   int ran = 0;
-  LastJump jump;
-  const Instruction* in = run.decoded.decoded(c.pgPt + 1);
-  while (in && ran < limit && runInstruction(*this, *in, c)) {
+  Instruction* in = run.decoded.find(c.pgPt + 1);
+  while (in && ran < limit) {
+    int32_t* exit = runInstruction(*this, *in, c);
+    if (!exit) break;
     ++ran;
-    const int entry = c.pgPt + 1;
-    if (in == jump.from && jump.to->entry == entry) {
-      in = jump.to;
-      continue;
-    }
-    const Instruction* from = in;
-    in = run.decoded.following(from, entry);
-    if (in && in != from + 1) jump = {from, in};
+    in = run.decoded.linked(*exit, c.pgPt + 1);
   }
   c.storeTo(*this);
   return ran;
@@ -336,17 +327,17 @@ void Engine::runDecoded() {
     ++run.StepCnt;
     const int entry = run.PgPt + 1;
     bool fast = false;
-    const Instruction* decoded =
+    Instruction* decoded =
         entry >= 1 && entry <= run.PgLen ? run.decoded.at(entry, run.PgTxt.data(), run.PgLen) : nullptr;
     if (decoded) {
-      const Instruction& in = *decoded;
+      Instruction& in = *decoded;
       if (in.op == Op::End) {
         run.PgPt = in.last;
         endOfText();
         return;
       }
       Core c = Core::Of(*this);
-      fast = runInstruction(*this, in, c);
+      fast = runInstruction(*this, in, c) != nullptr;
       if (fast) {
         c.storeTo(*this);
       } else {
