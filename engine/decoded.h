@@ -29,9 +29,16 @@ enum class Op : uint8_t {
   GoVia,        // "G" to the label in a memory cell
   CallVia,      // "C" to the label in a memory cell
   Return,       // "R"
-  Loop,         // "L": counter cell, step, exit
-  Test,         // "Z", "z": relation, exit
-  Memory,       // "M", "m", "N", "n", "X", "x"
+  LoopM,        // "L" on an M cell: counter cell, step, exit
+  LoopReal,     // "L" on an N or X cell
+  TestZero,     // "Z": X against 0, relation, exit
+  TestCell,     // "z": X against a cell, relation, exit
+  RecallM,      // "M5": the most frequent memory commands on an M cell
+  StoreM,       // "m5"
+  ChangeM,      // the other memory commands on an M cell (MemoryOp)
+  RecallReal,   // "N5", "X5": the same on an N or X cell
+  StoreReal,    // "n5", "x5"
+  ChangeReal,   // the other memory commands on an N or X cell (MemoryOp)
   Square,       // "D"
   Reciprocal,   // "d"
   Absolute,     // "|"
@@ -54,17 +61,19 @@ enum class MemoryOp : uint8_t {
 // The relation of a test command.
 enum class Relation : uint8_t { Equal, Less, Greater, LessOrEqual, GreaterOrEqual };
 
+// A memory of cells, by its letter: N and X hold doubles, M whole numbers.
+// N and X come first: they index the double memories of a run.
+enum class Bank : uint8_t { N, X, M };
+
 // The step of a loop command.
 enum class LoopStep : uint8_t { Up, Down, ByCellZero };
-
-// A link of an instruction not found yet.
-inline constexpr int32_t kUnlinked = -1;
 
 struct Instruction {
   Op op = Op::Undecoded;
   char16_t ch = 0;          // the command character
-  char16_t memory = 0;      // "M", "N" or "X" of a memory, loop or cell test command
-  char16_t via = 0;         // the memory whose cell holds the cell or label number; 0 when direct
+  Bank bank = Bank::M;      // the memory of a memory, loop or cell test command
+  bool indirect = false;    // the cell or label number is in cell "cell" of holder
+  Bank holder = Bank::M;    // the memory of that cell
   MemoryOp memoryOp = MemoryOp::Recall;
   Relation relation = Relation::Equal;
   LoopStep step = LoopStep::Up;
@@ -75,15 +84,16 @@ struct Instruction {
   int32_t at = 0;           // position of the command character
   int32_t last = 0;         // position of its last character (a loop or test: where it stays)
   int32_t leave = 0;        // where a loop or test goes when it is left
-  int32_t cell = 0;         // the cell number, or the cell that holds it when via
+  int32_t cell = 0;         // the cell number, or the cell that holds it when indirect
+  int32_t bankLast = 0;     // the last cell of bank: the range of a number read from holder
   int32_t label = 0;        // the label number of "G" and "C"
   double value = 0;         // the constant of a number
   // The instructions run after this one, remembered once found by position
   // (see DecodedProgram::linked): next for the command after it (at last
   // + 1), branch for where it jumps (a loop's or a test's leave, a label, a
-  // return address). Slots of the pool, kUnlinked until found.
-  int32_t next = kUnlinked;
-  int32_t branch = kUnlinked;
+  // return address). Null until found.
+  Link next = nullptr;
+  Link branch = nullptr;
 };
 
 // The cache's short look-ups, inline for the main loop.
@@ -92,6 +102,9 @@ inline void DecodedProgram::prepare(int length) {
   if (index_.size() != static_cast<size_t>(length) + 1) {
     index_.assign(static_cast<size_t>(length) + 1, kNone);
     pool_.clear();
+    // A position holds at most one instruction: the pool never grows past
+    // this, so its instructions never move and links may be addresses.
+    pool_.reserve(index_.size());
   }
 }
 
@@ -114,13 +127,10 @@ inline Instruction* DecodedProgram::find(int entry) {
   return slot >= 0 ? &pool_[static_cast<size_t>(slot)] : nullptr;
 }
 
-inline Instruction* DecodedProgram::linked(int32_t& link, int entry) {
-  if (link != kUnlinked) {
-    Instruction* remembered = &pool_[static_cast<size_t>(link)];
-    if (remembered->entry == entry) return remembered;
-  }
+inline Instruction* DecodedProgram::linked(Link& link, int entry) {
+  if (link && link->entry == entry) return link;
   Instruction* found = find(entry);
-  if (found) link = static_cast<int32_t>(found - pool_.data());
+  if (found) link = found;
   return found;
 }
 

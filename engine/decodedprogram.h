@@ -11,6 +11,8 @@
 namespace zepta {
 
 struct Instruction;
+// An exit of an instruction: the instruction it led to, once found.
+using Link = Instruction*;
 
 // The instructions of one program text, by the position a command is read
 // from. The cache belongs to that text: whoever changes the text or its
@@ -38,15 +40,15 @@ class DecodedProgram {
   // text.
   Instruction* find(int entry);
   // The instruction already decoded for position entry, as find(entry),
-  // found through link: a slot of this cache that an instruction keeps for
-  // one of its exits (Instruction::next, Instruction::branch). The slot
-  // remembered is taken when its instruction is read from entry, else the
-  // one found by position is remembered. A slot stays with its instruction
-  // until the cache is dropped, and the check of the entry keeps exits that
-  // vary (a return, a jump through a cell) exact: so the main loop follows
-  // an unchanging exit without the look-up by position, whose dependent
-  // loads would delay every command.
-  Instruction* linked(int32_t& link, int entry);
+  // found through link: an instruction of this cache that another keeps for
+  // one of its exits (Instruction::next, Instruction::branch), or null. The
+  // one remembered is taken when it is read from entry, else the one found
+  // by position is remembered. Instructions keep their place until the
+  // cache is dropped (prepare makes room for one per position), and the
+  // check of the entry keeps exits that vary (a return, a jump through a
+  // cell) exact: so the main loop follows an unchanging exit without the
+  // look-up by position, whose dependent loads would delay every command.
+  Instruction* linked(Link& link, int entry);
   // How many positions hold a decoded instruction (for the tests).
   int decodedCount() const;
 
