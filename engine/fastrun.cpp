@@ -62,7 +62,7 @@ struct Cells {
 FAST_PATH bool viaCell(const Cells& cells, Bank holder, int holderCell, int last, int64_t* cell) {
   if (holder == Bank::M) {
     const int32_t n = cells.m[holderCell];
-    if (n < 0 || n > last) return false;
+    if (static_cast<uint32_t>(n) > static_cast<uint32_t>(last)) return false;   // also n < 0
     *cell = n;
     return true;
   }
@@ -120,10 +120,10 @@ FAST_PATH Link* runLoopM(const Cells& cells, Instruction& in, Core& c) {
   if (!cell) return nullptr;
   const bool stay = *cell != c.xint;
   if (stay) {
-    const int64_t step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : cells.m[0];
-    const int64_t v = *cell + step;
-    if (v < INT32_MIN || v > INT32_MAX) return nullptr;
-    *cell = static_cast<int32_t>(v);
+    const int32_t step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : cells.m[0];
+    int32_t v;
+    if (__builtin_add_overflow(*cell, step, &v)) return nullptr;
+    *cell = v;
   }
   return loopExit(in, stay, c);
 }
@@ -245,8 +245,16 @@ FAST_PATH Link* runInstruction(Engine& e, const Cells& cells, Instruction& in, C
     case Op::Skip:
       break;
     case Op::Go:
+      // A label's place changes only with the label table, and the two that
+      // write it (LblTr, PgINI) drop this cache: a jump keeps the target it
+      // found once.
+      if (in.branch) {
+        c.pgPt = in.branch->entry - 1;
+        return &in.branch;
+      }
+      return jumpTo(e.run, in.label, false, in.last, c) ? &in.branch : nullptr;
     case Op::Call:
-      return jumpTo(e.run, in.label, in.op == Op::Call, in.last, c) ? &in.branch : nullptr;
+      return jumpTo(e.run, in.label, true, in.last, c) ? &in.branch : nullptr;
     case Op::GoVia:
     case Op::CallVia: {
       int64_t label;
