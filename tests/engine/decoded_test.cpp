@@ -233,6 +233,8 @@ TEST(DecodedRun, TextEditedDuringAHaltIsDecodedAgain) {
   } cases[] = {
       {":L1 7 ni1 , G1", ":L1 8 ni1 , G1", 15},        // same length
       {":L1 7 ni1 , G1", ":L1 7 ni1 , G2 :L2 2 ni1 ,", 9},   // longer, with a new label
+      // A jump that ran many times, to a label that moves in a text of the same length.
+      {"0n2 :L1 1 ni1 9 LN2I_ G1 _ , G1", "0n2 1 :L1 ni1 9 LN2I_ G1 _ , G1", 19},
   };
   for (const auto& c : cases) {
     for (bool decoded : {true, false}) {
