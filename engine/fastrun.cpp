@@ -223,6 +223,14 @@ FAST_PATH bool changeReal(const Instruction& in, double& cell, Core& c) {
   return true;
 }
 
+// The link of an exit whose target changes from pass to pass (a return, a
+// jump through a cell), dropped when it does not lead to entry: the main
+// loop takes a link it finds set without looking at it again.
+FAST_PATH Link* varyingExit(Link& link, int entry) {
+  if (link && link->entry != entry) link = nullptr;
+  return &link;
+}
+
 // Runs a decoded instruction by its short way and returns the link of the
 // exit it took; null, with nothing changed, when the command's handler must
 // run instead (and for the end of the text).
@@ -260,13 +268,13 @@ FAST_PATH Link* runInstruction(Engine& e, const Cells& cells, Instruction& in, C
       int64_t label;
       const bool jumped = viaCell(cells, in.holder, in.cell, kMaxLabel, &label) &&
                           jumpTo(e.run, static_cast<int>(label), in.op == Op::CallVia, in.last, c);
-      return jumped ? &in.branch : nullptr;
+      return jumped ? varyingExit(in.branch, c.pgPt + 1) : nullptr;
     }
     case Op::Return:
       if (e.run.CallN < 1) return nullptr;
       c.pgPt = e.run.CallStk[static_cast<size_t>(e.run.CallN)];
       e.run.CallN -= 1;
-      return &in.branch;
+      return varyingExit(in.branch, c.pgPt + 1);
     case Op::LoopM:
       return runLoopM(cells, in, c);
     case Op::LoopReal:
@@ -362,7 +370,10 @@ int Engine::runShortWays(int limit) {
     Link* exit = runInstruction(*this, cells, *in, c);
     if (!exit) break;
     ++ran;
-    in = run.decoded.linked(*exit, c.pgPt + 1);
+    // Every other exit leads to one position for as long as the cache
+    // lives: the command after the instruction, a loop's or a test's leave,
+    // a label's place (the cache is dropped with the label table).
+    in = *exit ? *exit : run.decoded.linked(*exit, c.pgPt + 1);
   }
   c.storeTo(*this);
   return ran;
