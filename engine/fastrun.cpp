@@ -370,9 +370,11 @@ int Engine::runShortWays(int limit) {
     Link* exit = runInstruction(*this, cells, *in, c);
     if (!exit) break;
     ++ran;
-    // Every other exit leads to one position for as long as the cache
-    // lives: the command after the instruction, a loop's or a test's leave,
-    // a label's place (the cache is dropped with the label table).
+    // A link found set is taken as it is: a return and a jump through a
+    // cell drop theirs when it does not fit (varyingExit), and every other
+    // exit leads to one position for as long as the cache lives: the
+    // command after the instruction, a loop's or a test's leave, a label's
+    // place (LblTr and PgINI drop the cache whenever they write the table).
     in = *exit ? *exit : run.decoded.linked(*exit, c.pgPt + 1);
   }
   c.storeTo(*this);
