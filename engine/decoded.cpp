@@ -24,6 +24,7 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool isBlank(char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; }
 bool isMemoryLetter(char16_t c) { return c == u'M' || c == u'N' || c == u'X'; }
 
+Bank bankOf(char16_t letter) { return letter == u'M' ? Bank::M : letter == u'N' ? Bank::N : Bank::X; }
 int lastCell(char16_t memory) { return Memories::lastCell(memory); }
 
 // The program text with the 1-based positions of the interpreter.
@@ -95,14 +96,17 @@ int plainIndex(const Text& t, int from, int32_t* number) {
 int cellRef(const Text& t, int from, Instruction* in) {
   const char16_t m = t(from);
   if (!isMemoryLetter(m)) return 0;
-  in->memory = m;
+  in->bank = bankOf(m);
+  in->bankLast = lastCell(m);
+  char16_t holder = m;
   int digitsAt = from + 1;
   if (isMemoryLetter(t(digitsAt))) {
-    in->via = t(digitsAt);
+    holder = t(digitsAt);
+    in->indirect = true;
+    in->holder = bankOf(holder);
     ++digitsAt;
   }
   const int last = plainIndex(t, digitsAt, &in->cell);
-  const char16_t holder = in->via ? in->via : m;
   return last != 0 && in->cell <= lastCell(holder) ? last : 0;
 }
 
@@ -163,14 +167,15 @@ Instruction jump(const Text& t, Instruction in) {
   const char16_t next = t(in.at + 1);
   int digitsAt = in.at + 1;
   if (isMemoryLetter(next)) {
-    in.via = next;
+    in.indirect = true;
+    in.holder = bankOf(next);
     ++digitsAt;
   }
   int32_t n = 0;
   in.last = plainIndex(t, digitsAt, &n);
   if (in.last == 0) return handler(in);
-  if (in.via) {
-    if (n > lastCell(in.via)) return handler(in);
+  if (in.indirect) {
+    if (n > lastCell(next)) return handler(in);
     in.cell = n;
     in.op = call ? Op::CallVia : Op::GoVia;
     return in;
@@ -190,7 +195,7 @@ Instruction loop(const Text& t, Instruction in) {
   else if (s == u'*') in.step = LoopStep::ByCellZero;
   else return handler(in);
   if (!exitOf(t, last + 2, &in)) return handler(in);
-  in.op = Op::Loop;
+  in.op = in.bank == Bank::M ? Op::LoopM : Op::LoopReal;
   return in;
 }
 
@@ -208,7 +213,7 @@ Instruction test(const Text& t, Instruction in) {
   else return handler(in);
   const int length = r != u'=' && orEqual ? 2 : 1;
   if (!exitOf(t, last + length + 1, &in)) return handler(in);
-  in.op = Op::Test;
+  in.op = in.ch == u'z' ? Op::TestCell : Op::TestZero;
   return in;
 }
 
@@ -224,9 +229,19 @@ constexpr ModifierRow kModifiers[] = {
     {u'C', MemoryOp::Exchange, true},
 };
 
+// The operation that runs a memory command, by its memory and what it does.
+Op memoryOperation(Bank bank, MemoryOp op) {
+  const bool m = bank == Bank::M;
+  if (op == MemoryOp::Recall) return m ? Op::RecallM : Op::RecallReal;
+  if (op == MemoryOp::Store) return m ? Op::StoreM : Op::StoreReal;
+  return m ? Op::ChangeM : Op::ChangeReal;
+}
+
 Instruction memory(const Text& t, Instruction in) {
   const bool upper = in.ch == u'M' || in.ch == u'N' || in.ch == u'X';
-  in.memory = upper ? in.ch : static_cast<char16_t>(in.ch - (u'a' - u'A'));
+  const char16_t letter = upper ? in.ch : static_cast<char16_t>(in.ch - (u'a' - u'A'));
+  in.bank = bankOf(letter);
+  in.bankLast = lastCell(letter);
   in.memoryOp = upper ? MemoryOp::Recall : MemoryOp::Store;
   in.copiesXToY = upper;
   int p = in.at + 1;
@@ -237,14 +252,17 @@ Instruction memory(const Text& t, Instruction in) {
     ++p;
     break;
   }
+  char16_t holder = letter;
   if (isMemoryLetter(t(p))) {
-    in.via = t(p);
+    holder = t(p);
+    in.indirect = true;
+    in.holder = bankOf(holder);
     ++p;
   }
   in.last = plainIndex(t, p, &in.cell);
   if (in.last == 0) return handler(in);
-  if (in.cell > lastCell(in.via ? in.via : in.memory)) return handler(in);
-  in.op = Op::Memory;
+  if (in.cell > lastCell(holder)) return handler(in);
+  in.op = memoryOperation(in.bank, in.memoryOp);
   return in;
 }
 
@@ -280,6 +298,16 @@ Instruction command(const Text& t, Instruction in) {
 }
 
 }  // namespace
+
+DecodedProgram::DecodedProgram() = default;
+DecodedProgram::~DecodedProgram() = default;
+
+void DecodedProgram::clear() {
+  index_.clear();
+  pool_.clear();
+}
+
+int DecodedProgram::decodedCount() const { return static_cast<int>(pool_.size()); }
 
 Instruction DecodedProgram::Decode(const char16_t* text, int length, int entry) {
   const Text t{text, length};

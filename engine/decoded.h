@@ -8,6 +8,8 @@
 // without a short way, and short ways that meet anything out of the ordinary
 // at run time, go to the command's handler at the same position.
 
+#include "engine/decodedprogram.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,9 +29,16 @@ enum class Op : uint8_t {
   GoVia,        // "G" to the label in a memory cell
   CallVia,      // "C" to the label in a memory cell
   Return,       // "R"
-  Loop,         // "L": counter cell, step, exit
-  Test,         // "Z", "z": relation, exit
-  Memory,       // "M", "m", "N", "n", "X", "x"
+  LoopM,        // "L" on an M cell: counter cell, step, exit
+  LoopReal,     // "L" on an N or X cell
+  TestZero,     // "Z": X against 0, relation, exit
+  TestCell,     // "z": X against a cell, relation, exit
+  RecallM,      // "M5": the most frequent memory commands on an M cell
+  StoreM,       // "m5"
+  ChangeM,      // the other memory commands on an M cell (MemoryOp)
+  RecallReal,   // "N5", "X5": the same on an N or X cell
+  StoreReal,    // "n5", "x5"
+  ChangeReal,   // the other memory commands on an N or X cell (MemoryOp)
   Square,       // "D"
   Reciprocal,   // "d"
   Absolute,     // "|"
@@ -52,14 +61,19 @@ enum class MemoryOp : uint8_t {
 // The relation of a test command.
 enum class Relation : uint8_t { Equal, Less, Greater, LessOrEqual, GreaterOrEqual };
 
+// A memory of cells, by its letter: N and X hold doubles, M whole numbers.
+// N and X come first: they index the double memories of a run.
+enum class Bank : uint8_t { N, X, M };
+
 // The step of a loop command.
 enum class LoopStep : uint8_t { Up, Down, ByCellZero };
 
 struct Instruction {
   Op op = Op::Undecoded;
   char16_t ch = 0;          // the command character
-  char16_t memory = 0;      // "M", "N" or "X" of a memory, loop or cell test command
-  char16_t via = 0;         // the memory whose cell holds the cell or label number; 0 when direct
+  Bank bank = Bank::M;      // the memory of a memory, loop or cell test command
+  bool indirect = false;    // the cell or label number is in cell "cell" of holder
+  Bank holder = Bank::M;    // the memory of that cell
   MemoryOp memoryOp = MemoryOp::Recall;
   Relation relation = Relation::Equal;
   LoopStep step = LoopStep::Up;
@@ -70,77 +84,54 @@ struct Instruction {
   int32_t at = 0;           // position of the command character
   int32_t last = 0;         // position of its last character (a loop or test: where it stays)
   int32_t leave = 0;        // where a loop or test goes when it is left
-  int32_t cell = 0;         // the cell number, or the cell that holds it when via
+  int32_t cell = 0;         // the cell number, or the cell that holds it when indirect
+  int32_t bankLast = 0;     // the last cell of bank: the range of a number read from holder
   int32_t label = 0;        // the label number of "G" and "C"
   double value = 0;         // the constant of a number
+  // The instructions run after this one, remembered once found by position
+  // (see DecodedProgram::linked): next for the command after it (at last
+  // + 1), branch for where it jumps (a loop's or a test's leave, a label, a
+  // return address). Null until found.
+  Link next = nullptr;
+  Link branch = nullptr;
 };
 
-// The instructions of one program text, by the position a command is read
-// from. The cache belongs to that text: whoever changes the text or its
-// labels drops it (clear), and the next run decodes again.
-class DecodedProgram {
- public:
-  // Makes room for a text of length characters; a cache of another length
-  // is dropped.
-  void prepare(int length) {
-    if (index_.size() != static_cast<size_t>(length) + 1) {
-      index_.assign(static_cast<size_t>(length) + 1, kNone);
-      pool_.clear();
-    }
-  }
-  void clear() {
-    index_.clear();
+// The cache's short look-ups, inline for the main loop.
+
+inline void DecodedProgram::prepare(int length) {
+  if (index_.size() != static_cast<size_t>(length) + 1) {
+    index_.assign(static_cast<size_t>(length) + 1, kNone);
     pool_.clear();
+    // A position holds at most one instruction: the pool never grows past
+    // this, so its instructions never move and links may be addresses.
+    pool_.reserve(index_.size());
   }
-  // The instruction read from position entry (1..length), valid until the
-  // next call; null the first time the position is read. A command is
-  // decoded when it is read the second time: decoding costs several times
-  // what reading a command once does, so text that runs only once (a long
-  // list of numbers) is left to the handlers, and only what repeats is
-  // decoded.
-  const Instruction* at(int entry, const char16_t* text, int length) {
-    int32_t& slot = index_[static_cast<size_t>(entry)];
-    if (slot == kNone) {
-      slot = kReadOnce;
-      return nullptr;
-    }
-    if (slot == kReadOnce) {
-      slot = static_cast<int32_t>(pool_.size());
-      pool_.push_back(Decode(text, length, entry));
-    }
-    return &pool_[static_cast<size_t>(slot)];
-  }
-  // The instruction already decoded for position entry, or null; reads
-  // nothing and decodes nothing. Any entry may be asked, also outside the
-  // text.
-  const Instruction* decoded(int entry) const {
-    if (static_cast<size_t>(static_cast<unsigned>(entry)) >= index_.size()) return nullptr;
-    const int32_t slot = index_[static_cast<size_t>(entry)];
-    return slot >= 0 ? &pool_[static_cast<size_t>(slot)] : nullptr;
-  }
-  // The instruction for position entry, when the one decoded after current
-  // is it: a loop's body is decoded in the order it runs, so this finds the
-  // next instruction without a look-up by position (whose loads would delay
-  // every command). Otherwise as decoded(entry). current is one of this
-  // cache's instructions.
-  const Instruction* following(const Instruction* current, int entry) const {
-    const Instruction* next = current + 1;
-    if (next != pool_.data() + pool_.size() && next->entry == entry) return next;
-    return decoded(entry);
-  }
-  // How many positions hold a decoded instruction (for the tests).
-  int decodedCount() const { return static_cast<int>(pool_.size()); }
+}
 
-  // Decodes the command read from position entry of text (1-based).
-  static Instruction Decode(const char16_t* text, int length, int entry);
+inline Instruction* DecodedProgram::at(int entry, const char16_t* text, int length) {
+  int32_t& slot = index_[static_cast<size_t>(entry)];
+  if (slot == kNone) {
+    slot = kReadOnce;
+    return nullptr;
+  }
+  if (slot == kReadOnce) {
+    slot = static_cast<int32_t>(pool_.size());
+    pool_.push_back(Decode(text, length, entry));
+  }
+  return &pool_[static_cast<size_t>(slot)];
+}
 
- private:
-  static constexpr int32_t kNone = -1;       // never read
-  static constexpr int32_t kReadOnce = -2;   // read once, not decoded
-  // By position: the instruction's place in pool_, kReadOnce or kNone. Positions are
-  // many and mostly never read; instructions are only those decoded.
-  std::vector<int32_t> index_;
-  std::vector<Instruction> pool_;
-};
+inline Instruction* DecodedProgram::find(int entry) {
+  if (static_cast<size_t>(static_cast<unsigned>(entry)) >= index_.size()) return nullptr;
+  const int32_t slot = index_[static_cast<size_t>(entry)];
+  return slot >= 0 ? &pool_[static_cast<size_t>(slot)] : nullptr;
+}
+
+inline Instruction* DecodedProgram::linked(Link& link, int entry) {
+  if (link && link->entry == entry) return link;
+  Instruction* found = find(entry);
+  if (found) link = found;
+  return found;
+}
 
 }  // namespace zepta

@@ -6,6 +6,8 @@
 
 #include "engine/engine.h"
 
+#include "engine/decoded.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -41,26 +43,30 @@ struct Core {
   }
 };
 
-// A cell whose number the decoder or viaCell has checked.
-FAST_PATH double& cellOf(Memories& mem, char16_t memory, int64_t k) {
-  return (memory == u'N' ? mem.NMem : mem.XMem)[static_cast<size_t>(k)];
-}
+// The cells of the memories while short ways run: the arrays cannot move
+// while only short ways run, and with their addresses in locals they are
+// not read again from the engine for every cell.
+struct Cells {
+  int32_t* m;
+  double* real[2];   // by Bank: N, X
 
-FAST_PATH double valueOf(Memories& mem, char16_t memory, int64_t k) {
-  return memory == u'M' ? mem.MMem[static_cast<size_t>(k)] : cellOf(mem, memory, k);
-}
+  static Cells Of(Memories& mem) { return {mem.MMem.data(), {mem.NMem.data(), mem.XMem.data()}}; }
+  // A cell of N or X whose number the decoder or viaCell has checked.
+  double& realCell(Bank bank, int64_t k) const { return real[static_cast<size_t>(bank)][k]; }
+  double value(Bank bank, int64_t k) const { return bank == Bank::M ? m[k] : realCell(bank, k); }
+};
 
-// The number in cell holder of memory via, rounded to even, when it lies
-// in 0..last. An M cell holds a whole number already; whole numbers, the
-// usual content of the others too, need no rounding.
-FAST_PATH bool viaCell(Memories& mem, char16_t via, int holder, int last, int64_t* cell) {
-  if (via == u'M') {
-    const int32_t n = mem.MMem[static_cast<size_t>(holder)];
-    if (n < 0 || n > last) return false;
+// The number in cell holderCell of memory holder, rounded to even, when it
+// lies in 0..last. An M cell holds a whole number already; whole numbers,
+// the usual content of the others too, need no rounding.
+FAST_PATH bool viaCell(const Cells& cells, Bank holder, int holderCell, int last, int64_t* cell) {
+  if (holder == Bank::M) {
+    const int32_t n = cells.m[holderCell];
+    if (static_cast<uint32_t>(n) > static_cast<uint32_t>(last)) return false;   // also n < 0
     *cell = n;
     return true;
   }
-  const double v = cellOf(mem, via, holder);
+  const double v = cells.realCell(holder, holderCell);
   if (!(v > -1 && v < last + 1)) return false;
   const int64_t whole = static_cast<int64_t>(v);
   const double r = static_cast<double>(whole) == v ? v : std::nearbyint(v);
@@ -71,9 +77,20 @@ FAST_PATH bool viaCell(Memories& mem, char16_t via, int holder, int last, int64_
 
 // The cell of a memory, loop or cell test command: its own, or the one its
 // holder names; false when the holder's number is out of range.
-FAST_PATH bool cellNumber(Memories& mem, const Instruction& in, int64_t* k) {
+FAST_PATH bool cellNumber(const Cells& cells, const Instruction& in, int64_t* k) {
   *k = in.cell;
-  return !in.via || viaCell(mem, in.via, in.cell, Memories::lastCell(in.memory), k);
+  return !in.indirect || viaCell(cells, in.holder, in.cell, in.bankLast, k);
+}
+
+// The M or the N/X cell of a command on that memory, or null.
+FAST_PATH int32_t* mCellOf(const Cells& cells, const Instruction& in) {
+  int64_t k;
+  return cellNumber(cells, in, &k) ? &cells.m[k] : nullptr;
+}
+
+FAST_PATH double* realCellOf(const Cells& cells, const Instruction& in) {
+  int64_t k;
+  return cellNumber(cells, in, &k) ? &cells.realCell(in.bank, k) : nullptr;
 }
 
 // "G" and "C" to a label that is in the table, a call with room on the stack.
@@ -89,42 +106,44 @@ FAST_PATH bool jumpTo(RunState& run, int label, bool call, int returnAt, Core& c
   return true;
 }
 
-FAST_PATH bool runLoop(Memories& mem, const Instruction& in, Core& c) {
-  int64_t k;
-  if (!cellNumber(mem, in, &k)) return false;
-  bool stay;
-  if (in.memory == u'M') {
-    // The M memory and its step cell M0 hold whole numbers: the count stays
-    // in integers.
-    int32_t& cell = mem.MMem[static_cast<size_t>(k)];
-    stay = cell != c.xint;
-    if (stay) {
-      const int64_t step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : mem.MMem[0];
-      const int64_t v = cell + step;
-      if (v < INT32_MIN || v > INT32_MAX) return false;
-      cell = static_cast<int32_t>(v);
-    }
-  } else {
-    double& cell = cellOf(mem, in.memory, k);
-    stay = cell != c.x;
-    if (stay) {
-      const double step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : cellOf(mem, in.memory, 0);
-      const double v = cell + step;
-      if (!std::isfinite(v)) return false;
-      cell = v;
-    }
-  }
+// A loop stays (goes on after its exit character) until its counter reaches
+// X, and leaves when it does.
+FAST_PATH Link* loopExit(Instruction& in, bool stay, Core& c) {
   c.pgPt = stay ? in.last : in.leave;
-  return true;
+  return stay ? &in.next : &in.branch;
 }
 
-FAST_PATH bool runTest(Memories& mem, const Instruction& in, Core& c) {
-  double v = 0;
-  if (in.ch == u'z') {
-    int64_t k;
-    if (!cellNumber(mem, in, &k)) return false;
-    v = valueOf(mem, in.memory, k);
+// The M memory and its step cell M0 hold whole numbers: the count stays in
+// integers.
+FAST_PATH Link* runLoopM(const Cells& cells, Instruction& in, Core& c) {
+  int32_t* cell = mCellOf(cells, in);
+  if (!cell) return nullptr;
+  const bool stay = *cell != c.xint;
+  if (stay) {
+    const int32_t step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : cells.m[0];
+    int32_t v;
+    if (__builtin_add_overflow(*cell, step, &v)) return nullptr;
+    *cell = v;
   }
+  return loopExit(in, stay, c);
+}
+
+FAST_PATH Link* runLoopReal(const Cells& cells, Instruction& in, Core& c) {
+  double* cell = realCellOf(cells, in);
+  if (!cell) return nullptr;
+  const bool stay = *cell != c.x;
+  if (stay) {
+    const double step = in.step == LoopStep::Up ? 1 : in.step == LoopStep::Down ? -1 : cells.realCell(in.bank, 0);
+    const double v = *cell + step;
+    if (!std::isfinite(v)) return nullptr;
+    *cell = v;
+  }
+  return loopExit(in, stay, c);
+}
+
+// A test of X against v: goes on after its exit character when the
+// relation holds, leaves otherwise.
+FAST_PATH Link* runTest(double v, Instruction& in, Core& c) {
   const double x = c.x;
   bool holds = false;
   switch (in.relation) {
@@ -135,11 +154,18 @@ FAST_PATH bool runTest(Memories& mem, const Instruction& in, Core& c) {
     case Relation::GreaterOrEqual: holds = v > x || v == x; break;
   }
   c.pgPt = holds ? in.last : in.leave;
-  return true;
+  return holds ? &in.next : &in.branch;
 }
 
-// The M memory holds integers: it works with XInt.
-FAST_PATH bool runMemoryM(const Instruction& in, int32_t& cell, Core& c) {
+FAST_PATH Link* runTestCell(const Cells& cells, Instruction& in, Core& c) {
+  int64_t k;
+  if (!cellNumber(cells, in, &k)) return nullptr;
+  return runTest(cells.value(in.bank, k), in, c);
+}
+
+// The memory commands other than a plain recall or store. The M memory
+// holds integers: it works with XInt.
+FAST_PATH bool changeM(const Instruction& in, int32_t& cell, Core& c) {
   int64_t v = cell;
   switch (in.memoryOp) {
     case MemoryOp::Recall:
@@ -169,7 +195,7 @@ FAST_PATH bool runMemoryM(const Instruction& in, int32_t& cell, Core& c) {
   return true;
 }
 
-FAST_PATH bool runMemoryNX(const Instruction& in, double& cell, Core& c) {
+FAST_PATH bool changeReal(const Instruction& in, double& cell, Core& c) {
   double v = cell;
   switch (in.memoryOp) {
     case MemoryOp::Recall:
@@ -197,18 +223,18 @@ FAST_PATH bool runMemoryNX(const Instruction& in, double& cell, Core& c) {
   return true;
 }
 
-FAST_PATH bool runMemory(Memories& mem, const Instruction& in, Core& c) {
-  int64_t k;
-  if (!cellNumber(mem, in, &k)) return false;
-  const bool done = in.memory == u'M' ? runMemoryM(in, mem.MMem[static_cast<size_t>(k)], c)
-                                      : runMemoryNX(in, cellOf(mem, in.memory, k), c);
-  if (done) c.pgPt = in.last;
-  return done;
+// The link of an exit whose target changes from pass to pass (a return, a
+// jump through a cell), dropped when it does not lead to entry: the main
+// loop takes a link it finds set without looking at it again.
+FAST_PATH Link* varyingExit(Link& link, int entry) {
+  if (link && link->entry != entry) link = nullptr;
+  return &link;
 }
 
-// Runs a decoded instruction by its short way; false, with nothing changed,
-// when the command's handler must run instead (and for the end of the text).
-FAST_PATH bool runInstruction(Engine& e, const Instruction& in, Core& c) {
+// Runs a decoded instruction by its short way and returns the link of the
+// exit it took; null, with nothing changed, when the command's handler must
+// run instead (and for the end of the text).
+FAST_PATH Link* runInstruction(Engine& e, const Cells& cells, Instruction& in, Core& c) {
   double& x = c.x;
   switch (in.op) {
     case Op::Number:
@@ -227,35 +253,83 @@ FAST_PATH bool runInstruction(Engine& e, const Instruction& in, Core& c) {
     case Op::Skip:
       break;
     case Op::Go:
+      // A label's place changes only with the label table, and the two that
+      // write it (LblTr, PgINI) drop this cache: a jump keeps the target it
+      // found once.
+      if (in.branch) {
+        c.pgPt = in.branch->entry - 1;
+        return &in.branch;
+      }
+      return jumpTo(e.run, in.label, false, in.last, c) ? &in.branch : nullptr;
     case Op::Call:
-      return jumpTo(e.run, in.label, in.op == Op::Call, in.last, c);
+      return jumpTo(e.run, in.label, true, in.last, c) ? &in.branch : nullptr;
     case Op::GoVia:
     case Op::CallVia: {
       int64_t label;
-      return viaCell(e.mem, in.via, in.cell, kMaxLabel, &label) &&
-             jumpTo(e.run, static_cast<int>(label), in.op == Op::CallVia, in.last, c);
+      const bool jumped = viaCell(cells, in.holder, in.cell, kMaxLabel, &label) &&
+                          jumpTo(e.run, static_cast<int>(label), in.op == Op::CallVia, in.last, c);
+      return jumped ? varyingExit(in.branch, c.pgPt + 1) : nullptr;
     }
     case Op::Return:
-      if (e.run.CallN < 1) return false;
+      if (e.run.CallN < 1) return nullptr;
       c.pgPt = e.run.CallStk[static_cast<size_t>(e.run.CallN)];
       e.run.CallN -= 1;
-      return true;
-    case Op::Loop:
-      return runLoop(e.mem, in, c);
-    case Op::Test:
-      return runTest(e.mem, in, c);
-    case Op::Memory:
-      return runMemory(e.mem, in, c);
+      return varyingExit(in.branch, c.pgPt + 1);
+    case Op::LoopM:
+      return runLoopM(cells, in, c);
+    case Op::LoopReal:
+      return runLoopReal(cells, in, c);
+    case Op::TestZero:
+      return runTest(0, in, c);
+    case Op::TestCell:
+      return runTestCell(cells, in, c);
+    case Op::RecallM: {
+      const int32_t* cell = mCellOf(cells, in);
+      if (!cell) return nullptr;
+      c.y = x;
+      c.xint = *cell;
+      x = c.xint;
+      break;
+    }
+    case Op::StoreM: {
+      int32_t* cell = mCellOf(cells, in);
+      if (!cell) return nullptr;
+      *cell = c.xint;
+      break;
+    }
+    case Op::ChangeM: {
+      int32_t* cell = mCellOf(cells, in);
+      if (!cell || !changeM(in, *cell, c)) return nullptr;
+      break;
+    }
+    case Op::RecallReal: {
+      const double* cell = realCellOf(cells, in);
+      if (!cell) return nullptr;
+      c.y = x;
+      x = *cell;
+      break;
+    }
+    case Op::StoreReal: {
+      double* cell = realCellOf(cells, in);
+      if (!cell) return nullptr;
+      *cell = x;
+      break;
+    }
+    case Op::ChangeReal: {
+      double* cell = realCellOf(cells, in);
+      if (!cell || !changeReal(in, *cell, c)) return nullptr;
+      break;
+    }
     case Op::Square: {
       const double v = x * x;
-      if (!std::isfinite(v)) return false;
+      if (!std::isfinite(v)) return nullptr;
       x = v;
       break;
     }
     case Op::Reciprocal: {
-      if (x == 0) return false;
+      if (x == 0) return nullptr;
       const double v = 1 / x;
-      if (!std::isfinite(v)) return false;
+      if (!std::isfinite(v)) return nullptr;
       x = v;
       break;
     }
@@ -266,23 +340,21 @@ FAST_PATH bool runInstruction(Engine& e, const Instruction& in, Core& c) {
       x = -x;
       break;
     case Op::Root:
-      if (x < 0) return false;
+      if (x < 0) return nullptr;
       x = std::sqrt(x);
       break;
-    default:   // the end of the text, a command for its handler
-      return false;
+    case Op::Undecoded:
+    case Op::End:
+    case Op::Handler:
+      return nullptr;
+    default:
+      // The decoder writes only the operations above: without a range check
+      // the dispatch is one jump through the table.
+      __builtin_unreachable();
   }
   c.pgPt = in.last;
-  return true;
+  return &in.next;
 }
-
-// The last step of a stretch that did not go to the instruction decoded
-// next: a loop's jump back lands on the same instruction on every pass, and
-// found again this way it needs no look-up by position.
-struct LastJump {
-  const Instruction* from = nullptr;
-  const Instruction* to = nullptr;
-};
 
 }  // namespace
 
@@ -291,19 +363,19 @@ struct LastJump {
 // or must go the general way. Returns how many ran; the caller counts them.
 int Engine::runShortWays(int limit) {
   Core c = Core::Of(*this);
+  const Cells cells = Cells::Of(mem);
   int ran = 0;
-  LastJump jump;
-  const Instruction* in = run.decoded.decoded(c.pgPt + 1);
-  while (in && ran < limit && runInstruction(*this, *in, c)) {
+  Instruction* in = run.decoded.find(c.pgPt + 1);
+  while (in && ran < limit) {
+    Link* exit = runInstruction(*this, cells, *in, c);
+    if (!exit) break;
     ++ran;
-    const int entry = c.pgPt + 1;
-    if (in == jump.from && jump.to->entry == entry) {
-      in = jump.to;
-      continue;
-    }
-    const Instruction* from = in;
-    in = run.decoded.following(from, entry);
-    if (in && in != from + 1) jump = {from, in};
+    // A link found set is taken as it is: a return and a jump through a
+    // cell drop theirs when it does not fit (varyingExit), and every other
+    // exit leads to one position for as long as the cache lives: the
+    // command after the instruction, a loop's or a test's leave, a label's
+    // place (LblTr and PgINI drop the cache whenever they write the table).
+    in = *exit ? *exit : run.decoded.linked(*exit, c.pgPt + 1);
   }
   c.storeTo(*this);
   return ran;
@@ -336,17 +408,17 @@ void Engine::runDecoded() {
     ++run.StepCnt;
     const int entry = run.PgPt + 1;
     bool fast = false;
-    const Instruction* decoded =
+    Instruction* decoded =
         entry >= 1 && entry <= run.PgLen ? run.decoded.at(entry, run.PgTxt.data(), run.PgLen) : nullptr;
     if (decoded) {
-      const Instruction& in = *decoded;
+      Instruction& in = *decoded;
       if (in.op == Op::End) {
         run.PgPt = in.last;
         endOfText();
         return;
       }
       Core c = Core::Of(*this);
-      fast = runInstruction(*this, in, c);
+      fast = runInstruction(*this, Cells::Of(mem), in, c) != nullptr;
       if (fast) {
         c.storeTo(*this);
       } else {

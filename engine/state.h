@@ -2,7 +2,7 @@
 // The state of the calculation engine, in plain structs. Sizes are those of
 // the arrays shared with the native engine.
 
-#include "engine/decoded.h"
+#include "engine/decodedprogram.h"
 
 #include <QString>
 

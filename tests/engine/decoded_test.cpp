@@ -43,7 +43,7 @@ const char* const kTokens[] = {
     "GN1", "CM2", "GM0", "GX3", "G10001", "G1.4", "R", "LN1I_", "LM2D3", "LX1*_", "LMN1I1", "LN1I9",
     "LX0*2", "Z<_", "Z>=1", "Z=2", "Z<=_", "Z>3", "zN3=_", "zM1<=2", "zXM1>_", "zN1>=1", "_", "_ ",
     ";c\r\n", "D", "d", "|", "~", "r", "s", "I", "F", "q", ",", "'", "`", "3#OtCnt", "1#OtCnt",
-    "7#OtCnt", "E", " ", "\r\n", "k"};
+    "7#OtCnt", "E", " ", "\r\n", "k", "NM1", "nM1", "MM2", "mM1", "mN2", "XM0", "ni1", "LM1I_"};
 const char kAlphabet[] = "0123456789.-+*/=()MmNnXxIiDdC:LGRZz<>_;,E |~r \r\n";
 
 struct RunCase {
@@ -176,6 +176,8 @@ TEST(DecodedRun, HotLoopsRunAsReadOneByOne) {
       "0n3 G2 :L1 1 ni1 :L2 2 ni2 1500 LN3I_ G1 _ N1",
       // Cell numbers through M cells, also one out of range at the end.
       "0m1 3 m2 :L1 1000 LM1I_ M1 nM1 NM1 xM2 mI2 G1 _ 20051 m1 NM1",
+      // A call through a cell and a return whose targets change every pass.
+      "0m1 2 m2 :L1 300 LM1I_ CM2 C6 G1 _ N5 E :L2 3 m2 1 ni5 G6 :L3 2 m2 2 ni5 :L6 R",
   };
   for (const char* p : programs) {
     for (int otCnt : {1, 3, 500}) {
@@ -231,6 +233,8 @@ TEST(DecodedRun, TextEditedDuringAHaltIsDecodedAgain) {
   } cases[] = {
       {":L1 7 ni1 , G1", ":L1 8 ni1 , G1", 15},        // same length
       {":L1 7 ni1 , G1", ":L1 7 ni1 , G2 :L2 2 ni1 ,", 9},   // longer, with a new label
+      // A jump that ran many times, to a label that moves in a text of the same length.
+      {"0n2 :L1 1 ni1 9 LN2I_ G1 _ , G1", "0n2 1 :L1 ni1 9 LN2I_ G1 _ , G1", 19},
   };
   for (const auto& c : cases) {
     for (bool decoded : {true, false}) {
