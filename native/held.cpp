@@ -67,18 +67,24 @@ Outcome Engine::runHeld(bool halted) {
 HeldStep Engine::runLinked(Instruction*& in, HeldRegisters& r) {
   int32_t count = stepCount_;
   const Instruction* ran = recordOf_;
+  // A copy whose address never leaves this loop: the compiler keeps X and
+  // Y in x87 registers from one command to the next instead of storing and
+  // loading all 80 bits around each. r gets them back at every way out.
+  HeldRegisters held = r;
   for (;;) {
     int64_t next;
-    const HeldStep step = stepHeld(in, r, next, count);
+    const HeldStep step = stepHeld(in, held, next, count);
     if (step == HeldStep::InCells) {
       pos_ = in->start;
+      r = held;
       return leaveLinked(ran, count, step);
     }
     ran = in;
-    const bool sound = step == HeldStep::Kept || soundHeld(r.x);
+    const bool sound = step == HeldStep::Kept || soundHeld(held.x);
     Instruction* after = sound ? following(*in, next) : nullptr;
     if (!after || count >= stepBlock_) {
       pos_ = next;
+      r = held;
       return leaveLinked(ran, count, sound ? HeldStep::Kept : HeldStep::XChanged);
     }
     ++count;
