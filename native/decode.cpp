@@ -204,6 +204,7 @@ Outcome Engine::runDecoded(const Instruction& in) {
   setRecord(in);
   switch (in.op) {
     case Op::Number:
+    case Op::Limit:
       pushX();
       a_.IReg[kIRegNegative] = in.negative ? 1 : 0;
       setX(in.value);

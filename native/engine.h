@@ -93,6 +93,9 @@ enum class Op : uint8_t {
   End, Handler, Skip, Plain, Number, Memory, Loop, Jump,
   RecallM, RecallN, StoreM, StoreN, StoreX, AddM, AddN, AddX,
   LoopM, LoopN,  // Loop ops of an M or N counter, its number checked like a memory op's
+  // A Number, normal, whose link leads to a LoopM: run with X held, the two
+  // run as one while the link stands.
+  Limit,
   // Plain commands run with X held: R, D, d, |, ~ and p.
   Return, Square, Reciprocal, Absolute, Negate, Pi
 };
@@ -349,7 +352,10 @@ class Engine {
     stepCount_ = count;
     return step;
   }
-  HeldStep stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next);
+  // A command that runs the one after it too moves in to that one and
+  // counts it.
+  HeldStep stepHeld(Instruction*& in, HeldRegisters& r, int64_t& next, int32_t& count);
+  HeldStep limitHeld(Instruction*& in, HeldRegisters& r, int64_t& next, int32_t& count);
   // The cell number of a memory op, false when a cell holding it gives one
   // out of range.
   bool heldIndex(const Instruction& in, Memory m, int64_t& index) const {

@@ -67,18 +67,24 @@ Outcome Engine::runHeld(bool halted) {
 HeldStep Engine::runLinked(Instruction*& in, HeldRegisters& r) {
   int32_t count = stepCount_;
   const Instruction* ran = recordOf_;
+  // A copy whose address never leaves this loop: the compiler keeps X and
+  // Y in x87 registers from one command to the next instead of storing and
+  // loading all 80 bits around each. r gets them back at every way out.
+  HeldRegisters held = r;
   for (;;) {
     int64_t next;
-    const HeldStep step = stepHeld(*in, r, next);
+    const HeldStep step = stepHeld(in, held, next, count);
     if (step == HeldStep::InCells) {
       pos_ = in->start;
+      r = held;
       return leaveLinked(ran, count, step);
     }
     ran = in;
-    const bool sound = step == HeldStep::Kept || soundHeld(r.x);
+    const bool sound = step == HeldStep::Kept || soundHeld(held.x);
     Instruction* after = sound ? following(*in, next) : nullptr;
     if (!after || count >= stepBlock_) {
       pos_ = next;
+      r = held;
       return leaveLinked(ran, count, sound ? HeldStep::Kept : HeldStep::XChanged);
     }
     ++count;
@@ -87,13 +93,15 @@ HeldStep Engine::runLinked(Instruction*& in, HeldRegisters& r) {
 }
 
 // The decoded command at next, other than the end of the text, through the
-// link of the command before it.
+// link of the command before it. A number linked to an M loop becomes the
+// loop's limit.
 Instruction* Engine::following(Instruction& from, int64_t next) {
   if (from.linkedPos == next && from.linked->start == next) return from.linked;
   Instruction* to = alreadyDecoded(next);
   if (!to || to->op == Op::End) return nullptr;
   from.linkedPos = next;
   from.linked = to;
+  if (from.op == Op::Number && from.normal && to->op == Op::LoopM) from.op = Op::Limit;
   return to;
 }
 
@@ -111,9 +119,12 @@ void Engine::takeRecord() {
   recordOf_ = nullptr;
 }
 
-HeldStep Engine::stepHeld(const Instruction& in, HeldRegisters& r, int64_t& next) {
+HeldStep Engine::stepHeld(Instruction*& at, HeldRegisters& r, int64_t& next, int32_t& count) {
+  const Instruction& in = *at;
   int64_t index;
   switch (in.op) {
+    case Op::Limit:
+      return limitHeld(at, r, next, count);
     case Op::Number:
       r.push();
       a_.IReg[kIRegNegative] = in.negative ? 1 : 0;
@@ -226,6 +237,40 @@ HeldStep Engine::loopHeld(const Instruction& in, long double x, Memory m, int64_
   else
     stepCounter(m, index, in.modifier);
   next = in.end;
+  return HeldStep::Kept;
+}
+
+// A number and the M loop it is the limit of, run as one: the counter
+// reaches a whole number of 32 bits exactly when it equals it. When the
+// link no longer leads to that loop, the step block ends after the number,
+// or the loop would fail, the number runs alone and the loop after it
+// through its own op.
+HeldStep Engine::limitHeld(Instruction*& in, HeldRegisters& r, int64_t& next, int32_t& count) {
+  const Instruction& limit = *in;
+  r.push();
+  a_.IReg[kIRegNegative] = limit.negative ? 1 : 0;
+  r.x = limit.value;
+  xint() = limit.xint;
+  next = limit.end;
+  if (limit.linkedPos != limit.end || count >= stepBlock_) return HeldStep::Kept;
+  Instruction* loop = limit.linked;
+  int64_t index;
+  if (loop->start != limit.end || loop->op != Op::LoopM || !heldIndex(*loop, Memory::M, index))
+    return HeldStep::Kept;
+  int32_t& counter = a_.MMem[index];
+  const bool reached = counter == limit.xint;
+  if (reached ? loop->reachedEnd < 0 : !loop->stepValid) return HeldStep::Kept;
+  if (reached) {
+    next = loop->reachedEnd;
+  } else {
+    if (loop->stepUnit != 0)
+      counter = wrappingAdd(counter, loop->stepUnit);
+    else
+      stepCounter(Memory::M, index, loop->modifier);
+    next = loop->end;
+  }
+  ++count;
+  in = loop;
   return HeldStep::Kept;
 }
 

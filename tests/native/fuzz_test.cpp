@@ -35,7 +35,7 @@ const char* const kTokens[] = {
     "1", "25", "-7", ".5", "E3", "E-2", "hFF", "b101", "p", "e", "+", "- ", "*", "/", "=", "(",
     ")", "[", "]", "M1", "m2", "N3", "n0", "X4", "x1", "MI1", "mi2", "Nd3", "nC0", "XN1", "xM2",
     "MX3", "ni3", "xi2", "NM1", "xN3", "n2051", "M20051", ":L1", ":L2", ":L0", "::", "G1", "G2",
-    "C1", "C2", "GN1", "R", "LN1I_", "LM2D3",
+    "C1", "C2", "GN1", "R", "LN1I_", "LM2D3", "3 LM2I_",
     "LX1*_", "Z<_", "Z>=1", "zN3=_", "zM1<=2", "_", ";c\r\n", "U1M3", "U0N2", "U2m1", "u;ab\r\n",
     "gx", "gY", "gRz", "gLX", "gLc", "gP", "gS", "gE", "`", "'", "\"", ",", "$A", "@D", "PJ", "J",
     "E", " ", "\r\n",
@@ -227,12 +227,21 @@ TEST(Fuzz, DecodedLoopsRunAsTheirHandlers) {
       "0n1 :L1 6 LN1I_ N1 -3 xi5 xi5 n6 ni6 ni6 m7 mi7 X5 N6 M7 G1 _",
       "20045m1 :L1 9 LMM1I_ 1 mi1 G1 _",
       "3n0 0n2 :L1 12 LN2*_ N2 G1 _ 5m0 0m3 :L2 20 LM3*_ G2 _ 2x0 0x4 :L3 8 LX4*_ G3 _",
+      // numbers that only serve as the next M loop's limit: negative, a
+      // step of M0, a skip or step that fails on a later turn, a counter
+      // numbered through a cell that steps out of range, a zero limit
+      "5m1 :L1 -2 LM1D_ M1 G1 _ M1",
+      "4m0 0m1 :L1 20 LM1*_ M1 G1 _",
+      "0m1 :L1 3 LM1Ix M1 G1",
+      "7m1 7m2 7m3 7m4 7m5 0m9 :L1 9 LM9I_ 7 LMM9x1            G1 _",
+      "2046m2 0m1 :L1 9 LMM2I_ 1 mi2 G1 _",
+      "3m1 :L1 0 LM1D_ M1 G1 _ :L2 4 LM1I_ G2 _",
       // calls too deep, and a return with no call to return to
       "0n1 :L1 200 LN1I_ C1 _",
       "0n1 :L1 5 LN1I_ C2 R G1 _ E :L2 R",
   };
   for (const char* program : programs) {
-    for (int32_t block : {1, 2, 7, 500}) {
+    for (int32_t block : {1, 2, 7, 61, 500}) {
       NativeHost decoded, reading;
       for (NativeHost* h : {&decoded, &reading}) {
         h->load(program);
