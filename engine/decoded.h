@@ -102,9 +102,6 @@ inline void DecodedProgram::prepare(int length) {
   if (index_.size() != static_cast<size_t>(length) + 1) {
     index_.assign(static_cast<size_t>(length) + 1, kNone);
     pool_.clear();
-    // A position holds at most one instruction: the pool never grows past
-    // this, so its instructions never move and links may be addresses.
-    pool_.reserve(index_.size());
   }
 }
 
@@ -116,15 +113,15 @@ inline Instruction* DecodedProgram::at(int entry, const char16_t* text, int leng
   }
   if (slot == kReadOnce) {
     slot = static_cast<int32_t>(pool_.size());
-    pool_.push_back(Decode(text, length, entry));
+    pool_.push_back(std::make_unique<Instruction>(Decode(text, length, entry)));
   }
-  return &pool_[static_cast<size_t>(slot)];
+  return pool_[static_cast<size_t>(slot)].get();
 }
 
 inline Instruction* DecodedProgram::find(int entry) {
   if (static_cast<size_t>(static_cast<unsigned>(entry)) >= index_.size()) return nullptr;
   const int32_t slot = index_[static_cast<size_t>(entry)];
-  return slot >= 0 ? &pool_[static_cast<size_t>(slot)] : nullptr;
+  return slot >= 0 ? pool_[static_cast<size_t>(slot)].get() : nullptr;
 }
 
 inline Instruction* DecodedProgram::linked(Link& link, int entry) {

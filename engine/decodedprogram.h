@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zepta {
@@ -44,7 +45,7 @@ class DecodedProgram {
   // one of its exits (Instruction::next, Instruction::branch), or null. The
   // one remembered is taken when it is read from entry, else the one found
   // by position is remembered. Instructions keep their place until the
-  // cache is dropped (prepare makes room for one per position), and the
+  // cache is dropped (each has an allocation of its own), and the
   // check of the entry keeps exits that vary (a return, a jump through a
   // cell) exact: so the main loop follows an unchanging exit without the
   // look-up by position, whose dependent loads would delay every command.
@@ -61,7 +62,9 @@ class DecodedProgram {
   // By position: the instruction's place in pool_, kReadOnce or kNone. Positions are
   // many and mostly never read; instructions are only those decoded.
   std::vector<int32_t> index_;
-  std::vector<Instruction> pool_;
+  // Only the decoded instructions take memory: a long text that runs a
+  // short loop costs one index entry per position and no more.
+  std::vector<std::unique_ptr<Instruction>> pool_;
 };
 
 }  // namespace zepta
