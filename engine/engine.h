@@ -117,6 +117,7 @@ class Engine {
   bool DllGrphTr(int32_t code);
   void DllTxtRc();           // the byte image of the program for the native engine
   bool DllTxtRcGrf();        // the byte image of a graph segment (gS ... gE)
+  void clearImage(std::vector<uint8_t>& image);  // zeroed, sized for the program and the decode cache
   void ErrDLL();             // reports the native engine's error in EngErr
   // Stops a native run with a message of the host (error 200).
   void FailDLL(const QString& text);

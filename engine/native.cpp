@@ -92,11 +92,19 @@ void Engine::NkvStDllTr() {
 }
 
 void Engine::DllTxtRc() {
-  native.PgBytes.assign(static_cast<size_t>(run.PgLen) + nkv::kPgBytesSpare, 0);
+  clearImage(native.PgBytes);
   std::transform(run.PgTxt.begin(), run.PgTxt.end(), native.PgBytes.begin(),
                  [](char16_t c) { return static_cast<uint8_t>(c & 0xFF); });
   regs.EngStat[nkv::kStatProgramStart] = 0;
   regs.EngStat[nkv::kStatProgramLast] = run.PgLen - 1;
+}
+
+// A byte image of the program's length, all zeros: the text, the spare
+// bytes and the engine's decode cache, which zeroing empties. Both images
+// have the same size, so the cache lies at the same offset in either.
+void Engine::clearImage(std::vector<uint8_t>& image) {
+  image.assign(static_cast<size_t>(nkv::imageBytesWithCache(run.PgLen)), 0);
+  regs.EngStat[nkv::kStatDecodeCache] = static_cast<int32_t>(nkv::decodeCacheOffset(run.PgLen));
 }
 
 // ---------------------------------------------------------------------------
@@ -324,7 +332,7 @@ bool Engine::DllTxtRcGrf() {
   const int gAt = static_cast<int>(end) + 1;
   stat[nkv::kStatProgramLast] = gAt - run.GrfStDll;
   run.GrfEndDll = gAt + 1;
-  native.GrfBytes.assign(static_cast<size_t>(run.PgLen) + nkv::kPgBytesSpare, 0);
+  clearImage(native.GrfBytes);
   for (int k = 0; k <= stat[nkv::kStatProgramLast]; ++k)
     native.GrfBytes[static_cast<size_t>(k)] = static_cast<uint8_t>(ch(run.GrfStDll + 1 + k) & 0xFF);
   return true;

@@ -120,8 +120,8 @@ void Engine::PgStTr1() {
   run.PgPt = 1;
   run.NkvDt.clear();
   run.DtFlSw = 0;
-  native.PgBytes.assign(static_cast<size_t>(run.PgLen) + 100, 0);
-  native.GrfBytes.assign(static_cast<size_t>(run.PgLen) + 100, 0);
+  clearImage(native.PgBytes);
+  clearImage(native.GrfBytes);
   regs.IReg[nkv::kIRegStepCount] = 0;
   regs.Reg[nkv::kRegStepTotal] = 0;
   regs.EngStat[nkv::kStatProgramStart] = 0;

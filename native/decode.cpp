@@ -1,12 +1,12 @@
-// Commands decoded once per call. The main loop keys each command by the
-// position it starts reading at; the first time it gets there the handler
-// reads the command, the second time it decodes it, and from then on it
-// runs it from the decoded form (held.cpp): numbers, memory
-// commands, loops, jumps and calls, labels and comments no longer read
-// their digits on every turn. A decoded command holds only what the text
-// says, never a memory's value, so it stays right until the text changes
-// ("u;" drops them all) or the call ends: the host owns every array and the
-// engine keeps nothing between calls.
+// Commands decoded once. The main loop keys each command by the position
+// it starts reading at; the first time it gets there the handler reads the
+// command, the second time it decodes it, and from then on it runs it from
+// the decoded form (held.cpp): numbers, memory commands, loops, jumps and
+// calls, labels and comments no longer read their digits on every turn. A
+// decoded command holds only what the text says, never a memory's value,
+// so it stays right until the text changes: "u;" drops them all, and the
+// host zeroes its decode cache whenever it builds a new image. Without a
+// cache they last for the call.
 //
 // Whatever the text makes fail, and every command without a shorter way,
 // runs through its handler from its first byte, so errors, positions and
@@ -17,19 +17,29 @@
 
 namespace nkv {
 
-void Engine::forgetDecoded() {
-  for (Slot& slot : slots_) slot = Slot::Empty;
+void Engine::forgetDecoded() { table_->forget(); }
+
+// The host's decode cache, when it gives one where no program byte lies
+// and at an address the table's values can be read at.
+DecodedTable* Engine::hostTable() const {
+  const int64_t offset = a_.EngStat[kStatDecodeCache];
+  if (offset <= 0 || offset <= last_ + kPgBytesSpare) return nullptr;
+  uint8_t* block = a_.PgBytes + offset;
+  if (reinterpret_cast<uintptr_t>(block) % alignof(DecodedTable) != 0) return nullptr;
+  return reinterpret_cast<DecodedTable*>(block);
 }
 
 // The decoded command at a position, or null when its handler is to read
 // it this time.
 Instruction* Engine::instructionAt(int64_t start) {
-  const size_t slot = slotOf(start);
-  Instruction& in = decoded_[slot];
-  if (slots_[slot] == Slot::Decoded && decodedAt_[slot] == start) return &in;
-  if (slots_[slot] == Slot::Empty || decodedAt_[slot] != start) {
-    slots_[slot] = Slot::Met;
-    decodedAt_[slot] = start;
+  using Slot = DecodedTable::Slot;
+  DecodedTable& t = *table_;
+  const size_t slot = DecodedTable::slotOf(start);
+  Instruction& in = t.decoded[slot];
+  if (t.slots[slot] == Slot::Decoded && t.decodedAt[slot] == start) return &in;
+  if (t.slots[slot] == Slot::Empty || t.decodedAt[slot] != start) {
+    t.slots[slot] = Slot::Met;
+    t.decodedAt[slot] = start;
     return nullptr;
   }
   // Decoding overwrites the slot and the operand record.
@@ -37,7 +47,7 @@ Instruction* Engine::instructionAt(int64_t start) {
   pos_ = start;
   decode(in);
   in.start = start;
-  slots_[slot] = Slot::Decoded;
+  t.slots[slot] = Slot::Decoded;
   return &in;
 }
 

@@ -126,11 +126,63 @@ struct Instruction {
   // decoded command found there. A slot's content changes only when a
   // command is decoded into it, so the link leads to that command while its
   // start is that position; once the text changes every command is met
-  // anew, and decoding clears the links. No initialisers: the table is not
-  // cleared per call.
+  // anew, and decoding clears the links. The link is an address rather than
+  // a slot worked out from the position: the next command is then at hand
+  // while the current one still computes where it goes on (a table that
+  // moves starts afresh). No initialisers: a table is never cleared but for
+  // its slots.
   int64_t linkedPos;
   Instruction* linked;
 };
+
+// The decoded commands, one slot per position modulo the table's size: a
+// command that meets another in its slot is met anew when reached. A
+// command is decoded the second time the main loop reaches it: the first
+// time its handler runs it, which costs less than decoding a command that
+// runs only once.
+//
+// The table lives in the decode cache the host appends to the byte image,
+// so that what one call decoded serves the next: a loop is decoded once per
+// run instead of once per step block. It holds nothing but what the text
+// says and links between its own slots, and names the program bounds it
+// was decoded for and where it lay. A table the host has just zeroed, one
+// for other bounds, or one the host moved starts empty. Without a cache
+// the engine uses a table of its own for the call.
+struct DecodedTable {
+  static constexpr int kSlots = 256;
+  enum class Slot : uint8_t { Empty, Met, Decoded };  // Empty is 0, as the host zeroes it
+
+  // Whether the table was filled for these program bounds, by this layout.
+  bool holds(int64_t first, int64_t last) const {
+    return stamp == kStamp && self == this && firstOffset == first && lastOffset == last;
+  }
+  void reset(int64_t first, int64_t last) {
+    stamp = kStamp;
+    self = this;
+    firstOffset = first;
+    lastOffset = last;
+    forget();
+  }
+  void forget() {
+    for (Slot& slot : slots) slot = Slot::Empty;
+  }
+  static size_t slotOf(int64_t start) {
+    return static_cast<size_t>(static_cast<uint64_t>(start) % kSlots);
+  }
+
+  // Marks a table this engine filled: the layout's size in the low bits,
+  // so that another layout starts afresh.
+  static constexpr uint64_t kStamp = 0x6e6b764465636f00ULL ^ sizeof(Instruction);
+  uint64_t stamp;
+  const DecodedTable* self;  // where the links between slots were made
+  int64_t firstOffset;
+  int64_t lastOffset;
+  Slot slots[kSlots];
+  int64_t decodedAt[kSlots];  // where the main loop stood: the key of a slot not Empty
+  Instruction decoded[kSlots];
+};
+static_assert(sizeof(DecodedTable) + alignof(DecodedTable) <= kDecodeCacheBytes,
+              "the decoded table must fit the host's decode cache");
 
 // X and Y while decoded commands run: the cells are written only when a
 // handler runs or the call ends. X is always one the check at a command's
@@ -150,7 +202,7 @@ struct HeldRegisters {
 // the registers in their cells.
 enum class HeldStep { Kept, XChanged, InCells };
 
-// Whether the main loop decodes each command once per call or reads every
+// Whether the main loop decodes each command once or reads every
 // command anew through its handler (the reference the decoded run must match).
 enum class Decoding { Once, Never };
 
@@ -322,17 +374,22 @@ class Engine {
   // graph.cpp: graph registers and graph codes
   Outcome graphCommand();
 
-  // decode.cpp: commands decoded once per call and run from that
+  // decode.cpp: commands decoded once and run from that
   void forgetDecoded();
   Instruction* instructionAt(int64_t start);
   // The command decoded at a position, without counting a meeting there.
   Instruction* alreadyDecoded(int64_t start) {
-    const size_t slot = slotOf(start);
-    return slots_[slot] == Slot::Decoded && decodedAt_[slot] == start ? &decoded_[slot] : nullptr;
+    DecodedTable& t = *table_;
+    const size_t slot = DecodedTable::slotOf(start);
+    return t.slots[slot] == DecodedTable::Slot::Decoded && t.decodedAt[slot] == start
+               ? &t.decoded[slot]
+               : nullptr;
   }
-  static size_t slotOf(int64_t start) {
-    return static_cast<size_t>(static_cast<uint64_t>(start) % kDecodedSlots);
+  // The command a link leads to, while its slot still holds it.
+  Instruction* linkedTo(const Instruction& from, int64_t next) {
+    return from.linkedPos == next && from.linked->start == next ? from.linked : nullptr;
   }
+  DecodedTable* hostTable() const;
   void decode(Instruction& in);
   void decodeOperands(Instruction& in, uint8_t c);
   bool decodeIndex(uint8_t first, IndexOperand& index);
@@ -440,22 +497,14 @@ class Engine {
   int32_t stepBlock_ = 1;
   int32_t stepCount_ = 0;
 
-  // Decoded commands, one slot per position modulo the table's size: a
-  // command that meets another in its slot is met anew when reached. A
-  // command is decoded the second time the main loop reaches it in a call:
-  // the first time its handler runs it, which costs less than decoding a
-  // command that a call runs only once (between two commands the host runs).
-  static constexpr int kDecodedSlots = 256;
-  enum class Slot : uint8_t { Empty, Met, Decoded };
   Decoding decoding_;
   bool controlWordClean_ = false;  // read clean since the last handler ran
   // The decoded command whose command, operands and position the work words
   // do not hold yet: a command run with X held leaves them to be taken from
   // its instruction only when something can read them.
   const Instruction* recordOf_ = nullptr;
-  Slot slots_[kDecodedSlots];
-  int64_t decodedAt_[kDecodedSlots];  // where the main loop stood: the key of a slot not Empty
-  Instruction decoded_[kDecodedSlots];
+  DecodedTable* table_;     // the host's decode cache, or ownTable_
+  DecodedTable ownTable_;   // for a call without a cache
 };
 
 }  // namespace nkv

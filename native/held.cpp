@@ -96,7 +96,7 @@ HeldStep Engine::runLinked(Instruction*& in, HeldRegisters& r) {
 // link of the command before it. A number linked to an M loop becomes the
 // loop's limit.
 Instruction* Engine::following(Instruction& from, int64_t next) {
-  if (from.linkedPos == next && from.linked->start == next) return from.linked;
+  if (Instruction* linked = linkedTo(from, next)) return linked;
   Instruction* to = alreadyDecoded(next);
   if (!to || to->op == Op::End) return nullptr;
   from.linkedPos = next;
@@ -252,11 +252,10 @@ HeldStep Engine::limitHeld(Instruction*& in, HeldRegisters& r, int64_t& next, in
   r.x = limit.value;
   xint() = limit.xint;
   next = limit.end;
-  if (limit.linkedPos != limit.end || count >= stepBlock_) return HeldStep::Kept;
-  Instruction* loop = limit.linked;
+  if (count >= stepBlock_) return HeldStep::Kept;
+  Instruction* loop = linkedTo(limit, limit.end);
   int64_t index;
-  if (loop->start != limit.end || loop->op != Op::LoopM || !heldIndex(*loop, Memory::M, index))
-    return HeldStep::Kept;
+  if (!loop || loop->op != Op::LoopM || !heldIndex(*loop, Memory::M, index)) return HeldStep::Kept;
   int32_t& counter = a_.MMem[index];
   const bool reached = counter == limit.xint;
   if (reached ? loop->reachedEnd < 0 : !loop->stepValid) return HeldStep::Kept;

@@ -2,7 +2,8 @@
 // The binary interface of libnkv.so: the one exported routine SbDl, the
 // arrays the host allocates and passes to every call, the cells whose role is
 // fixed outside the engine, the entry modes, return codes and error numbers.
-// The host owns every array; the engine keeps nothing between calls.
+// The host owns every array; the engine keeps nothing between calls but
+// what it writes into them.
 
 #include <cstdint>
 
@@ -22,8 +23,26 @@ inline constexpr int kNMemCells = 2052;       // double
 inline constexpr int kGRegCells = 12;         // double
 inline constexpr int kRegCells = 12;          // double
 // PgBytes/GrfBytes hold the program bytes followed by this many spare bytes.
-// The engine reads and writes only offsets 0..EngStat[kStatProgramLast].
+// The engine reads and writes only offsets 0..EngStat[kStatProgramLast],
+// and the decode cache when the host gives one.
 inline constexpr int kPgBytesSpare = 100;
+
+// The decode cache: a block of the byte image after the spare bytes, at the
+// offset EngStat[kStatDecodeCache], where the engine keeps the commands it
+// decoded from the text from one call to the next. The host zero-fills it
+// whenever it builds the image (which drops everything decoded from an
+// older text) and never reads it; the engine empties it itself when it
+// rewrites the text. Without one (offset 0) the engine decodes per call.
+inline constexpr int kDecodeCacheBytes = 65536;
+inline constexpr int kDecodeCacheAlign = 64;
+// Where the host puts the decode cache of a program of length bytes, and
+// the size of an image with it.
+inline constexpr int64_t decodeCacheOffset(int64_t length) {
+  return (length + kPgBytesSpare + kDecodeCacheAlign - 1) / kDecodeCacheAlign * kDecodeCacheAlign;
+}
+inline constexpr int64_t imageBytesWithCache(int64_t length) {
+  return decodeCacheOffset(length) + kDecodeCacheBytes;
+}
 
 // Extended values (x87 80-bit format) lie at a stride of 10 bytes inside the
 // int32 arrays EReg and EXMem: extended cell n starts at byte 10*n.
@@ -56,6 +75,7 @@ inline constexpr int kStatProgramStart = 101;  // host: offset of the first prog
 inline constexpr int kStatProgramLast = 102;   // host: offset of the last program byte
 inline constexpr int kStatEntryMode = 150;     // host: entry mode of the next call
 inline constexpr int kStatPosition = 152;      // both: offset of the last byte consumed
+inline constexpr int kStatDecodeCache = 160;   // host: offset of the decode cache in the byte image, 0 none
 inline constexpr int kStatHandedChar = 170;    // engine: command handed to the host
 inline constexpr int kStatHandedNext = 171;    // engine: the character after it
 inline constexpr int kStatVersion1 = 172;      // engine: 14022 after "@D"

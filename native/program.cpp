@@ -14,7 +14,10 @@ Engine::Engine(const SharedArrays& arrays, Decoding decoding) : a_(arrays), deco
   last_ = std::min<int64_t>(a_.EngStat[kStatProgramLast], INT32_MAX - 1);
   pos_ = first_ - 1;
   commandPos_ = pos_;
-  forgetDecoded();
+  // The table of its own starts every call empty, whatever the stack held.
+  DecodedTable* host = decoding_ == Decoding::Once ? hostTable() : nullptr;
+  table_ = host ? host : &ownTable_;
+  if (!host || !host->holds(first_, last_)) table_->reset(first_, last_);
 }
 
 // A block below 1 would return code 10 forever without progress, and a

@@ -231,6 +231,17 @@ TEST(NativeHost, TextEditedDuringAHaltIsReadAgain) {
   EXPECT_EQ(s.Y(), 1);
 }
 
+// The engine keeps what it decoded in the program's image from call to
+// call; a new run builds the image anew, so an edited loop runs as edited.
+TEST(NativeHost, NextRunDecodesTheEditedText) {
+  Session s(QStringLiteral("0m1 0m2 :L1 20 LM1I_ 5 mi2 G1 _ M2"));
+  f12(s);
+  s.view.text = QStringLiteral("0m1 0m2 :L1 20 LM1I_ 6 mi2 G1 _ M2");
+  s.e.TextChanged();
+  f12(s);
+  EXPECT_EQ(s.printed, (QStringList{QStringLiteral(" 100 "), QStringLiteral(" 120 ")}));
+}
+
 TEST(NativeHost, EscHaltsAndResumesWithoutLosingACommand) {
   Session s(numbers(30000) + QStringLiteral("42"));
   int presses = 0;

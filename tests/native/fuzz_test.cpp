@@ -1,7 +1,7 @@
 // Random programs and random host cells under the sanitizers: every call must
 // come back with a code, the position inside the program and nothing touched
-// outside the arrays, and the commands decoded once per call must leave every
-// array as their handlers do.
+// outside the arrays, and the commands decoded once (and kept in the host's
+// decode cache from call to call) must leave every array as their handlers do.
 
 #include <gtest/gtest.h>
 
@@ -132,7 +132,7 @@ TEST(Fuzz, RandomProgramsStayInsideTheArrays) {
 }
 
 // One call of the engine with every command read anew through its handler:
-// the reference for the commands decoded once per call.
+// the reference for the decoded commands.
 int32_t callReading(NativeHost& h) {
   ++h.calls;
   int32_t code;
@@ -185,7 +185,7 @@ enum class Compare { Registers, Everything };
       {"MMem", sameBytes(decoded.MMem, reading.MMem)},
       {"EXMem", sameBytes(decoded.EXMem, reading.EXMem)},
       {"NMem", sameBytes(decoded.NMem, reading.NMem)},
-      {"PgBytes", sameBytes(decoded.PgBytes, reading.PgBytes)},
+      {"PgBytes", sameBytes(decoded.image(), reading.image())},
   };
   for (const auto& a : memories)
     if (!a.same) return ::testing::AssertionFailure() << a.name << " differs";
@@ -261,7 +261,7 @@ TEST(Fuzz, DecodedLoopsRunAsTheirHandlers) {
 }
 
 // The same random programs, cells and entry modes, run once with the
-// commands decoded once per call and once read anew: after every call both
+// commands decoded once and once read anew: after every call both
 // hosts got the same code and hold the same bytes. Two fuzzers of one seed
 // asked the same questions give both hosts the same answers.
 TEST(Fuzz, DecodedCommandsRunAsTheirHandlers) {

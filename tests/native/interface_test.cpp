@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -294,6 +296,89 @@ TEST(StepBlock, InterleavedRunsDoNotShareState) {
     EXPECT_EQ(together[k].NMem, alone[k].NMem) << programs[k];
     EXPECT_EQ(together[k].EXMem, alone[k].EXMem) << programs[k];
     EXPECT_EQ(together[k].Reg[0], alone[k].Reg[0]) << programs[k];
+  }
+}
+
+// The decode cache: commands decoded in one call run in the next from the
+// host's image. A run whose program is edited between two calls, and an
+// equal run without a cache (the reference): how each handles the edit.
+struct EditedLoop {
+  NativeHost cached, uncached;
+  // The loop adds 5 to M2 twenty times; the edit makes it 6 after the
+  // first step blocks, once the loop is decoded.
+  static constexpr const char* kProgram = "0m1 :L1 20 LM1I_ 5 mi2 G1 _ M2";
+  static constexpr size_t kFive = std::string_view(kProgram).find(" 5 ") + 1;
+
+  EditedLoop() {
+    for (NativeHost* h : {&cached, &uncached}) {
+      h->load(kProgram);
+      h->IReg[nkv::kIRegStepBlock] = 9;
+      h->Reg[nkv::kRegX] = kStartX;
+      h->EngStat[nkv::kStatEntryMode] = nkv::kModeStart;
+    }
+    uncached.EngStat[nkv::kStatDecodeCache] = 0;
+    for (int call = 0; call < 4; ++call)
+      for (NativeHost* h : {&cached, &uncached}) EXPECT_EQ(h->call(), nkv::kRcStepBlock);
+    EXPECT_EQ(std::string_view(kProgram).substr(kFive, 1), "5");
+  }
+  static void edit(NativeHost& h) { h.PgBytes[kFive] = '6'; }
+  void finish() {
+    for (NativeHost* h : {&cached, &uncached}) EXPECT_EQ(h->resume(), nkv::kRcEnd);
+  }
+};
+
+TEST(DecodeCache, RebuiltImageRunsTheNewText) {
+  EditedLoop run;
+  for (NativeHost* h : {&run.cached, &run.uncached}) {
+    EditedLoop::edit(*h);
+    h->clearDecodeCache();
+  }
+  run.finish();
+  EXPECT_EQ(run.cached.MMem[2], run.uncached.MMem[2]);
+  EXPECT_GT(run.cached.MMem[2], 100);
+  EXPECT_EQ(run.cached.Reg[nkv::kRegStepTotal], run.uncached.Reg[nkv::kRegStepTotal]);
+}
+
+// Only a host that builds the image anew zeroes the cache: a byte changed
+// in place leaves the decoded loop running as it was decoded, which shows
+// that the cache outlasts the call.
+TEST(DecodeCache, DecodedLoopOutlastsTheCall) {
+  EditedLoop run;
+  EditedLoop::edit(run.cached);
+  run.finish();
+  EXPECT_EQ(run.cached.MMem[2], 100);
+  EXPECT_EQ(run.cached.program()[EditedLoop::kFive], '6');
+}
+
+// A copy of the image lies elsewhere: its cache starts empty there, and
+// the original's stays as it was.
+TEST(DecodeCache, MovedImageStartsAfresh) {
+  EditedLoop run;
+  NativeHost moved = run.cached;
+  EditedLoop::edit(moved);
+  EditedLoop::edit(run.uncached);
+  EXPECT_EQ(moved.resume(), nkv::kRcEnd);
+  run.finish();
+  EXPECT_EQ(moved.MMem[2], run.uncached.MMem[2]);
+  EXPECT_EQ(run.cached.MMem[2], 100);
+}
+
+// The engine writes nothing where the host gives a cache over the program
+// or its spare bytes, or at an address its values cannot be read at: it
+// decodes for the call alone, as without one.
+TEST(DecodeCache, UnusableOffsetIsIgnored) {
+  const std::string program = "0m1 :L1 50 LM1I_ 3 mi2 G1 _ M2";
+  const int32_t sound = static_cast<int32_t>(nkv::decodeCacheOffset(std::ssize(program)));
+  for (int32_t offset : {1, static_cast<int32_t>(program.size()) + nkv::kPgBytesSpare - 1, sound + 1}) {
+    NativeHost host;
+    host.load(program);
+    host.EngStat[nkv::kStatDecodeCache] = offset;
+    host.IReg[nkv::kIRegStepBlock] = 7;
+    host.EngStat[nkv::kStatEntryMode] = nkv::kModeStart;
+    const std::vector<uint8_t> image = host.PgBytes;
+    EXPECT_EQ(host.resume(nkv::kModeStart), nkv::kRcEnd) << offset;
+    EXPECT_EQ(host.MMem[2], 150) << offset;
+    EXPECT_EQ(host.PgBytes, image) << offset;
   }
 }
 

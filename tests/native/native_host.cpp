@@ -6,8 +6,9 @@
 namespace nkv_test {
 
 void NativeHost::load(std::string_view program) {
-  PgBytes.assign(program.begin(), program.end());
-  PgBytes.resize(program.size() + nkv::kPgBytesSpare, 0);
+  PgBytes.assign(static_cast<size_t>(nkv::imageBytesWithCache(std::ssize(program))), 0);
+  std::copy(program.begin(), program.end(), PgBytes.begin());
+  EngStat[nkv::kStatDecodeCache] = static_cast<int32_t>(nkv::decodeCacheOffset(std::ssize(program)));
   EngStat[nkv::kStatProgramStart] = 0;
   EngStat[nkv::kStatProgramLast] = static_cast<int32_t>(program.size()) - 1;
 }
@@ -47,6 +48,17 @@ int32_t NativeHost::resume(int32_t mode, int maxCalls) {
 void NativeHost::setXMem(int i, long double v) {
   std::memcpy(reinterpret_cast<unsigned char*>(EXMem.data()) + nkv::kExtendedBytes * i, &v,
               nkv::kExtendedBytes);
+}
+
+std::vector<uint8_t> NativeHost::image() const {
+  const int32_t cache = EngStat[nkv::kStatDecodeCache];
+  const auto end = cache > 0 ? PgBytes.begin() + cache : PgBytes.end();
+  return std::vector<uint8_t>(PgBytes.begin(), end);
+}
+
+void NativeHost::clearDecodeCache() {
+  const int32_t cache = EngStat[nkv::kStatDecodeCache];
+  if (cache > 0) std::fill(PgBytes.begin() + cache, PgBytes.end(), 0);
 }
 
 std::string NativeHost::program() const {

@@ -32,8 +32,13 @@ struct NativeHost {
   int32_t rangeFlag = 0;  // EngErr[9] of the last call; the host clears the cell
   int calls = 0;
 
-  // The byte image: the low byte of each character, then the spare bytes.
+  // The byte image as the workbench builds it: the low byte of each
+  // character, the spare bytes, then the engine's decode cache, zeroed.
   void load(std::string_view program);
+  // The image without the decode cache: the program and the spare bytes.
+  std::vector<uint8_t> image() const;
+  // What the host does when it builds the image anew after an edit.
+  void clearDecodeCache();
   // Start a run as the host does: per-run resets, X = kStartX, entry mode 10.
   int32_t start(std::string_view program, int32_t block = 500);
   // Call with an entry mode, then again for every code 10.

@@ -171,6 +171,7 @@ TEST(Robustness, ExactlySizedImageIsEnough) {
     host.start(program);
     std::vector<uint8_t> exact(host.PgBytes.begin(), host.PgBytes.begin() + std::strlen(program));
     host.PgBytes = exact;
+    host.EngStat[nkv::kStatDecodeCache] = 0;  // no room for the decode cache either
     host.EngStat[nkv::kStatPosition] = -1;
     const int32_t code = host.resume(nkv::kModeStart);
     EXPECT_NE(code, nkv::kRcStepBlock) << program;
