@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "cells.h"
 #include "fpu.h"
@@ -183,6 +184,10 @@ struct DecodedTable {
 };
 static_assert(sizeof(DecodedTable) + alignof(DecodedTable) <= kDecodeCacheBytes,
               "the decoded table must fit the host's decode cache");
+// The host's bytes hold a table without a constructor running: the table
+// must be a type whose objects such storage brings into being.
+static_assert(std::is_trivially_default_constructible_v<DecodedTable> &&
+              std::is_trivially_destructible_v<DecodedTable>);
 
 // X and Y while decoded commands run: the cells are written only when a
 // handler runs or the call ends. X is always one the check at a command's

@@ -242,6 +242,17 @@ TEST(NativeHost, NextRunDecodesTheEditedText) {
   EXPECT_EQ(s.printed, (QStringList{QStringLiteral(" 100 "), QStringLiteral(" 120 ")}));
 }
 
+// A loop decoded before a halt runs as edited after it.
+TEST(NativeHost, LoopEditedDuringAHaltRunsAsEdited) {
+  Session s(QStringLiteral("0m2 C1 , C1 M2 E :L1 0m1 :L3 20 LM1I_ 5 mi2 G3 _ R"));
+  f12(s);
+  ASSERT_EQ(s.e.mem.MMem[2], 100);
+  s.view.text = QStringLiteral("0m2 C1 , C1 M2 E :L1 0m1 :L3 20 LM1I_ 6 mi2 G3 _ R");
+  s.e.TextChanged();
+  f12(s);
+  EXPECT_EQ(s.X(), 220);
+}
+
 TEST(NativeHost, EscHaltsAndResumesWithoutLosingACommand) {
   Session s(numbers(30000) + QStringLiteral("42"));
   int presses = 0;
