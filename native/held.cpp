@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "constants.h"
 #include "engine.h"
@@ -29,6 +30,14 @@ bool soundHeld(long double& x) {
   if (magnitude != 0) return false;
   x = 0;
   return true;
+}
+
+// Finite and not 0, read from the double's bits.
+bool normalDouble(const double& cell) {
+  uint64_t bits;
+  std::memcpy(&bits, &cell, sizeof bits);
+  constexpr uint64_t kExponent = 0x7FF0000000000000ULL;
+  return (bits & kExponent) != kExponent && (bits << 1) != 0;
 }
 
 }  // namespace
@@ -128,10 +137,17 @@ HeldStep Engine::stepHeld(Instruction*& at, HeldRegisters& r, int64_t& next, int
     case Op::Number:
       r.push();
       a_.IReg[kIRegNegative] = in.negative ? 1 : 0;
+      next = in.end;
+      if (in.normal) {
+        // The same value from its 32-bit image: loading an extended value
+        // from memory costs the x87 several times as much.
+        r.x = in.xint;
+        xint() = in.xint;
+        return HeldStep::Kept;
+      }
       r.x = in.value;
       if (in.hasXInt) xint() = in.xint;
-      next = in.end;
-      return in.normal ? HeldStep::Kept : HeldStep::XChanged;
+      return HeldStep::XChanged;
     // The memory of a counter is known from the op but for X counters and
     // counter numbers out of range.
     case Op::LoopM:
@@ -176,21 +192,24 @@ HeldStep Engine::stepHeld(Instruction*& at, HeldRegisters& r, int64_t& next, int
     // the cells.
     case Op::RecallM: {
       if (!heldIndex(in, Memory::M, index)) return HeldStep::InCells;
-      const int32_t v = a_.MMem[index];
       r.push();
-      r.x = v;
-      xint() = v;
+      xint() = a_.MMem[index];
+      // Read from the cell again after the store to XInt, which as far as
+      // the compiler knows could be that cell: the x87 then loads it
+      // straight from the cell instead of from a copy just written to the
+      // stack.
+      r.x = a_.MMem[index];
       next = in.end;
       return HeldStep::Kept;  // a whole number of 32 bits, +0 for 0
     }
     case Op::RecallN: {
       if (!heldIndex(in, Memory::N, index)) return HeldStep::InCells;
-      // A finite double other than 0 is a normal extended number.
-      const double v = a_.NMem[index];
+      // Straight from the cell into the x87; a finite double other than 0
+      // is a normal extended number, which its bits tell without a copy.
       r.push();
-      r.x = v;
+      r.x = a_.NMem[index];
       next = in.end;
-      return std::isfinite(v) && v != 0 ? HeldStep::Kept : HeldStep::XChanged;
+      return normalDouble(a_.NMem[index]) ? HeldStep::Kept : HeldStep::XChanged;
     }
     case Op::StoreM:
       if (!heldIndex(in, Memory::M, index)) return HeldStep::InCells;
@@ -249,7 +268,7 @@ HeldStep Engine::limitHeld(Instruction*& in, HeldRegisters& r, int64_t& next, in
   const Instruction& limit = *in;
   r.push();
   a_.IReg[kIRegNegative] = limit.negative ? 1 : 0;
-  r.x = limit.value;
+  r.x = limit.xint;  // a normal number, as a Number op loads it
   xint() = limit.xint;
   next = limit.end;
   if (count >= stepBlock_) return HeldStep::Kept;
