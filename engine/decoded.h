@@ -125,10 +125,8 @@ inline Instruction* DecodedProgram::find(int entry) {
 }
 
 inline Instruction* DecodedProgram::linked(Link& link, int entry) {
-  if (link && link->entry == entry) return link;
-  Instruction* found = find(entry);
-  if (found) link = found;
-  return found;
+  link = find(entry);
+  return link;
 }
 
 }  // namespace zepta

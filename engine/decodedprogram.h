@@ -30,7 +30,7 @@ class DecodedProgram {
   void prepare(int length);
   void clear();
   // The instruction read from position entry (1..length), valid until the
-  // next call; null the first time the position is read. A command is
+  // cache is dropped; null the first time the position is read. A command is
   // decoded when it is read the second time: decoding costs several times
   // what reading a command once does, so text that runs only once (a long
   // list of numbers) is left to the handlers, and only what repeats is
@@ -41,14 +41,12 @@ class DecodedProgram {
   // text.
   Instruction* find(int entry);
   // The instruction already decoded for position entry, as find(entry),
-  // found through link: an instruction of this cache that another keeps for
-  // one of its exits (Instruction::next, Instruction::branch), or null. The
-  // one remembered is taken when it is read from entry, else the one found
-  // by position is remembered. Instructions keep their place until the
-  // cache is dropped (each has an allocation of its own), and the
-  // check of the entry keeps exits that vary (a return, a jump through a
-  // cell) exact: so the main loop follows an unchanging exit without the
-  // look-up by position, whose dependent loads would delay every command.
+  // remembered in link: an exit of another instruction (Instruction::next,
+  // Instruction::branch) that had none. Instructions keep their place until
+  // the cache is dropped (each has an allocation of its own), so the main
+  // loop then follows that exit without the look-up by position, whose
+  // dependent loads would delay every command; exits that vary (a return,
+  // a jump through a cell) drop their link when it no longer fits.
   Instruction* linked(Link& link, int entry);
   // How many positions hold a decoded instruction (for the tests).
   int decodedCount() const;

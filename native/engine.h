@@ -418,6 +418,8 @@ class Engine {
   // counts it.
   HeldStep stepHeld(Instruction*& in, HeldRegisters& r, int64_t& next, int32_t& count);
   HeldStep limitHeld(Instruction*& in, HeldRegisters& r, int64_t& next, int32_t& count);
+  [[gnu::always_inline]] inline HeldStep numberHeld(const Instruction& in, HeldRegisters& r,
+                                                    int64_t& next);
   // The cell number of a memory op, false when a cell holding it gives one
   // out of range.
   bool heldIndex(const Instruction& in, Memory m, int64_t& index) const {

@@ -135,19 +135,7 @@ HeldStep Engine::stepHeld(Instruction*& at, HeldRegisters& r, int64_t& next, int
     case Op::Limit:
       return limitHeld(at, r, next, count);
     case Op::Number:
-      r.push();
-      a_.IReg[kIRegNegative] = in.negative ? 1 : 0;
-      next = in.end;
-      if (in.normal) {
-        // The same value from its 32-bit image: loading an extended value
-        // from memory costs the x87 several times as much.
-        r.x = in.xint;
-        xint() = in.xint;
-        return HeldStep::Kept;
-      }
-      r.x = in.value;
-      if (in.hasXInt) xint() = in.xint;
-      return HeldStep::XChanged;
+      return numberHeld(in, r, next);
     // The memory of a counter is known from the op but for X counters and
     // counter numbers out of range.
     case Op::LoopM:
@@ -242,6 +230,22 @@ HeldStep Engine::stepHeld(Instruction*& at, HeldRegisters& r, int64_t& next, int
   return HeldStep::Kept;
 }
 
+// A normal number is loaded from its 32-bit image, the same value:
+// loading an extended value from memory costs the x87 several times as much.
+HeldStep Engine::numberHeld(const Instruction& in, HeldRegisters& r, int64_t& next) {
+  r.push();
+  a_.IReg[kIRegNegative] = in.negative ? 1 : 0;
+  next = in.end;
+  if (in.normal) {
+    r.x = in.xint;
+    xint() = in.xint;
+    return HeldStep::Kept;
+  }
+  r.x = in.value;
+  if (in.hasXInt) xint() = in.xint;
+  return HeldStep::XChanged;
+}
+
 HeldStep Engine::loopHeld(const Instruction& in, long double x, Memory m, int64_t& next) {
   const int64_t index = indexValue(in.index);
   if (!withinMemory(m, index)) return HeldStep::InCells;
@@ -266,11 +270,7 @@ HeldStep Engine::loopHeld(const Instruction& in, long double x, Memory m, int64_
 // through its own op.
 HeldStep Engine::limitHeld(Instruction*& in, HeldRegisters& r, int64_t& next, int32_t& count) {
   const Instruction& limit = *in;
-  r.push();
-  a_.IReg[kIRegNegative] = limit.negative ? 1 : 0;
-  r.x = limit.xint;  // a normal number, as a Number op loads it
-  xint() = limit.xint;
-  next = limit.end;
+  numberHeld(limit, r, next);  // Kept: a limit is a normal number
   if (count >= stepBlock_) return HeldStep::Kept;
   Instruction* loop = linkedTo(limit, limit.end);
   int64_t index;
