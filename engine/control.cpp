@@ -5,6 +5,7 @@
 #include "base/convert.h"
 #include "base/fault.h"
 #include "base/numtext.h"
+#include "base/readfile.h"
 #include "base/safefile.h"
 #include "engine/engine.h"
 #include "native/nkv_abi.h"
@@ -383,13 +384,29 @@ int textMemorySuffix(const QString& suffix, int lowest) {
 }
 
 // "JFS" n "DT" / "T0".."T3": saves the data text or a text memory.
+// An empty text is refused as the menu refuses it: the file stays as it was.
 void fileSave(Engine& e, const FileWordNames& f) {
-  QString text;
-  if (f.suffix == QLatin1String("DT")) text = e.data().wholeText();
-  else if (const int k = textMemorySuffix(f.suffix, 0); k >= 0) text = e.mem.TxtMText[static_cast<size_t>(k)];
-  else if (subsystemFileWord(e, QStringLiteral("JFS") + f.suffix, f.name)) return;
-  else return failFileWord(e, QStringLiteral("%JFS_"));
-  if (f.name.isEmpty() || !WriteFileSafely(f.name, text.toUtf8())) return noFile(e, false);
+  QString text, source, empty;
+  if (f.suffix == QLatin1String("DT")) {
+    text = e.data().wholeText();
+    source = e.data().fileName();
+    empty = QStringLiteral("DtTxtBx None Character");
+  } else if (const int k = textMemorySuffix(f.suffix, 0); k >= 0) {
+    text = e.mem.TxtMText[static_cast<size_t>(k)];
+    source = e.mem.TxtMName[static_cast<size_t>(k)];
+    empty = QStringLiteral("TxtM%1 None Character").arg(k);
+  } else if (subsystemFileWord(e, QStringLiteral("JFS") + f.suffix, f.name)) {
+    return;
+  } else {
+    return failFileWord(e, QStringLiteral("%JFS_"));
+  }
+  if (text.isEmpty()) {
+    noFile(e, false);
+    return e.labels.set(Lbl2, empty);
+  }
+  const bool crLf = e.crLfFiles.value(source, false);
+  if (f.name.isEmpty() || !WriteFileSafely(f.name, TextFileBytes(text, crLf))) return noFile(e, false);
+  e.crLfFiles[f.name] = crLf;
   e.labels.set(Lbl2, f.name + QStringLiteral(" Save"));
 }
 
@@ -407,9 +424,14 @@ void fileLoad(Engine& e, const FileWordNames& f) {
     if (subsystemFileWord(e, QStringLiteral("JFL") + f.suffix, f.name)) return;
     return failFileWord(e, QStringLiteral("%JFL_"));
   }
-  QFile file(f.name);
-  if (!file.open(QIODevice::ReadOnly)) return noFile(e, false);
-  const QString text = WithCrLf(DecodeTextFile(file.readAll()));
+  QString text;
+  bool crLf = false;
+  if (const ReadRefusal refusal = ReadTextFile(f.name, &text, &crLf); refusal != ReadRefusal::None) {
+    noFile(e, false);
+    if (refusal != ReadRefusal::Missing) e.labels.set(Lbl2, QStringLiteral("None File  (") + f.name + RefusalReason(refusal, kTextFileLimit) + QLatin1Char(')'));
+    return;
+  }
+  e.crLfFiles[f.name] = crLf;
   if (toData) {
     e.data().setDataText(text);
     e.data().setFileName(f.name);

@@ -64,6 +64,10 @@ class Engine {
   // The window code of the name of the file word under way ("photo.jpg 2#"
   // gives 2), -10 when the name has none.
   int fileWindowCode = -10;
+  // Text files read or saved, by name: true when their lines end in CR LF.
+  // A save gives a text back the line ends of the file it came from (LF
+  // for a text of no file), in the window and in the file words alike.
+  QHash<QString, bool> crLfFiles;
 
   // --- user actions -----------------------------------------------------
   void StartVB();            // F11: start, or resume a halted run

@@ -48,6 +48,7 @@ class DataTextPort {
   // Gives the box a new whole text, cut over box and overflow store.
   virtual void setDataText(const QString& text) = 0;
   virtual void setFileName(const QString& name) = 0;
+  virtual QString fileName() const = 0;
   virtual void setShown(bool shown) = 0;
   QString wholeText() const { return boxText() + overflow(); }
 };

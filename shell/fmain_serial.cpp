@@ -5,6 +5,7 @@
 #include "shell/fmain.h"
 
 #include "base/codepage.h"
+#include "shell/settingsfile.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -27,10 +28,10 @@ QString dialogFilter(const QString& filter) {
 // The link's keys read again from the settings file into their initial
 // values. A file that cannot be read leaves the values read at start.
 void rereadLinkSettings(Workbench& bench) {
-  QFile file(bench.settingsPath);
-  if (bench.settingsPath.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
+  const std::optional<QByteArray> bytes = ReadSettingsFile(bench.settingsPath);
+  if (!bytes || bytes->isEmpty()) return;
   Settings read;
-  ReadSettings(DecodeTextFile(file.readAll()), read);
+  ReadSettings(DecodeTextFile(*bytes), read);
   CopyLinkSettings(read, bench.initial);
 }
 

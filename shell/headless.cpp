@@ -3,6 +3,7 @@
 #include "base/codepage.h"
 #include "base/fault.h"
 #include "base/numtext.h"
+#include "base/readfile.h"
 #include "shell/memoryview.h"
 #include "shell/settingsfile.h"
 #include "shell/workbench.h"
@@ -23,9 +24,10 @@ namespace {
 
 // The largest program text the runner reads. The text box pages a text of
 // any length, but a run keeps the text several times over (the whole text,
-// the program text, per-character tables): 30 MB of text take a run of
-// either engine about 230 MB.
-constexpr qint64 kMaxInputBytes = 32 * 1024 * 1024;
+// the program text, per-character tables, and in the host the decoded
+// commands): 30 MB of text take a host run about 340-360 MB, a native run
+// about 225 MB.
+constexpr qint64 kMaxInputBytes = kTextFileLimit;
 constexpr qint64 kReadChunk = 1024 * 1024;
 // Long texts of the state block are escaped and written a piece at a time,
 // never copied whole.
@@ -231,7 +233,14 @@ int loadSettings(Workbench& bench, const std::optional<QString>& ini, const QStr
     QString problem;
     if (!SetSetting(probe, s.left(eq), s.mid(eq + 1), &problem)) return usage(QStringLiteral("--set ") + s + QStringLiteral(": ") + problem);
   }
-  if (ini) bench.settingsPath = *ini;
+  if (ini) {
+    // The settings file is read whole: a FIFO or a device is refused here,
+    // as a file error of the runner.
+    const QFileInfo info(*ini);
+    if (info.exists() && !info.isFile()) return fileError(*ini + RefusalReason(ReadRefusal::NotRegular, kTextFileLimit));
+    if (info.exists() && info.size() > kTextFileLimit) return fileError(*ini + RefusalReason(ReadRefusal::TooLarge, kTextFileLimit));
+    bench.settingsPath = *ini;
+  }
   INILoad(bench, sets);
   return 0;
 }
@@ -271,16 +280,17 @@ std::optional<QByteArray> readProgram(const QString& name, QString* error) {
       return std::nullopt;
     }
   } else {
-    const QFileInfo info(name);
-    if (info.exists() && !info.isFile()) {
-      *error = name + QStringLiteral(" is not a regular file");
-      return std::nullopt;
-    }
-    in.setFileName(name);
-    if (!in.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    const ReadRefusal refusal = ReadFileWhole(name, kMaxInputBytes, &bytes);
+    if (refusal == ReadRefusal::None) return bytes;
+    if (refusal == ReadRefusal::Missing) {
+      in.setFileName(name);
+      in.open(QIODevice::ReadOnly);
       *error = QStringLiteral("cannot open %1: %2").arg(name, in.errorString());
-      return std::nullopt;
+    } else {
+      *error = name + RefusalReason(refusal, kMaxInputBytes);
     }
+    return std::nullopt;
   }
   QByteArray bytes;
   while (bytes.size() <= kMaxInputBytes) {

@@ -1,6 +1,7 @@
 #include "shell/settingsfile.h"
 
 #include "base/codepage.h"
+#include "base/readfile.h"
 #include "base/safefile.h"
 
 #include <QDir>
@@ -36,22 +37,23 @@ QString DefaultSettingsPath() {
   return QDir(config).filePath(QStringLiteral("zepta/") + kFileName);
 }
 
+std::optional<QByteArray> ReadSettingsFile(const QString& path) {
+  if (path.isEmpty() || !QFileInfo::exists(path)) return QByteArray();
+  QByteArray bytes;
+  if (ReadFileWhole(path, kTextFileLimit, &bytes) != ReadRefusal::None) return std::nullopt;
+  return bytes;
+}
+
 void INILoad(Workbench& bench, const QStringList& extra) {
   Engine& e = bench.engine;
   QString text;
   bool missing = true;
   bool unreadable = false;
-  if (!bench.settingsPath.isEmpty()) {
-    QFile file(bench.settingsPath);
-    if (file.exists()) {
-      if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        text = DecodeTextFile(bytes);
-        missing = bytes.isEmpty();
-      } else {
-        unreadable = true;
-      }
-    }
+  if (const std::optional<QByteArray> bytes = ReadSettingsFile(bench.settingsPath)) {
+    text = DecodeTextFile(*bytes);
+    missing = bytes->isEmpty();
+  } else {
+    unreadable = true;
   }
   SettingsProblems problems;
   if (!unreadable) problems = ReadSettings(text, bench.initial);
@@ -89,9 +91,7 @@ bool SetRc(Workbench& bench) {
     e.labels.set(Lbl2, QStringLiteral("None NKV.INI"));
     return false;
   }
-  QByteArray old;
-  QFile in(bench.settingsPath);
-  if (in.exists() && in.open(QIODevice::ReadOnly)) old = in.readAll();
+  const QByteArray old = ReadSettingsFile(bench.settingsPath).value_or(QByteArray());
   QDir().mkpath(QFileInfo(bench.settingsPath).absolutePath());
   // The old file is replaced only once the new one is completely written.
   const bool ok = WriteFileSafely(bench.settingsPath, SettingsFile(old, bench.working));
@@ -180,7 +180,7 @@ void TmpDrtest(Workbench& bench) {
     return file.remove() && ok;
   };
   if (probe(bench.working.TmpDr)) return;
-  bench.working.TmpDr = bench.initial.TmpDr = ProgramFolder();
+  bench.working.TmpDr = bench.initial.TmpDr = DefaultTemporaryFolder();
   reportNoPosition(bench.engine, "TmpDrtest", QStringLiteral("TmpDr Path Incorrect  Dflt Change"));
 }
 

@@ -4,14 +4,22 @@
 
 #include "shell/workbench.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace zepta {
 
 // NKV.INI beside the program when that folder is writable (a build tree, a
 // portable install), otherwise in the user's configuration folder.
 QString DefaultSettingsPath();
+
+// The settings file's bytes: empty for a missing file, nullopt for one that
+// cannot be read (unreadable, not a regular file, larger than a text file
+// may be).
+std::optional<QByteArray> ReadSettingsFile(const QString& path);
 
 // Reads the settings file into the initial values (missing file: defaults,
 // with the two lines that say so on the picture box), applies the extra
@@ -29,8 +37,8 @@ void SetShw(Workbench& bench, bool pictureBox);
 // "Initialize on INIFile": read the file again and apply it.
 void INIFNew(Workbench& bench);
 
-// Probes the temporary folder; an unusable one falls back to the program's
-// folder with a report.
+// Probes the temporary folder; an unusable one falls back to the default
+// temporary folder with a report.
 void TmpDrtest(Workbench& bench);
 
 // The recent-file entries of the file, or the problem with its [File] section.

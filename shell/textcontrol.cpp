@@ -2,7 +2,9 @@
 
 #include "base/codepage.h"
 #include "base/numtext.h"
+#include "base/readfile.h"
 #include "base/safefile.h"
+#include "shell/settingsfile.h"
 #include "shell/keywordhelp.h"
 #include "text/editoraids.h"
 
@@ -116,24 +118,27 @@ void TextControl::action(const std::function<void()>& f, bool refuseWhileHalted)
 QString TextControl::folderOf(const QString& path) const { return QFileInfo(path).absolutePath(); }
 
 QString TextControl::readText(const QString& path, bool* ok) {
-  QFile file(path);
-  *ok = file.open(QIODevice::ReadOnly);
+  QString text;
+  bool crLf = false;
+  const ReadRefusal refusal = ReadTextFile(path, &text, &crLf);
+  *ok = refusal == ReadRefusal::None;
   if (!*ok) {
-    bench_.engine.labels.set(Lbl2, QStringLiteral("None File"));
+    bench_.engine.labels.set(Lbl2, refusal == ReadRefusal::Missing
+                                       ? QStringLiteral("None File")
+                                       : QStringLiteral("None File  (") + path + RefusalReason(refusal, kTextFileLimit) + QLatin1Char(')'));
     return QString();
   }
-  const QString text = DecodeTextFile(file.readAll());
-  const qsizetype lf = text.indexOf(QLatin1Char('\n'));
-  crLfFiles_[path] = lf > 0 && text[lf - 1] == QLatin1Char('\r');
-  return WithCrLf(text);
+  bench_.engine.crLfFiles[path] = crLf;
+  return text;
 }
 
 // The file is replaced whole or not at all: a failed save leaves the old
 // file as it was and says so.
 bool TextControl::writeText(const QString& path, const QString& text, const QString& source) {
-  const bool crLf = crLfFiles_.value(source, false);
-  const bool ok = WriteFileSafely(path, (crLf ? text : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))).toUtf8());
-  if (ok) crLfFiles_[path] = crLf;
+  QHash<QString, bool>& crLfFiles = bench_.engine.crLfFiles;
+  const bool crLf = crLfFiles.value(source, false);
+  const bool ok = WriteFileSafely(path, TextFileBytes(text, crLf));
+  if (ok) crLfFiles[path] = crLf;
   if (!ok) bench_.engine.labels.set(Lbl2, QStringLiteral("None File  (") + path + QStringLiteral(" is unchanged)"));
   return ok;
 }
@@ -427,12 +432,12 @@ void TextControl::OuterEditor() {
 
 void TextControl::InitializeFileList() {
   Engine& e = bench_.engine;
-  QFile file(bench_.settingsPath);
-  if (bench_.settingsPath.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+  const std::optional<QByteArray> bytes = ReadSettingsFile(bench_.settingsPath);
+  if (!bytes || bytes->isEmpty()) {
     e.labels.set(Lbl2, QStringLiteral("[File]   None Section"));
     return;
   }
-  const QString text = DecodeTextFile(file.readAll());
+  const QString text = DecodeTextFile(*bytes);
   if (!text.contains(QStringLiteral("[File]"), Qt::CaseInsensitive)) {
     e.labels.set(Lbl2, QStringLiteral("[File]   None Section"));
     return;

@@ -111,7 +111,6 @@ class TextControl : public QObject {
   QPlainTextEdit& tfx_;
   Workbench& bench_;
   QString textFolder_, memoryFolder_;
-  QHash<QString, bool> crLfFiles_;   // files read or written, true: with CR LF
 };
 
 }  // namespace zepta

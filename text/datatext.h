@@ -34,6 +34,7 @@ class DataTextBox : public DataTextPort {
   void appendOverflow(const QString& text) override;
   void setDataText(const QString& text) override;
   void setFileName(const QString& name) override { DataFileName = name; }
+  QString fileName() const override { return DataFileName; }
   void setShown(bool s) override;
 
  private:

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zepta;
 using zepta::test::Session;
 
@@ -244,4 +246,61 @@ TEST(Control, SaveOnAFullDiskKeepsTheOldFile) {
   EXPECT_EQ(s.e.labels[Lbl2], "None File");
   EXPECT_EQ(s.X(), 0);
   EXPECT_EQ(test::readAll(path), "old");
+}
+
+TEST(Control, AnEmptyTextIsNotSavedOverAFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("kept.txt"));
+  const struct {
+    const char* word;
+    const char* status;
+  } cases[] = {
+      {"%JFS1T0 ", "TxtM0 None Character"},
+      {"%JFS1T1 ", "TxtM1 None Character"},
+      {"%JFS1T3 ", "TxtM3 None Character"},
+      {"%JFS1DT ", "DtTxtBx None Character"},
+  };
+  for (const auto& c : cases) {
+    test::write(path, "kept");
+    Session s(QString::fromLatin1(c.word));
+    s.e.mem.JMem[1] = path;
+    s.f11();
+    EXPECT_EQ(s.end(), "PgEnd") << c.word;
+    EXPECT_EQ(s.X(), 0) << c.word;
+    EXPECT_EQ(s.e.labels[Lbl2], c.status) << c.word;
+    EXPECT_EQ(test::readAll(path), "kept") << c.word;
+  }
+}
+
+TEST(Control, TextFilesKeepTheirLineEndsThroughLoadAndSave) {
+  QTemporaryDir dir;
+  for (const QByteArray& content : {QByteArray("one\ntwo\n"), QByteArray("one\r\ntwo\r\n")}) {
+    const QString in = dir.filePath(QStringLiteral("in.txt")), out = dir.filePath(QStringLiteral("out.txt"));
+    test::write(in, content);
+    Session s(QStringLiteral("%JFL1DT %JFS2DT %JFL1T2 %JFS3T2 "));
+    s.e.mem.JMem[1] = in;
+    s.e.mem.JMem[2] = out;
+    s.e.mem.JMem[3] = dir.filePath(QStringLiteral("memory.txt"));
+    s.f11();
+    EXPECT_EQ(s.e.mem.TxtMText[2], "one\r\ntwo\r\n");   // the boxes and memories keep CR LF
+    EXPECT_EQ(test::readAll(out), content);
+    EXPECT_EQ(test::readAll(dir.filePath(QStringLiteral("memory.txt"))), content);
+  }
+}
+
+TEST(Control, TextLoadsReadOnlyRegularFiles) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("fifo"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& name : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+    for (const char* word : {"%JFL1DT ", "%JFL1T1 "}) {
+      Session s(QString::fromLatin1(word));
+      s.e.mem.JMem[1] = name;
+      s.f11();
+      EXPECT_EQ(s.end(), "PgEnd") << word;
+      EXPECT_EQ(s.X(), 0) << word;
+      EXPECT_EQ(s.e.labels[Lbl2], QStringLiteral("None File  (") + name + QStringLiteral(" is not a regular file)"));
+      EXPECT_TRUE(s.e.mem.TxtMText[1].isEmpty());
+    }
+  }
 }

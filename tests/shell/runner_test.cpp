@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -379,6 +380,22 @@ TEST_F(Runner, InputLimits) {
   QByteArray justFits(kMaxInput - 2, ' ');
   justFits += "42";
   EXPECT_EQ(runZepta({"--run", "-"}, justFits).out, QStringLiteral(" 42 \n"));
+
+  // A FIFO is never waited on, as the program or as the settings file.
+  const QString fifo = dir_.filePath(QStringLiteral("fifo"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QStringList refused[] = {
+      {"--run", fifo},
+      {"--run", file("1"), "--ini", fifo},
+      {"--run", file("1"), "--ini", "/dev/zero"},
+      {"--run", file("1"), "--ini", file(tooLarge, "large.ini")},
+  };
+  for (const QStringList& args : refused) {
+    Result r = runZepta(args);
+    EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("not a regular file")) || r.err.contains(QLatin1String("larger than 32 MiB")))
+        << r.err.toStdString();
+  }
 }
 
 // A J memory that doubles until memory runs out: the run's report, then
