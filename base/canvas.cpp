@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zepta {
 
@@ -199,11 +200,13 @@ double Canvas::textWidth(const QString& text) const {
 void Canvas::printOneLine(const QString& text) {
   const QPointF at = toPixels(currentX, currentY);
   if (!text.isEmpty() && isNear(at)) {
-    draw([text, at, font = font_, color = ColorFromRef(fore_)](QImage& image) {
+    const std::optional<QColor> strip = fontTransparent ? std::nullopt : std::optional(ColorFromRef(back_));
+    draw([text, at, strip, font = font_, color = ColorFromRef(fore_)](QImage& image) {
       QPainter p(&image);
       p.setFont(font);
-      p.setPen(color);
       QFontMetricsF fm(font, &image);
+      if (strip) p.fillRect(QRectF(at, QSizeF(fm.horizontalAdvance(text), fm.height())), *strip);
+      p.setPen(color);
       p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
     });
   }

@@ -65,6 +65,9 @@ class Canvas {
   // Prints text at the current point and moves one line down per line of
   // text (CR LF separates lines); the next line starts at the left edge.
   void print(const QString& text);
+  // False: printed text is laid on its own strip of the back colour, so it
+  // reads clearly over whatever was drawn there before.
+  bool fontTransparent = true;
 
   // Lines and points are drawn with the line width, in pixels.
   void setLineWidth(int pixels) { lineWidth_ = pixels < 1 ? 1 : pixels; }

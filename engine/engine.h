@@ -188,6 +188,7 @@ class Engine {
   void ErrCapture();           // takes over a pending fault (its number and description)
   void ErrINI(const QString& report);   // keeps the report in text memory 0
   void ErrCmmn(const QString& text);    // the report lines common to every kind
+  void printReport(const QString& report);
   // Reports a program error found by procedure proc.
   void Fail(const char* proc, const QString& text, ErrKind kind = ErrKind::ErMsg);
   // Reports a program error found by the main loop.

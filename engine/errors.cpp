@@ -105,6 +105,16 @@ int Engine::errorLineStep() const {
   return static_cast<int>(std::nearbyint(h));
 }
 
+// A report in yellow, on its own strip of the box's back colour so that it
+// reads clearly over the output it may land on.
+void Engine::printReport(const QString& report) {
+  picture_.setForeColor(PaletteColor(kYellow));
+  picture_.fontTransparent = false;
+  picture_.print(report);
+  picture_.fontTransparent = true;
+  picture_.setForeColor(settings_.PFClr);
+}
+
 void Engine::ErrINI(const QString& report) {
   run.PgStCntrl = run.PgStCnT2 = run.PgStCnT3 = run.PgStCnT4 = -1;
   view_.showMainWindow();
@@ -131,9 +141,7 @@ void Engine::ErrINI(const QString& report) {
   }
   picture_.currentX = 0;
   picture_.currentY = err.ErrYPt;
-  picture_.setForeColor(PaletteColor(kYellow));
-  picture_.print(report);
-  picture_.setForeColor(settings_.PFClr);
+  printReport(report);
   std::copy_n(native.EngErr.begin(), 6, native.EngErr.begin() + 100);
   int position = errorPosition_;
   if (position <= 0) position = 1;
@@ -163,9 +171,7 @@ void Engine::ErrCmmn(const QString& text) {
   if (err.ErrYPt == 25) picture_.clear();
   picture_.currentX = 0;
   picture_.currentY = err.ErrYPt;
-  picture_.setForeColor(PaletteColor(kYellow));
-  picture_.print(text);
-  picture_.setForeColor(settings_.PFClr);
+  printReport(text);
 }
 
 }  // namespace zepta

@@ -148,3 +148,21 @@ TEST(Canvas, DrawingsThatWaitForTheImageShowWhatPaintingAtOnceShows) {
     EXPECT_EQ(waiting.currentY, direct.currentY) << "sequence " << s;
   }
 }
+
+TEST(Canvas, TextOnItsOwnStripCoversWhatWasDrawnBefore) {
+  for (const bool transparent : {true, false}) {
+    Canvas c(QSize(200, 100));
+    c.setScale(0, 0, 200, 100);
+    c.setBackColor(0x000000);
+    c.clear();
+    const double middle = c.textHeight(QStringLiteral("A")) / 2;
+    c.line(0, 10 + middle, 200, 10 + middle, 0x0000FF);   // red, across the row
+    c.currentX = 0;
+    c.currentY = 10;
+    c.fontTransparent = transparent;
+    c.print(QStringLiteral("        "));   // blanks: only the strip can hide the line
+    const QRgb under = c.image().pixel(5, static_cast<int>(10 + middle));
+    EXPECT_EQ(under, transparent ? qRgb(255, 0, 0) : qRgb(0, 0, 0)) << transparent;
+    EXPECT_EQ(c.image().pixel(190, static_cast<int>(10 + middle)), qRgb(255, 0, 0));   // beyond the text
+  }
+}
