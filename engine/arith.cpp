@@ -341,6 +341,34 @@ void Engine::powerOp() {
   regs.X() = finite(std::pow(base, exponent));
 }
 
+// The 18-digit split of x: nine leading digits with x's sign (IReg[2]), the
+// next six scaled to nine places (IReg[3]) and the decimal exponent (IReg[4],
+// already floor(log10 |x|)). log10 of a value just below a power of ten can
+// round up to that power, and rounding the digits can reach the next one; both
+// are mended here so that the digits always print the value of x.
+void Engine::splitDigits(double x) {
+  constexpr double kLeadScale = 1e8;   // nine leading digits: d.dddddddd
+  constexpr int32_t kNine = 1000000000;
+  auto& ireg = regs.IReg;
+  double v = RoundSig(x / std::pow(10.0, ireg[4]) * kLeadScale, 15);
+  if (x != 0 && std::fabs(v) < kLeadScale) {
+    ireg[4] -= 1;
+    v = RoundSig(x / std::pow(10.0, ireg[4]) * kLeadScale, 15);
+  }
+  int32_t lead = static_cast<int32_t>(std::trunc(v));
+  int32_t next = static_cast<int32_t>(std::nearbyint(RoundSig((v - lead) * 1e9, 6)));
+  if (next == kNine || next == -kNine) {
+    next = 0;
+    lead += x < 0 ? -1 : 1;
+  }
+  if (lead == kNine || lead == -kNine) {
+    lead /= 10;
+    ireg[4] += 1;
+  }
+  regs.XInt() = ireg[2] = lead;
+  ireg[3] = next;
+}
+
 void Engine::splitOp() {
   const char16_t c = ch(run.PgPt + 1);
   auto& ireg = regs.IReg;
@@ -367,17 +395,7 @@ void Engine::splitOp() {
     ireg[4] = std::max(ireg[4], 0);
     ireg[3] = 0;
   } else {
-    double v = x / std::pow(10.0, ireg[4]) * 1e8;
-    v = RoundSig(v, 15);
-    regs.XInt() = static_cast<int32_t>(std::trunc(v));
-    ireg[2] = regs.XInt();
-    v = (v - regs.XInt()) * 1e9;
-    v = RoundSig(v, 6);
-    ireg[3] = static_cast<int32_t>(std::nearbyint(v));
-    if (regs.XInt() == 1000000000) {
-      regs.XInt() = ireg[2] = 100000000;
-      ireg[4] += 1;
-    }
+    splitDigits(x);
   }
   regs.Y() = x;
   x = ireg[4];

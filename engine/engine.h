@@ -297,6 +297,7 @@ class Engine {
   double cellValue(char16_t memory, int64_t cell) const;
   void powerOp();
   void splitOp();
+  void splitDigits(double x);
   void roundOp(bool significant);
   void setXIntFrom(double v);
   void readProgramText();
