@@ -4,6 +4,9 @@
 #include "base/numtext.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -15,8 +18,23 @@ QString ProgramFolder() {
   return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QStringLiteral(".");
 }
 
+QString TemporaryFolderFor(const QString& programFolder) {
+  if (QFileInfo(programFolder).isWritable()) return programFolder;
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  const QString folder = QDir(cache).filePath(QStringLiteral("zepta"));
+  QDir().mkpath(folder);
+  return folder;
+}
+
+QString DefaultTemporaryFolder() {
+  if (!QCoreApplication::instance()) return ProgramFolder();
+  static const QString folder = TemporaryFolderFor(ProgramFolder());
+  return folder;
+}
+
 Settings::Settings() {
-  TxFDr = PrgDr = DtFDr = DtBDr = TmpDr = ProgramFolder();
+  TxFDr = PrgDr = DtFDr = DtBDr = ProgramFolder();
+  TmpDr = DefaultTemporaryFolder();
   macros.fill(QStringLiteral("C"));
 }
 
@@ -148,9 +166,19 @@ QString expandPath(const Settings& s, const QString& value) {
   return value;
 }
 
-QString expandAll(const Settings& s, QString value) {
-  for (int n = 0; n < 10; ++n) value.replace(QLatin1Char('%') + QString::number(n), s.macros[static_cast<size_t>(n)]);
-  return value;
+// Every "%0" ... "%9" replaced by its macro, one macro after the other.
+// False when the result would grow past kMaxExpandedLength: a macro named
+// many times over must not fill the memory.
+bool expandAll(const Settings& s, QString* value) {
+  for (int n = 0; n < 10; ++n) {
+    const QString name = QLatin1Char('%') + QString::number(n);
+    const QString& macro = s.macros[static_cast<size_t>(n)];
+    const qsizetype count = value->count(name);
+    if (count == 0) continue;
+    if (value->size() + count * (macro.size() - name.size()) > kMaxExpandedLength) return false;
+    value->replace(name, macro);
+  }
+  return true;
 }
 
 // Reads a colour: "&", "H", blanks and LF are dropped; what is left must be
@@ -202,7 +230,12 @@ bool SetSetting(Settings& s, const QString& key, const QString& value, QString* 
     bool ok = false;
     const int n = key.mid(5).toInt(&ok);
     if (ok) {
-      s.ExctF[static_cast<size_t>(std::clamp(n, 0, 1000))] = expandAll(s, value);
+      QString expanded = value;
+      if (!expandAll(s, &expanded)) {
+        *problem = QStringLiteral("NKV.INI  ") + key + QStringLiteral("  Length Over  ( <= %1 )").arg(kMaxExpandedLength);
+        return false;
+      }
+      s.ExctF[static_cast<size_t>(std::clamp(n, 0, 1000))] = expanded;
       return true;
     }
   }

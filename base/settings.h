@@ -11,8 +11,14 @@
 
 namespace zepta {
 
-// The folder of the program: the default of every folder setting.
+// The folder of the program: the default of every folder setting but the
+// temporary one.
 QString ProgramFolder();
+// The folder of temporary files when the settings name none: the program's
+// folder when it is writable (a build tree, a portable install), else the
+// user's cache folder ~/.cache/zepta, made when needed.
+QString DefaultTemporaryFolder();
+QString TemporaryFolderFor(const QString& programFolder);
 
 struct Settings {
   Settings();
@@ -108,9 +114,16 @@ struct Settings {
   static std::array<bool, 4> FontAttributes(int value);
 };
 
+// An ExctF command line after its macros are put in is at most this long
+// (the longest command line a program can be started with on the platform
+// the settings file comes from).
+inline constexpr qsizetype kMaxExpandedLength = 32767;
+
 // What reading a settings file found wrong.
 struct SettingsProblems {
-  QString unknownKey;     // "NKV.INI  " and the last unknown key
+  // "NKV.INI  " and the last unknown key, or an ExctF line too long once
+  // its macros are put in (the line is left out, the reading goes on)
+  QString unknownKey;
   QString colourError;    // a bad colour stops the reading
   QString fileSection;    // a malformed [File] section
 };
@@ -120,7 +133,8 @@ struct SettingsProblems {
 SettingsProblems ReadSettings(const QString& text, Settings& s);
 
 // Sets one key as a line "KEY=VALUE" of the file would. Returns false for a
-// key that is not a setting (the problem text is put into *problem).
+// key that is not a setting or a value it refuses (the problem text is put
+// into *problem).
 bool SetSetting(Settings& s, const QString& key, const QString& value, QString* problem = nullptr);
 
 // The sections [Main] ... [File] as the file holds them, CR LF line ends.

@@ -202,9 +202,9 @@ void Engine::FXPG() {
   }
   if (IsFileFault(err.pendingFault)) {
     // The temporary folder is the only file the loop itself touches: it
-    // falls back to the program's folder.
+    // falls back to the default one.
     err.pendingFault = 0;
-    settings_.TmpDr = ProgramFolder();
+    settings_.TmpDr = DefaultTemporaryFolder();
     err.ErrText = QStringLiteral("TmpDr Path Incorrect   Dflt Change");
     err.ErrProc = QStringLiteral("FXPG");
     ErrEXE(ErrKind::ErMsg);

@@ -3,6 +3,9 @@
 #include "base/codepage.h"
 #include "base/settings.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace zepta;
@@ -74,6 +77,21 @@ TEST(Settings, ScannerRules) {
   EXPECT_EQ(s.ExctF[1000], "last");
 }
 
+TEST(Settings, MacrosNamedManyTimesAreHeldToTheLongestCommandLine) {
+  // 1 MB of macro named 4000 times would expand to 4 GB.
+  const QString big(1000000, QLatin1Char('m'));
+  SettingsProblems p;
+  Settings s = read(QStringLiteral("%0=") + big + QStringLiteral("\r\nExctF1=") + QStringLiteral("%0").repeated(4000) +
+                        QStringLiteral("\r\nExctF2=%0 x\r\n%1=") + QString(kMaxExpandedLength - 2, QLatin1Char('k')) +
+                        QStringLiteral("\r\nExctF3=%1 x\r\nOtCnt=7\r\n"),
+                    &p);
+  EXPECT_EQ(p.unknownKey, "NKV.INI  ExctF2  Length Over  ( <= 32767 )");
+  EXPECT_TRUE(s.ExctF[1].isEmpty());
+  EXPECT_TRUE(s.ExctF[2].isEmpty());
+  EXPECT_EQ(s.ExctF[3].size(), kMaxExpandedLength);   // exactly at the bound: kept
+  EXPECT_EQ(s.OtCnt, 7);                              // the reading went on
+}
+
 TEST(Settings, BadColoursStopTheReading) {
   SettingsProblems p;
   Settings s = read(QStringLiteral("OtCnt=7\r\nPFClr=GG\r\nTxtEx=2000\r\n"), &p);
@@ -142,4 +160,14 @@ TEST(Settings, FileKinds) {
       {"/dir.d/file", -10},   {"\"quoted.txt\"", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(FileKind(QString::fromLatin1(c.name)), c.kind) << c.name;
+}
+
+TEST(Settings, TemporaryFilesGoToTheUsersCacheWhenTheProgramFolderIsNotWritable) {
+  QTemporaryDir home;
+  qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+  EXPECT_EQ(TemporaryFolderFor(home.path()), home.path());   // writable: beside the program
+  const QString cache = TemporaryFolderFor(home.filePath(QStringLiteral("no/such/folder")));
+  EXPECT_EQ(cache, home.filePath(QStringLiteral("zepta")));
+  EXPECT_TRUE(QFileInfo(cache).isDir());
+  qunsetenv("XDG_CACHE_HOME");
 }
