@@ -90,6 +90,10 @@ QString ReadPicture(const QString& path, QImage* image) {
   if (!QFileInfo(path).isFile()) return QStringLiteral("None File");
   QImageReader reader(path);
   reader.setAutoTransform(true);
+  reader.setAllocationLimit(kMaxPicturePixelMiB);
+  const QSize size = reader.size();
+  if (size.isValid() && double(size.width()) * size.height() * kBytesPerPixel > double(kMaxPicturePixelMiB) * 1024 * 1024)
+    return QStringLiteral("Open Error   PixelData > %1MB").arg(kMaxPicturePixelMiB);
   if (!reader.read(image) || image->isNull()) return QStringLiteral("Open Error");
   return QString();
 }

@@ -20,6 +20,9 @@ namespace zepta {
 // Pictures whose pixel data is larger than this are shown but not kept in
 // a binary memory; no added picture is made larger than this.
 constexpr qint64 kMaxRecordedPixelBytes = 200 * 1024 * 1024;
+// Pictures are read up to this much pixel data (a photo of 16384 x 16384
+// pixels); a larger one is refused before any of it is allocated.
+constexpr int kMaxPicturePixelMiB = 1024;
 
 // BxPctrVVsbl: the added picture's state.
 enum AddedState {

@@ -108,6 +108,40 @@ TEST_F(PictureTest, SavedBoxesReadBackWithTheSamePixels) {
   EXPECT_EQ(pictures().state.PctrFile, plain);
 }
 
+// The CRC of a PNG chunk (type and data).
+quint32 pngCrc(const QByteArray& bytes) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<quint8>(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+// The header of an RGB picture of w x h pixels that claims far more pixels
+// than it holds.
+QByteArray pngHeaderOnly(quint32 w, quint32 h) {
+  auto big = [](quint32 v) {
+    QByteArray b;
+    for (int shift = 24; shift >= 0; shift -= 8) b.append(static_cast<char>((v >> shift) & 0xFF));
+    return b;
+  };
+  const QByteArray header = QByteArray("IHDR") + big(w) + big(h) + QByteArray("\x08\x02\x00\x00\x00", 5);
+  const QByteArray data("IDAT");   // where the pixels would begin
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + big(13) + header + big(pngCrc(header)) + big(0) + data + big(pngCrc(data));
+}
+
+TEST_F(PictureTest, APhotoOfManyMegapixelsOpens) {
+  // 6000 x 6000 pixels: 144 MB of pixel data, beyond the image reader's own default limit.
+  QImage photo(6000, 6000, QImage::Format_RGB32);
+  photo.fill(qRgb(10, 120, 200));
+  const QString path = written("photo.jpg", "JPG", photo);
+  runWithName(QStringLiteral("%JFL1Pc "), path);
+  EXPECT_EQ(session.end(), "PgEnd");
+  EXPECT_EQ(session.X(), 1);
+  EXPECT_EQ(pictures().state.PctrFile, path);
+}
+
 TEST_F(PictureTest, BadPictureFilesReportAndLeaveTheBoxAlone) {
   QByteArray noise(4096, '\0');
   for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) >> 3);
@@ -122,6 +156,7 @@ TEST_F(PictureTest, BadPictureFilesReportAndLeaveTheBoxAlone) {
       {"empty.bmp", {}, true, "Open Error"},
       {"noise.bmp", noise, true, "Open Error"},
       {"noise.jpg", noise, true, "Open Error"},
+      {"huge.png", pngHeaderOnly(20000, 20000), true, "Open Error   PixelData > 1024MB"},
   };
   for (const Case& c : cases) {
     const QString path = dir.filePath(QString::fromLatin1(c.name));
