@@ -99,6 +99,25 @@ TEST(PrintJobPdf, SelectLinePrintsTheCaretLineOrNothing) {
   EXPECT_FALSE(text.contains(QStringLiteral("last")));
 }
 
+// The system's own texts and many users' rows are Japanese: their glyphs
+// must reach the page, in the text box's font and in the picture box's.
+TEST(PrintJobPdf, JapaneseRowsPrintTheirGlyphs) {
+  QTemporaryDir dir;
+  Settings s;
+  s.PrPUL = s.PrPUC = s.PrPUR = s.PrPDC = 0;
+  PrintJob job(s);
+  job.pdfOverride = dir.filePath(QStringLiteral("japanese.pdf"));
+  PrintInputs in;
+  in.text = QStringLiteral("計算結果  DataをChange\r\n");
+  ASSERT_FALSE(job.PprSzTr(in).failed);
+  ASSERT_TRUE(job.Start(in));
+  ASSERT_TRUE(job.SelectLine(in));
+  ASSERT_TRUE(job.SendEnd());
+  const QString text = pdfText(job.destination());
+  EXPECT_TRUE(text.contains(QStringLiteral("計算結果"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("DataをChange"))) << text.toStdString();
+}
+
 TEST(LayoutCheck, AFiveMegabyteTextIsChecked) {
   Settings s;
   PrintJob job(s);

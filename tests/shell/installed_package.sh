@@ -12,6 +12,8 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.lo
 deb=("$work"/out/zepta_*.deb)
 [ -f "${deb[0]}" ] || { echo "no package made"; ls -R "$work/out" | head; exit 1; }
 dpkg-deb --field "${deb[0]}" Package Version Depends
+dpkg-deb --field "${deb[0]}" Depends | grep -q 'fonts-ipafont-gothic' \
+  || { echo "the package does not bring a font with Japanese glyphs"; exit 1; }
 dpkg -x "${deb[0]}" "$work/root"
 
 root="$work/root"
