@@ -7,6 +7,7 @@
 #include "xlsfixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -287,6 +288,18 @@ TEST_F(SourceTest, CsvEditThatCannotBeWrittenLeavesFileAndTableUnharmed) {
   EXPECT_EQ(s->count({QStringLiteral("SELECT * FROM \"small.csv\""), {}}), 100);
 }
 
+struct ZeptaRun {
+  int status;
+  QString out, err;
+};
+
+ZeptaRun runZepta(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(ZEPTA_EXE), args);
+  EXPECT_TRUE(p.waitForFinished(60000));
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
 // A dBase III table written from the format: a 32-byte header, one 32-byte
 // descriptor per field, 0x0D, then the records with their deleted flag.
 QByteArray makeDbf() {
@@ -358,6 +371,28 @@ TEST_F(SourceTest, DbfReaderReadsFieldsAndSkipsDeletedRecords) {
   EXPECT_EQ(failure([&] { open(path); }), QStringLiteral("Non Process File  (DBF Header)"));
 }
 
+// Without data changes a typed statement creates no file: not the copy of
+// VACUUM INTO, not the database ATTACH would make, on a locked SQLite file
+// and on the tables read into memory alike.
+TEST_F(SourceTest, ReadOnlySourcesOpenNoOtherFile) {
+  const QString csv = file(QStringLiteral("list.csv")), dbf = file(QStringLiteral("stock.dbf"));
+  test::write(csv, "a,b\r\n1,2\r\n");
+  test::write(dbf, makeDbf());
+  const std::pair<QString, int> sources[] = {{makeSqlite(), 0}, {csv, 0}, {dbf, kKindDBase}};
+  const char* const statements[] = {"VACUUM INTO '%1'", "ATTACH DATABASE '%1' AS other"};
+  int made = 0;
+  for (const auto& [path, kind] : sources) {
+    auto locked = open(path, false, kind);
+    for (const char* statement : statements) {
+      const QString target = file(QStringLiteral("made%1.db").arg(++made));
+      EXPECT_NE(failure([&] { locked->execute(QString::fromLatin1(statement).arg(target)); }), QStringLiteral("(no error)"))
+          << statement << " on " << path.toStdString();
+      EXPECT_FALSE(QFileInfo::exists(target)) << statement << " on " << path.toStdString();
+    }
+    EXPECT_FALSE(rowsOf(locked->execute(QStringLiteral("SELECT * FROM [%1]").arg(locked->tables().at(0).name))).isEmpty());
+  }
+}
+
 TEST_F(SourceTest, XlsSheetsAreReadOnlyTablesWithTheirFirstRowAsNames) {
   using testing_xls::Sheet;
   const QString path = file(QStringLiteral("book.xls"));
@@ -395,18 +430,6 @@ TEST_F(SourceTest, XlsSheetsAreReadOnlyTablesWithTheirFirstRowAsNames) {
   // A workbook is always named through its DSN file.
   EXPECT_TRUE(s->connectionString().startsWith(QStringLiteral("Provider=MSDASQL;FileDSN=")));
   EXPECT_TRUE(s->connectionString().endsWith(QStringLiteral("Excl.DSN;DATABASE=") + s->path()));
-}
-
-struct ZeptaRun {
-  int status;
-  QString out, err;
-};
-
-ZeptaRun runZepta(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(ZEPTA_EXE), args);
-  EXPECT_TRUE(p.waitForFinished(60000));
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 TEST_F(SourceTest, HeadlessCommandsPrintCsvAndFailWithTheWindowsMessage) {
