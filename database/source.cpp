@@ -274,7 +274,7 @@ void Source::openFile(const OpenRequest& request) {
       db_.setDatabaseName(path_);
       if (!changesAllowed_) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
       if (!db_.open()) failWith(db_.lastError());
-      return;
+      return checkSqliteFile();
     }
     case Backend::Csv: return loadCsv();
     case Backend::Dbf: return loadDbf();
@@ -287,6 +287,18 @@ void Source::openFile(const OpenRequest& request) {
       return;
     default: fail(QStringLiteral("Non Process File"));
   }
+}
+
+// SQLite reads a file only when a statement needs it: the whole schema read
+// now shows a damaged or foreign file as such, not as an empty database.
+void Source::checkSqliteFile() {
+  QSqlQuery q(db_);
+  q.setForwardOnly(true);
+  if (q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master")))
+    while (q.next()) {
+    }
+  if (q.lastError().isValid())
+    fail(QStringLiteral("Non Process File  (") + q.lastError().databaseText().trimmed() + QLatin1Char(')'));
 }
 
 void Source::openMemory() {

@@ -125,6 +125,7 @@ class Source {
   void openFile(const OpenRequest& request);
   void openServer(const QString& ref);
   void openMemory();
+  void checkSqliteFile();
   QSqlQuery executeReadOnly(const QString& sql);
   void loadCsv();
   void loadDbf();

@@ -393,6 +393,45 @@ TEST_F(SourceTest, ReadOnlySourcesOpenNoOtherFile) {
   }
 }
 
+// SQLite opens any file; a damaged one is refused when it is opened, and a
+// damaged record ends a listing with an error rather than a short list.
+TEST_F(SourceTest, DamagedSqliteFilesAreRefusedNotListedEmpty) {
+  const QString good = file(QStringLiteral("good.db"));
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+    db.setDatabaseName(good);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA page_size = 4096"));
+    q.exec(QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT)"));
+    db.transaction();
+    for (int i = 0; i < 2000; ++i) q.exec(QStringLiteral("INSERT INTO t VALUES (%1, '%2')").arg(i).arg(QString(50, u'x')));
+    db.commit();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+  const QByteArray bytes = test::readAll(good);
+  constexpr int kPage = 4096, kHeader = 100;
+  ASSERT_GT(bytes.size(), 8 * kPage);
+  QByteArray header = bytes, firstPage = bytes, dataPages = bytes;
+  header.replace(16, kHeader - 16, QByteArray(kHeader - 16, '\xFF'));
+  firstPage.replace(kHeader, kPage - kHeader, QByteArray(kPage - kHeader, '\xCD'));
+  dataPages.replace(3 * kPage, 2 * kPage, QByteArray(2 * kPage, '\xAB'));
+  const std::pair<const char*, QByteArray> refused[] = {
+      {"cut.db", bytes.left(bytes.size() / 2)}, {"header.db", header}, {"page1.db", firstPage}};
+  for (const auto& [name, damaged] : refused) {
+    test::write(file(QString::fromLatin1(name)), damaged);
+    const ZeptaRun r = runZepta({QStringLiteral("--db"), file(QString::fromLatin1(name)), QStringLiteral("--tables")});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_TRUE(r.out.isEmpty()) << name;
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Non Process File  ("))) << name << r.err.toStdString();
+  }
+  test::write(file(QStringLiteral("data.db")), dataPages);
+  const ZeptaRun r = runZepta({QStringLiteral("--db"), file(QStringLiteral("data.db")), QStringLiteral("--sql"),
+                               QStringLiteral("SELECT * FROM t")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("malformed"))) << r.err.toStdString();
+}
+
 TEST_F(SourceTest, XlsSheetsAreReadOnlyTablesWithTheirFirstRowAsNames) {
   using testing_xls::Sheet;
   const QString path = file(QStringLiteral("book.xls"));
