@@ -370,7 +370,11 @@ void Source::loadCsv() {
   csvLineEnd_ = text.contains(QLatin1String("\r\n")) || !text.contains(u'\n') ? QStringLiteral("\r\n")
                                                                               : QStringLiteral("\n");
   std::deque<QString> store;
-  const CsvViews rows = ParseCsvViews(text, store);
+  qsizetype unpaired = 0;
+  const CsvViews rows = ParseCsvViews(text, store, &unpaired);
+  // A quote out of its pair runs the records after it together: such a file
+  // is not read, so that no edit ever writes it back.
+  if (unpaired > 0) fail(QStringLiteral("Non Process File  (\"  Line %1)").arg(unpaired));
   if (rows.empty()) fail(QStringLiteral("None Field"));
   size_t width = 0;
   for (const auto& r : rows) width = std::max(width, r.size());

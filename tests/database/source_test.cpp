@@ -432,6 +432,22 @@ TEST_F(SourceTest, DamagedSqliteFilesAreRefusedNotListedEmpty) {
   EXPECT_TRUE(r.err.contains(QStringLiteral("malformed"))) << r.err.toStdString();
 }
 
+// A quote that never closes would run the rest of the file into one value;
+// the file is refused with the quote's line and stays as it was.
+TEST_F(SourceTest, CsvWithAnUnpairedQuoteIsRefusedWithItsLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"k,v\r\nx,\"open\r\ny,2\r\nz,3\r\n", "Non Process File  (\"  Line 2)"},
+      {"k,v\n\"a\nb\",1\n\"ab\"cd,2\n", "Non Process File  (\"  Line 4)"},
+      {"k\r\"x\r", "Non Process File  (\"  Line 2)"},
+  };
+  for (const auto& [text, message] : cases) {
+    const QString path = file(QStringLiteral("q.csv"));
+    test::write(path, text);
+    EXPECT_EQ(failure([&] { open(path); }), QString::fromUtf8(message)) << text;
+    EXPECT_EQ(test::readAll(path), QByteArray(text));
+  }
+}
+
 TEST_F(SourceTest, XlsSheetsAreReadOnlyTablesWithTheirFirstRowAsNames) {
   using testing_xls::Sheet;
   const QString path = file(QStringLiteral("book.xls"));
