@@ -371,6 +371,29 @@ TEST_F(SourceTest, DbfReaderReadsFieldsAndSkipsDeletedRecords) {
   EXPECT_EQ(failure([&] { open(path); }), QStringLiteral("Non Process File  (DBF Header)"));
 }
 
+// Fields of no width add up to any record length and would make every
+// byte of the file a record of thousands of values: such a header is refused.
+TEST_F(SourceTest, DbfHeaderWithFieldsOfNoWidthIsRefused) {
+  constexpr int kFields = 1900, kRecords = 100, kRecordLength = 1;
+  const int headerLength = 32 + 32 * kFields + 1;
+  QByteArray b(32, '\0');
+  b[0] = 0x03;
+  b[4] = static_cast<char>(kRecords);
+  b[8] = static_cast<char>(headerLength & 0xFF);
+  b[9] = static_cast<char>(headerLength >> 8);
+  b[10] = kRecordLength;
+  for (int i = 0; i < kFields; ++i) {
+    QByteArray d(32, '\0');
+    d.replace(0, 1, "F");
+    d[11] = 'C';
+    b += d;
+  }
+  b += '\x0D' + QByteArray(kRecords * kRecordLength, ' ');
+  const QString path = file(QStringLiteral("wide.dbf"));
+  test::write(path, b);
+  EXPECT_EQ(failure([&] { open(path, true, kKindDBase); }), QStringLiteral("Non Process File  (DBF Header)"));
+}
+
 // Without data changes a typed statement creates no file: not the copy of
 // VACUUM INTO, not the database ATTACH would make, on a locked SQLite file
 // and on the tables read into memory alike.
