@@ -692,6 +692,7 @@ void FDtBs::requireChanges() const {
 void FDtBs::prepareRecordEdit() {
   if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
   requireChanges();
+  if (fields_.empty()) throw DbError{QStringLiteral("None Field")};
   const QModelIndex cell = DBGrd_->currentIndex();
   const bool inGrid = !textBox_ && cell.isValid() && cell.column() >= keyColumns_;
   EditTarget t;
