@@ -6,6 +6,7 @@
 #include "database/fieldtypes.h"
 #include "database/source.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 #include <functional>
@@ -43,6 +44,8 @@ void printQuery(QSqlQuery& q, CsvOut& out, int skipColumns = 0) {
     for (int i = skipColumns; i < record.count(); ++i) row << CellText(q.value(i));
     out.row(row);
   }
+  // A record that cannot be read (a damaged file) ends the rows: an error.
+  if (q.lastError().isValid()) throw DbError{q.lastError().text().trimmed()};
 }
 
 struct Request {

@@ -5,7 +5,9 @@ namespace zepta {
 namespace {
 
 // A quoted field from its opening quote at i; i ends after the field.
-QStringView quotedField(const QString& text, qsizetype& i, std::deque<QString>& store) {
+// paired: the field's closing quote came, with nothing but a comma or a
+// line end after it.
+QStringView quotedField(const QString& text, qsizetype& i, std::deque<QString>& store, bool& paired) {
   const qsizetype n = text.size();
   const qsizetype start = ++i;
   QString copy;
@@ -22,11 +24,13 @@ QStringView quotedField(const QString& text, qsizetype& i, std::deque<QString>& 
     }
     if (copied) copy += QStringView(text).mid(i, quote - i);
     else field = QStringView(text).mid(start, quote - start);
+    paired = quote < n;
     i = std::min(quote + 1, n);
     break;
   }
   const qsizetype rest = i;   // text after the closing quote is kept
   while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') ++i;
+  paired = paired && i == rest;
   if (i > rest) {
     if (!copied) copy = field.toString();
     copy += QStringView(text).mid(rest, i - rest);
@@ -37,9 +41,18 @@ QStringView quotedField(const QString& text, qsizetype& i, std::deque<QString>& 
   return store.back();
 }
 
+// The line, from 1, that holds position at; CR LF, LF and CR end a line.
+qsizetype lineAt(const QString& text, qsizetype at) {
+  qsizetype line = 1;
+  for (qsizetype i = 0; i < at; ++i)
+    if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'))) ++line;
+  return line;
+}
+
 }  // namespace
 
-CsvViews ParseCsvViews(const QString& text, std::deque<QString>& store) {
+CsvViews ParseCsvViews(const QString& text, std::deque<QString>& store, qsizetype* unpairedLine) {
+  if (unpairedLine) *unpairedLine = 0;
   CsvViews rows;
   std::vector<QStringView> row;
   const qsizetype n = text.size();
@@ -52,7 +65,10 @@ CsvViews ParseCsvViews(const QString& text, std::deque<QString>& store) {
   };
   while (i < n) {
     if (text[i] == u'"') {
-      row.push_back(quotedField(text, i, store));
+      const qsizetype opening = i;
+      bool paired = true;
+      row.push_back(quotedField(text, i, store, paired));
+      if (!paired && unpairedLine && *unpairedLine == 0) *unpairedLine = lineAt(text, opening);
     } else {
       const qsizetype start = i;
       while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') ++i;

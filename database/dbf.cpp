@@ -5,7 +5,7 @@
 #include "database/fieldtypes.h"
 
 #include <QDate>
-#include <QRegularExpression>
+#include <QtEndian>
 
 namespace zepta {
 
@@ -36,29 +36,53 @@ int typeOf(char kind, int decimals) {
   }
 }
 
-QVariant valueOf(const DbfField& f, const QByteArray& raw) {
-  const QString text = FromAnsi(raw).trimmed();
+// The text of a value without the blanks that pad it on the right.
+QString paddedText(QByteArrayView raw) {
+  qsizetype end = raw.size();
+  while (end > 0 && raw[end - 1] == ' ') --end;
+  return FromAnsi(raw.first(end).toByteArray());
+}
+
+// A date written yyyyMMdd; anything else is no date.
+QDate dateOf(const QString& text) {
+  constexpr qsizetype kDateDigits = 8;
+  if (text.size() != kDateDigits) return {};
+  for (QChar c : text)
+    if (!c.isDigit()) return {};
+  return QDate(QStringView(text).first(4).toInt(), QStringView(text).sliced(4, 2).toInt(),
+               QStringView(text).sliced(6, 2).toInt());
+}
+
+QVariant numberOf(const DbfField& f, const QString& text) {
+  if (text.isEmpty()) return {};
+  bool ok = false;
+  if (f.kind == 'N' && f.decimals == 0) {
+    const qlonglong whole = text.toLongLong(&ok);
+    if (ok) return whole;
+  }
+  const double real = text.toDouble(&ok);
+  return ok ? QVariant(real) : QVariant();
+}
+
+// One value from its bytes in the record; each kind costs one pass over
+// them, so that reading stays linear in the file's size.
+QVariant valueOf(const DbfField& f, QByteArrayView raw) {
+  constexpr qsizetype kIntegerBytes = 4;
   switch (f.kind) {
+    case 'I':
+      return raw.size() == kIntegerBytes ? QVariant(qFromLittleEndian<int32_t>(raw.data())) : QVariant();
     case 'N':
-    case 'F': {
-      if (text.isEmpty()) return {};
-      bool ok = false;
-      if (f.kind == 'N' && f.decimals == 0) {
-        const qlonglong whole = text.toLongLong(&ok);
-        if (ok) return whole;
-      }
-      const double real = text.toDouble(&ok);
-      return ok ? QVariant(real) : QVariant();
-    }
-    case 'L':
+    case 'F': return numberOf(f, paddedText(raw).trimmed());
+    case 'L': {
+      const QString text = paddedText(raw).trimmed();
       if (text.isEmpty() || text == QLatin1String("?")) return {};
       return QStringLiteral("TtYy").contains(text[0]) ? 1 : 0;
+    }
     case 'D': {
-      const QDate d = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+      const QDate d = dateOf(paddedText(raw).trimmed());
       return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
     }
-    case 'I': return raw.size() == 4 ? QVariant(static_cast<int32_t>(little(raw, 0, 4))) : QVariant();
-    default: return FromAnsi(raw).remove(QRegularExpression(QStringLiteral(" +$")));
+    default: return paddedText(raw);
   }
 }
 
@@ -71,6 +95,7 @@ std::vector<DbfField> readFields(const QByteArray& b, qsizetype headerLength) {
     f.length = static_cast<uint8_t>(b[at + kLengthAt]);
     f.decimals = static_cast<uint8_t>(b[at + kDecimalsAt]);
     f.type = typeOf(f.kind, f.decimals);
+    if (f.length == 0) notDbf();   // a field takes at least one byte of a record
     fields.push_back(f);
   }
   return fields;
@@ -94,9 +119,10 @@ DbfTable ReadDbf(const QByteArray& b) {
     if (at + recordLength > b.size()) break;   // a file cut short keeps the records it has
     if (b[at] == kDeleted) continue;
     std::vector<QVariant> record;
+    record.reserve(t.fields.size());
     qsizetype pos = at + 1;
     for (const DbfField& f : t.fields) {
-      record.push_back(valueOf(f, b.mid(pos, f.length)));
+      record.push_back(valueOf(f, QByteArrayView(b).sliced(pos, f.length)));
       pos += f.length;
     }
     t.records.push_back(std::move(record));

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -148,6 +149,22 @@ QString dsnFileConnection(const QString& path) {
   fail(QStringLiteral("DSN File  None [ODBC]  ") + path);
 }
 
+// The SQLite library's handle under a connection of Qt's SQLite driver.
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+  const QVariant handle = db.driver()->handle();
+  if (qstrcmp(handle.typeName(), "sqlite3*") != 0) fail(QStringLiteral("SQLite  No Handle"));
+  return *static_cast<sqlite3* const*>(handle.data());
+}
+
+// An SQLite connection without data changes opens no other file: ATTACH
+// would create one, and VACUUM INTO writes its copy through an ATTACH, so
+// both are refused here, as is the loading of library code.
+int refuseOtherFiles(void*, int action, const char*, const char* function, const char*, const char*) {
+  if (action == SQLITE_ATTACH || action == SQLITE_DETACH) return SQLITE_DENY;
+  if (action == SQLITE_FUNCTION && function && qstricmp(function, "load_extension") == 0) return SQLITE_DENY;
+  return SQLITE_OK;
+}
+
 }  // namespace
 
 QString CellText(const QVariant& value) {
@@ -168,6 +185,8 @@ std::unique_ptr<Source> Source::Open(const OpenRequest& request) {
     s->openServer(request.ref);
   else
     s->openFile(request);
+  if (!s->changeable() && s->db_.driverName() == QLatin1String("QSQLITE"))
+    sqlite3_set_authorizer(sqliteHandle(s->db_), refuseOtherFiles, nullptr);
   return s;
 }
 
@@ -255,7 +274,7 @@ void Source::openFile(const OpenRequest& request) {
       db_.setDatabaseName(path_);
       if (!changesAllowed_) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
       if (!db_.open()) failWith(db_.lastError());
-      return;
+      return checkSqliteFile();
     }
     case Backend::Csv: return loadCsv();
     case Backend::Dbf: return loadDbf();
@@ -268,6 +287,18 @@ void Source::openFile(const OpenRequest& request) {
       return;
     default: fail(QStringLiteral("Non Process File"));
   }
+}
+
+// SQLite reads a file only when a statement needs it: the whole schema read
+// now shows a damaged or foreign file as such, not as an empty database.
+void Source::checkSqliteFile() {
+  QSqlQuery q(db_);
+  q.setForwardOnly(true);
+  if (q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master")))
+    while (q.next()) {
+    }
+  if (q.lastError().isValid())
+    fail(QStringLiteral("Non Process File  (") + q.lastError().databaseText().trimmed() + QLatin1Char(')'));
 }
 
 void Source::openMemory() {
@@ -304,9 +335,7 @@ static void fillTable(QSqlDatabase& db, const Dialect& d, const QString& table, 
   QSqlQuery q(db);
   if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(d.name(table), defs.join(QStringLiteral(", ")))))
     failWith(q.lastError());
-  const QVariant handle = db.driver()->handle();
-  if (qstrcmp(handle.typeName(), "sqlite3*") != 0) fail(QStringLiteral("SQLite  No Handle"));
-  sqlite3* lite = *static_cast<sqlite3* const*>(handle.data());
+  sqlite3* lite = sqliteHandle(db);
   const QByteArray insert =
       QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(d.name(table), marks.join(QStringLiteral(", "))).toUtf8();
   sqlite3_stmt* st = nullptr;
@@ -341,7 +370,11 @@ void Source::loadCsv() {
   csvLineEnd_ = text.contains(QLatin1String("\r\n")) || !text.contains(u'\n') ? QStringLiteral("\r\n")
                                                                               : QStringLiteral("\n");
   std::deque<QString> store;
-  const CsvViews rows = ParseCsvViews(text, store);
+  qsizetype unpaired = 0;
+  const CsvViews rows = ParseCsvViews(text, store, &unpaired);
+  // A quote out of its pair runs the records after it together: such a file
+  // is not read, so that no edit ever writes it back.
+  if (unpaired > 0) fail(QStringLiteral("Non Process File  (\"  Line %1)").arg(unpaired));
   if (rows.empty()) fail(QStringLiteral("None Field"));
   size_t width = 0;
   for (const auto& r : rows) width = std::max(width, r.size());
@@ -555,9 +588,10 @@ void Source::inTransaction(F&& work) {
 }
 
 QSqlQuery Source::execute(const QString& sql, bool forwardOnly) {
+  const Backend backend = KindRow(kind_).backend;
+  if (backend == Backend::Server && !changesAllowed_) return executeReadOnly(sql);
   QSqlQuery q(db_);
   q.setForwardOnly(forwardOnly);
-  const Backend backend = KindRow(kind_).backend;
   const bool inMemory = backend == Backend::Csv || backend == Backend::Dbf || backend == Backend::Xls;
   if (!inMemory) {
     if (!q.exec(dialect_.translateNames(sql))) failWith(q.lastError());
@@ -570,6 +604,30 @@ QSqlQuery Source::execute(const QString& sql, bool forwardOnly) {
     if (!changeable()) fail(QStringLiteral("Data   No Change File"));
     return true;
   });
+  return q;
+}
+
+// A server without data changes: the typed statement runs inside a
+// transaction the program opens, makes read-only (the standard's SET
+// TRANSACTION READ ONLY) and always rolls back, so that nothing it does
+// outlives it, a transaction of its own included (a second BEGIN changes
+// nothing, a COMMIT ends a transaction that changed nothing). It must be a
+// single statement: a second one after a COMMIT would run outside. The
+// result is read whole before the rollback. A source that cannot open such
+// a transaction takes no typed statement.
+QSqlQuery Source::executeReadOnly(const QString& sql) {
+  QString one = dialect_.translateNames(sql).trimmed();
+  while (one.endsWith(u';')) one = one.chopped(1).trimmed();
+  if (one.contains(u';')) fail(QStringLiteral("[ ; ]  No Use  ( DataChange Set )"));
+  if (!db_.transaction()) fail(QStringLiteral("DataChange Set"));
+  const auto rollback = qScopeGuard([this] { db_.rollback(); });
+  QSqlQuery readOnly(db_);
+  if (!readOnly.exec(QStringLiteral("SET TRANSACTION READ ONLY"))) fail(QStringLiteral("DataChange Set"));
+  QSqlQuery q(db_);
+  q.setForwardOnly(false);
+  if (!q.exec(one)) failWith(q.lastError());
+  if (q.isSelect()) q.last();
+  q.seek(QSql::BeforeFirstRow);
   return q;
 }
 

@@ -90,6 +90,8 @@ class Source {
   qint64 count(const Statement& st) const;
   // A statement as the user typed it; bracketed names are translated. A
   // statement that changes a CSV file's table is written back to the file.
+  // Without data changes nothing it does is kept: on a server it must be
+  // one statement, and SQLite files open no other file.
   QSqlQuery execute(const QString& sql, bool forwardOnly = true);
   // The edits of one action: all are kept, or none.
   void applyEdits(const QString& table, const std::vector<RecordEdit>& edits);
@@ -123,6 +125,8 @@ class Source {
   void openFile(const OpenRequest& request);
   void openServer(const QString& ref);
   void openMemory();
+  void checkSqliteFile();
+  QSqlQuery executeReadOnly(const QString& sql);
   void loadCsv();
   void loadDbf();
   void loadXls();

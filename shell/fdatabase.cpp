@@ -1,5 +1,6 @@
 #include "shell/fdatabase.h"
 
+#include "base/codepage.h"
 #include "base/safefile.h"
 #include "base/settings.h"
 #include "database/csvtext.h"
@@ -439,6 +440,7 @@ void FDtBs::openField(const QString& field) {
 
 // Shows a statement's records; the grid fetches them as it scrolls.
 void FDtBs::display(const Statement& st, bool keyed) {
+  target_.reset();   // the records shown are others now
   shown_ = st;
   shownKeyed_ = keyed;
   const Statement shown = keyed ? source_->keyed(st, table_) : st;
@@ -524,6 +526,7 @@ void FDtBs::showRecordCount(qint64 count) {
 
 void FDtBs::setMode(Mode mode) {
   mode_ = mode;
+  target_.reset();
   LDBSrch_->setText(QString::fromUtf8(rowOf(mode).caption));
   message(QString::fromUtf8(rowOf(mode).prompt));
   if (mode == Mode::Sql && CmbSrch_->currentText().isEmpty() && !table_.isEmpty())
@@ -549,7 +552,9 @@ void FDtBs::prepareEdit() {
     case Mode::ColumnDelete:
       if (field.isEmpty()) throw DbError{QStringLiteral("Field  No Select")};
       return CmbSrch_->setEditText(field);
-    case Mode::RowAdd:
+    case Mode::RecordChange:
+    case Mode::LongTextChange:
+    case Mode::RowAdd: return prepareRecordEdit();
     case Mode::NRowAdd:
       if (field.isEmpty()) return;
       return message(QStringLiteral("[ ") + field + QStringLiteral(" ]    ") + QString::fromUtf8(rowOf(mode_).prompt));
@@ -675,26 +680,59 @@ QString FDtBs::columnField(int column) const {
   return column >= keyColumns_ ? model_->record().fieldName(column) : QString();
 }
 
+void FDtBs::requireChanges() const {
+  if (!source_->changeable())
+    throw DbError{source_->kind() && !KindRow(source_->kind()).writable ? QStringLiteral("Data   No Change File")
+                                                                         : QStringLiteral("DataChange Set")};
+}
+
+// A record edit names its record and field when it is chosen: a change
+// starts from the value it changes (a long text over the box's length
+// leaves the box empty), a row add names the field it fills.
+void FDtBs::prepareRecordEdit() {
+  if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
+  requireChanges();
+  if (fields_.empty()) throw DbError{QStringLiteral("None Field")};
+  const QModelIndex cell = DBGrd_->currentIndex();
+  const bool inGrid = !textBox_ && cell.isValid() && cell.column() >= keyColumns_;
+  EditTarget t;
+  t.field = editField();
+  if (mode_ == Mode::RowAdd && t.field.isEmpty()) t.field = fields_.front().name;
+  for (const FieldInfo& f : fields_)
+    if (f.name == t.field) t.type = f.type;
+  if (mode_ != Mode::RowAdd) {
+    if (recordCount_ == 0) throw DbError{QStringLiteral("None Record")};
+    if (keyColumns_ == 0 || t.field.isEmpty() || (!textBox_ && !inGrid))
+      throw DbError{textBox_ ? QStringLiteral("Field  No Select") : QStringLiteral("Cell  No Select")};
+    if (mode_ == Mode::RecordChange && IsBinaryType(t.type))
+      throw DbError{QStringLiteral("BinaryType Change by [BinaryDataChange]")};
+    t.row = textBox_ ? record_ - 1 : cell.row();
+    fetchTo(t.row + 1);
+    t.key = keyOf(t.row);
+    const QString value = CellText(model_->record(t.row).value(t.field));
+    constexpr qsizetype kCommandBoxBytes = 253;
+    const bool fits = !IsLongTextType(t.type) || ToAnsi(value).size() <= kCommandBoxBytes;
+    CmbSrch_->setEditText(mode_ == Mode::RecordChange && fits ? value : QString());
+  }
+  message(QStringLiteral("[ ") + t.field + QStringLiteral(" ]    ") + QString::fromUtf8(rowOf(mode_).prompt));
+  target_ = std::move(t);
+}
+
 // The record edits: one value, a new row, or the selected rows deleted;
 // all of one Enter in one transaction.
 void FDtBs::editRecords() {
   const QModelIndex cell = DBGrd_->currentIndex();
-  if (!source_->changeable())
-    throw DbError{source_->kind() && !KindRow(source_->kind()).writable ? QStringLiteral("Data   No Change File")
-                                                                         : QStringLiteral("DataChange Set")};
-  if (mode_ != Mode::RowAdd && (!cell.isValid() || keyColumns_ == 0)) throw DbError{QStringLiteral("Cell  No Select")};
-  const QString field = cell.isValid() ? columnField(cell.column()) : fields_.front().name;
-  int type = 0;
-  for (const FieldInfo& f : fields_)
-    if (f.name == field) type = f.type;
-  if (IsBinaryType(type)) throw DbError{QStringLiteral("BinaryType Change by [BinaryDataChange]")};
+  requireChanges();
+  const bool deleting = mode_ == Mode::RowDelete;
+  if (deleting ? !cell.isValid() || keyColumns_ == 0 : !target_) throw DbError{QStringLiteral("Cell  No Select")};
+  const EditTarget t = deleting ? EditTarget{{}, cell.row(), columnField(cell.column()), 0} : *target_;
   std::vector<RecordEdit> edits;
   const QString input = CmbSrch_->currentText();
   using A = RecordEdit::Action;
-  if (mode_ == Mode::RecordChange) edits.push_back({A::Change, keyOf(cell.row()), field, typedValue(input, type)});
-  if (mode_ == Mode::LongTextChange) edits.push_back({A::Change, keyOf(cell.row()), field, bench_.engine.view().calcText()});
-  if (mode_ == Mode::RowAdd) edits.push_back({A::Add, {}, field, typedValue(input, type)});
-  if (mode_ == Mode::RowDelete) {
+  if (mode_ == Mode::RecordChange) edits.push_back({A::Change, t.key, t.field, typedValue(input, t.type)});
+  if (mode_ == Mode::LongTextChange) edits.push_back({A::Change, t.key, t.field, bench_.engine.view().calcText()});
+  if (mode_ == Mode::RowAdd) edits.push_back({A::Add, {}, t.field, typedValue(input, t.type)});
+  if (deleting) {
     std::set<int> rows;
     for (const QModelIndex& i : DBGrd_->selectionModel()->selectedIndexes()) rows.insert(i.row());
     rows.insert(cell.row());
@@ -702,9 +740,13 @@ void FDtBs::editRecords() {
   }
   source_->applyEdits(table_, edits);
   openField(field_);
-  fetchTo(cell.row() + 1);
-  DBGrd_->setCurrentIndex(model_->index(std::min(cell.row(), model_->rowCount() - 1), cell.column()));
-  LMssg3_->setText(QStringLiteral(" [ %1 ]  %2").arg(field, QString::fromUtf8(rowOf(mode_).caption)));
+  // A change stays on the value it changed; an add or a deletion on the cell.
+  const bool change = mode_ == Mode::RecordChange || mode_ == Mode::LongTextChange;
+  const int row = change ? t.row : cell.row();
+  fetchTo(row + 1);
+  DBGrd_->setCurrentIndex(model_->index(std::min(row, model_->rowCount() - 1),
+                                        change ? model_->record().indexOf(t.field) : cell.column()));
+  LMssg3_->setText(QStringLiteral(" [ %1 ]  %2").arg(t.field, QString::fromUtf8(rowOf(mode_).caption)));
   CmbSrch_->setEditText(QString());
 }
 
@@ -1142,9 +1184,7 @@ void FDtBs::changeMemoryForm(bool toCsv) {
 void FDtBs::pasteIntoGrid(bool fromMemory) {
   guarded([&] {
     if (!source_ || table_.isEmpty()) throw DbError{QStringLiteral("DataBase  No Open")};
-    if (!source_->changeable())
-      throw DbError{!KindRow(source_->kind()).writable ? QStringLiteral("Data   No Change File")
-                                                       : QStringLiteral("DataChange Set")};
+    requireChanges();
     const std::vector<QStringList> rows =
         GridPasteCells(fromMemory ? bench_.engine.mem.TxtMText[1] : QApplication::clipboard()->text());
     if (rows.empty()) throw DbError{QStringLiteral("None Data")};

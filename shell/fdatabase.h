@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -166,7 +167,9 @@ class FDtBs : public QMainWindow {
   void copyTable();
   void binaryChange();
   void prepareEdit();
+  void prepareRecordEdit();
   void prepareKeyEdit(const QString& field);
+  void requireChanges() const;
   QString editField() const;
   void csvColumn();
   void makeFile();
@@ -200,6 +203,16 @@ class FDtBs : public QMainWindow {
   bool textBox_ = false;   // the data text box shows the records instead of the grid
   int record_ = 1;         // the current record of the text-box display, from 1
   Mode mode_ = Mode::CharacterSearch;
+  // The value a record edit was prepared for (Ctrl+E, a double click, Enter
+  // in the grid): its Enter stores into that record and field only, whatever
+  // cell the grid's cursor has moved to since. A row add keeps only its field.
+  struct EditTarget {
+    QVariantList key;
+    int row = 0;
+    QString field;
+    int type = 0;
+  };
+  std::optional<EditTarget> target_;
   SearchHistory history_{false};   // the command box's list, newest first
   PromptMode prompt_ = PromptMode::None;
   int markedColumn_ = -1;   // the column marked in its header for the prompt box

@@ -172,10 +172,31 @@ TEST(ServerTest, OuterKeysAreListedAndReadOnlySessionsRefuseChanges) {
       EXPECT_EQ(keys[0].name, QStringLiteral("to parent"));
       EXPECT_EQ(other->keys(QStringLiteral("fk parent")).at(0).type, QStringLiteral("PRIMARY KEY"));
     }
+    // A typed statement cannot turn its transaction read-write, neither in
+    // one text nor over several; a query still shows its rows.
+    const char* const attempts[][2] = {
+        {"INSERT INTO [fk parent] VALUES (2)", nullptr},
+        {"BEGIN READ WRITE; INSERT INTO [fk parent] VALUES (3); COMMIT", nullptr},
+        {"COMMIT; BEGIN READ WRITE; INSERT INTO [fk parent] VALUES (4); COMMIT", nullptr},
+        {"BEGIN READ WRITE", "INSERT INTO [fk parent] VALUES (5)"},
+        {"SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE", "INSERT INTO [fk parent] VALUES (6)"},
+        {"SET default_transaction_read_only = off", "INSERT INTO [fk parent] VALUES (7)"},
+    };
     for (const QString& ref : {pg, QStringLiteral("odbc:FILEDSN=") + dsn}) {
       auto readOnly = Source::Open(OpenRequest{ref, 0, false, QString(), false});
+      for (const auto& typed : attempts) {
+        for (const char* sql : typed) {
+          if (!sql) continue;
+          try {
+            readOnly->execute(QString::fromLatin1(sql));
+          } catch (const DbError&) {
+          }
+        }
+        EXPECT_EQ(s->count({QStringLiteral("SELECT * FROM \"fk parent\""), {}}), 1) << ref.toStdString() << ": " << typed[0];
+      }
       EXPECT_THROW(readOnly->execute(QStringLiteral("INSERT INTO [fk parent] VALUES (2)")), DbError) << ref.toStdString();
-      EXPECT_EQ(readOnly->count({QStringLiteral("SELECT * FROM \"fk parent\""), {}}), 1) << ref.toStdString();
+      QSqlQuery q = readOnly->execute(QStringLiteral("SELECT id FROM [fk parent];"));
+      EXPECT_EQ(rowsOf(q), QStringList{QStringLiteral("1")}) << ref.toStdString();
     }
     s->execute(QStringLiteral("DROP TABLE [fk child], [fk parent]"));
   } catch (const DbError& e) {

@@ -7,6 +7,7 @@
 #include "xlsfixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -287,6 +288,18 @@ TEST_F(SourceTest, CsvEditThatCannotBeWrittenLeavesFileAndTableUnharmed) {
   EXPECT_EQ(s->count({QStringLiteral("SELECT * FROM \"small.csv\""), {}}), 100);
 }
 
+struct ZeptaRun {
+  int status;
+  QString out, err;
+};
+
+ZeptaRun runZepta(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(ZEPTA_EXE), args);
+  EXPECT_TRUE(p.waitForFinished(60000));
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
 // A dBase III table written from the format: a 32-byte header, one 32-byte
 // descriptor per field, 0x0D, then the records with their deleted flag.
 QByteArray makeDbf() {
@@ -358,6 +371,106 @@ TEST_F(SourceTest, DbfReaderReadsFieldsAndSkipsDeletedRecords) {
   EXPECT_EQ(failure([&] { open(path); }), QStringLiteral("Non Process File  (DBF Header)"));
 }
 
+// Fields of no width add up to any record length and would make every
+// byte of the file a record of thousands of values: such a header is refused.
+TEST_F(SourceTest, DbfHeaderWithFieldsOfNoWidthIsRefused) {
+  constexpr int kFields = 1900, kRecords = 100, kRecordLength = 1;
+  const int headerLength = 32 + 32 * kFields + 1;
+  QByteArray b(32, '\0');
+  b[0] = 0x03;
+  b[4] = static_cast<char>(kRecords);
+  b[8] = static_cast<char>(headerLength & 0xFF);
+  b[9] = static_cast<char>(headerLength >> 8);
+  b[10] = kRecordLength;
+  for (int i = 0; i < kFields; ++i) {
+    QByteArray d(32, '\0');
+    d.replace(0, 1, "F");
+    d[11] = 'C';
+    b += d;
+  }
+  b += '\x0D' + QByteArray(kRecords * kRecordLength, ' ');
+  const QString path = file(QStringLiteral("wide.dbf"));
+  test::write(path, b);
+  EXPECT_EQ(failure([&] { open(path, true, kKindDBase); }), QStringLiteral("Non Process File  (DBF Header)"));
+}
+
+// Without data changes a typed statement creates no file: not the copy of
+// VACUUM INTO, not the database ATTACH would make, on a locked SQLite file
+// and on the tables read into memory alike.
+TEST_F(SourceTest, ReadOnlySourcesOpenNoOtherFile) {
+  const QString csv = file(QStringLiteral("list.csv")), dbf = file(QStringLiteral("stock.dbf"));
+  test::write(csv, "a,b\r\n1,2\r\n");
+  test::write(dbf, makeDbf());
+  const std::pair<QString, int> sources[] = {{makeSqlite(), 0}, {csv, 0}, {dbf, kKindDBase}};
+  const char* const statements[] = {"VACUUM INTO '%1'", "ATTACH DATABASE '%1' AS other"};
+  int made = 0;
+  for (const auto& [path, kind] : sources) {
+    auto locked = open(path, false, kind);
+    for (const char* statement : statements) {
+      const QString target = file(QStringLiteral("made%1.db").arg(++made));
+      EXPECT_NE(failure([&] { locked->execute(QString::fromLatin1(statement).arg(target)); }), QStringLiteral("(no error)"))
+          << statement << " on " << path.toStdString();
+      EXPECT_FALSE(QFileInfo::exists(target)) << statement << " on " << path.toStdString();
+    }
+    EXPECT_FALSE(rowsOf(locked->execute(QStringLiteral("SELECT * FROM [%1]").arg(locked->tables().at(0).name))).isEmpty());
+  }
+}
+
+// SQLite opens any file; a damaged one is refused when it is opened, and a
+// damaged record ends a listing with an error rather than a short list.
+TEST_F(SourceTest, DamagedSqliteFilesAreRefusedNotListedEmpty) {
+  const QString good = file(QStringLiteral("good.db"));
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+    db.setDatabaseName(good);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA page_size = 4096"));
+    q.exec(QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT)"));
+    db.transaction();
+    for (int i = 0; i < 2000; ++i) q.exec(QStringLiteral("INSERT INTO t VALUES (%1, '%2')").arg(i).arg(QString(50, u'x')));
+    db.commit();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+  const QByteArray bytes = test::readAll(good);
+  constexpr int kPage = 4096, kHeader = 100;
+  ASSERT_GT(bytes.size(), 8 * kPage);
+  QByteArray header = bytes, firstPage = bytes, dataPages = bytes;
+  header.replace(16, kHeader - 16, QByteArray(kHeader - 16, '\xFF'));
+  firstPage.replace(kHeader, kPage - kHeader, QByteArray(kPage - kHeader, '\xCD'));
+  dataPages.replace(3 * kPage, 2 * kPage, QByteArray(2 * kPage, '\xAB'));
+  const std::pair<const char*, QByteArray> refused[] = {
+      {"cut.db", bytes.left(bytes.size() / 2)}, {"header.db", header}, {"page1.db", firstPage}};
+  for (const auto& [name, damaged] : refused) {
+    test::write(file(QString::fromLatin1(name)), damaged);
+    const ZeptaRun r = runZepta({QStringLiteral("--db"), file(QString::fromLatin1(name)), QStringLiteral("--tables")});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_TRUE(r.out.isEmpty()) << name;
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Non Process File  ("))) << name << r.err.toStdString();
+  }
+  test::write(file(QStringLiteral("data.db")), dataPages);
+  const ZeptaRun r = runZepta({QStringLiteral("--db"), file(QStringLiteral("data.db")), QStringLiteral("--sql"),
+                               QStringLiteral("SELECT * FROM t")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("malformed"))) << r.err.toStdString();
+}
+
+// A quote that never closes would run the rest of the file into one value;
+// the file is refused with the quote's line and stays as it was.
+TEST_F(SourceTest, CsvWithAnUnpairedQuoteIsRefusedWithItsLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"k,v\r\nx,\"open\r\ny,2\r\nz,3\r\n", "Non Process File  (\"  Line 2)"},
+      {"k,v\n\"a\nb\",1\n\"ab\"cd,2\n", "Non Process File  (\"  Line 4)"},
+      {"k\r\"x\r", "Non Process File  (\"  Line 2)"},
+  };
+  for (const auto& [text, message] : cases) {
+    const QString path = file(QStringLiteral("q.csv"));
+    test::write(path, text);
+    EXPECT_EQ(failure([&] { open(path); }), QString::fromUtf8(message)) << text;
+    EXPECT_EQ(test::readAll(path), QByteArray(text));
+  }
+}
+
 TEST_F(SourceTest, XlsSheetsAreReadOnlyTablesWithTheirFirstRowAsNames) {
   using testing_xls::Sheet;
   const QString path = file(QStringLiteral("book.xls"));
@@ -395,18 +508,6 @@ TEST_F(SourceTest, XlsSheetsAreReadOnlyTablesWithTheirFirstRowAsNames) {
   // A workbook is always named through its DSN file.
   EXPECT_TRUE(s->connectionString().startsWith(QStringLiteral("Provider=MSDASQL;FileDSN=")));
   EXPECT_TRUE(s->connectionString().endsWith(QStringLiteral("Excl.DSN;DATABASE=") + s->path()));
-}
-
-struct ZeptaRun {
-  int status;
-  QString out, err;
-};
-
-ZeptaRun runZepta(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(ZEPTA_EXE), args);
-  EXPECT_TRUE(p.waitForFinished(60000));
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 TEST_F(SourceTest, HeadlessCommandsPrintCsvAndFailWithTheWindowsMessage) {

@@ -362,6 +362,60 @@ TEST_F(WindowTest, GridMouseShowsNamedFilesChangesRecordsAndFillsTheCommandBox) 
   EXPECT_EQ(db_->DBGrd()->currentIndex().row(), 0);
 }
 
+// The change starts from the value of the cell it was chosen on and
+// stores only into that record and field, whatever the box held before.
+TEST_F(WindowTest, RecordChangeStartsFromTheChosenValueAndStoresOnlyThere) {
+  const QString path = makeSqlite(3);   // t: (r0, 0), (r1, 1), (r2, 2)
+  QWidget* viewport = db_->DBGrd()->viewport();
+  auto click = [&](QEvent::Type type, int row, int column) {
+    const QPoint at = db_->DBGrd()->visualRect(db_->model()->index(row, column)).center();
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  };
+  auto ctrlE = [&] {
+    for (QAction* a : db_->findChildren<QAction*>())
+      if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_E)) return a->trigger();
+    ADD_FAILURE() << "no entry for Ctrl+E";
+  };
+  auto stored = [&] {
+    QStringList rows;
+    const auto reader = Source::Open(OpenRequest{path, 0, true, QString(), false});
+    QSqlQuery q = reader->select({QStringLiteral("SELECT name, v FROM t ORDER BY rowid"), {}});
+    while (q.next()) rows << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+    return rows.join(QLatin1Char(' ')).toStdString();
+  };
+  constexpr int kName = 1, kV = 2;   // grid columns; the record key is column 0
+  db_->openFile(path);
+  enter(FDtBs::Mode::CharacterSearch, QStringLiteral("r1"));
+  ASSERT_EQ(db_->model()->rowCount(), 1);
+
+  click(QEvent::MouseButtonPress, 0, kV);
+  ctrlE();
+  EXPECT_EQ(db_->CmbSrch()->currentText(), QStringLiteral("1"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("[ v ]    DataをChange"));
+  db_->CmbSrch()->setEditText(QStringLiteral("5"));
+  click(QEvent::MouseButtonPress, 0, kName);   // the cursor moves on: the change is v's still
+  db_->runCommandBox();
+  EXPECT_EQ(stored(), "r0=0 r1=5 r2=2");
+
+  // The edit shows the whole table again.
+  click(QEvent::MouseButtonDblClick, 1, kName);
+  EXPECT_EQ(db_->CmbSrch()->currentText(), QStringLiteral("r1"));
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("[ name ]    DataをChange"));
+  db_->runCommandBox();
+  EXPECT_EQ(stored(), "r0=0 r1=5 r2=2");
+
+  // Chosen with no cell: refused, and an Enter after a click stores nothing.
+  db_->openTable(QStringLiteral("t"));
+  db_->CmbSrch()->setEditText(QStringLiteral("r"));
+  ctrlE();
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Cell  No Select"));
+  click(QEvent::MouseButtonPress, 2, kV);
+  db_->runCommandBox();
+  EXPECT_EQ(db_->LMssg2()->text(), QStringLiteral("Cell  No Select"));
+  EXPECT_EQ(stored(), "r0=0 r1=5 r2=2");
+}
+
 TEST_F(WindowTest, SettingsCommandReappliesDBSetAndReportsItsFault) {
   const auto* set = main_.bench().engine.settingNames.text(QStringLiteral("DBSet"));
   ASSERT_TRUE(set);
