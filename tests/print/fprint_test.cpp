@@ -230,6 +230,13 @@ TEST(PrintWindow, TheMainWindowOpensItFromTheFileMenu) {
   w.button("BPrntEnd")->click();
   EXPECT_TRUE(main.bench().pictures.addedShown());
   EXPECT_EQ(main.bench().pictures.BxPctrV.size(), QSize(794, 1123));
+  // The page is taller than the box: its top, where reading starts, stands
+  // at the top of the box.
+  const Pictures& pictures = main.bench().pictures;
+  const int pageTop = pictures.state.PctrV.y();
+  EXPECT_GE(pageTop, 0);
+  EXPECT_LT(pageTop, main.bench().picture.pixelSize().height() / 4);
+  EXPECT_EQ(pictures.state.PctrV.x(), (main.bench().picture.pixelSize().width() - 794) / 2);
 }
 
 TEST(PrintWindow, DriverKeysSendAllOrOnePartOfTheCodes) {
