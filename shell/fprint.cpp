@@ -300,11 +300,7 @@ void FPrnt::buildButtons(QGridLayout* grid) {
   on("BPrntEnd", [this] {
     const bool preview = IsPreview(job_.state());
     if (!job_.SendEnd()) return false;
-    if (preview) {
-      if (showPreview) showPreview(job_.previewImage());
-    } else if (!job_.destination().isEmpty()) {
-      say(job_.message() + QStringLiteral("  ") + job_.destination());
-    }
+    if (preview && showPreview) showPreview(job_.previewImage());
     return true;
   });
   on("BPrvwEnd", [this] {

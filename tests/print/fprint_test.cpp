@@ -163,7 +163,8 @@ TEST(PrintWindow, AJobThroughTheButtonsWritesThePdfAndAPreviewComesOut) {
   t.w.button("BPrntTxt")->click();
   EXPECT_EQ(t.caption("LMssgPr"), QStringLiteral("TextData Send"));
   t.w.button("BPrntEnd")->click();
-  EXPECT_TRUE(t.caption("LMssgPr").startsWith(QStringLiteral("Send End")));
+  // The message line names the file the job went to.
+  EXPECT_EQ(t.caption("LMssgPr"), QStringLiteral("Send End  ") + t.bench.working.PrOut);
   EXPECT_TRUE(QFile::exists(t.bench.working.PrOut));
   EXPECT_TRUE(t.w.button("BPrntSt")->isEnabled());
 
@@ -184,6 +185,7 @@ TEST(PrintWindow, AJobThroughTheButtonsWritesThePdfAndAPreviewComesOut) {
   t.w.askPrintPreview = [] { return true; };
   t.w.button("BPrvwEnd")->click();
   EXPECT_EQ(t.w.job().state(), JobState::Idle);
+  EXPECT_EQ(t.caption("LMssgPr"), QStringLiteral("Send End  ") + t.bench.working.PrOut);
   ASSERT_TRUE(QFile::exists(t.bench.working.PrOut));
   QProcess render;
   render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50.8"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
