@@ -1,0 +1,67 @@
+// What the main window shows a user, offscreen: the letters of its menus
+// and the keys of its entries, the position markers, the message labels of
+// a small window, the page and change marks, and where the search window
+// stands.
+
+#include "shell/cursoraids.h"
+#include "shell/fmain.h"
+#include "shell/fsearch.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyleOptionMenuItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace zepta;
+
+namespace {
+
+// A menu entry as the menu draws it: its caption and, after a tab, the keys shown.
+struct Peek : QMenu {
+  static QString shown(QMenu* m, const QAction* a) {
+    QStyleOptionMenuItem option;
+    (m->*(&Peek::initStyleOption))(&option, a);
+    return option.text;
+  }
+};
+
+struct Shown {
+  Shown() {
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.TFX()->setFocus();
+  }
+  // A rectangle of a widget in the coordinates of the text box's parent.
+  QRect inArea(const QWidget* widget, QRect r) const { return r.translated(widget->mapTo(w.TFX()->parentWidget(), QPoint(0, 0))); }
+  void caret(int pos) {
+    QTextCursor c = w.TFX()->textCursor();
+    c.setPosition(pos);
+    w.TFX()->setTextCursor(c);
+  }
+  FMain w;
+};
+
+}  // namespace
+
+// Alt and a menu title's letter open that menu: every title has a letter,
+// and no two share one.
+TEST(MainWindowView, EveryMenuTitleHasALetterOfItsOwn) {
+  FMain w;
+  QMap<QKeySequence, QString> titles;
+  for (const QAction* title : w.menuBar()->actions()) {
+    const QKeySequence letter = QKeySequence::mnemonic(title->text());
+    EXPECT_FALSE(letter.isEmpty()) << title->text().toStdString();
+    if (letter.isEmpty()) continue;
+    EXPECT_FALSE(titles.contains(letter)) << title->text().toStdString() << " and " << titles.value(letter).toStdString();
+    titles.insert(letter, title->text());
+  }
+}
