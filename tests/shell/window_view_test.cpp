@@ -65,3 +65,27 @@ TEST(MainWindowView, EveryMenuTitleHasALetterOfItsOwn) {
     titles.insert(letter, title->text());
   }
 }
+
+// The row marker stands left of the caret's row and the column marker above
+// the caret, covering neither the text nor the labels along the top.
+TEST(MainWindowView, PositionMarkersCoverNeitherTextNorTopLabels) {
+  Shown t;
+  QPlainTextEdit* box = t.w.TFX();
+  QTest::keyClick(box, Qt::Key_Insert);
+  ASSERT_EQ(t.w.label(Lbl5)->text(), QStringLiteral("Ovrwrt"));
+  box->setPlainText(QStringLiteral("abc\ndef"));
+  t.caret(4);   // the start of the second row
+  const QRect caret = t.inArea(box->viewport(), box->cursorRect());
+  const QRect firstRow = t.inArea(box->viewport(), box->cursorRect(QTextCursor(box->document())));
+  const QLabel* row = t.w.aids().LSrY;
+  const QLabel* column = t.w.aids().LSrX;
+  ASSERT_TRUE(row->isVisible() && column->isVisible());
+  EXPECT_LT(row->geometry().right(), caret.left());
+  EXPECT_NEAR(row->geometry().center().y(), caret.center().y(), 2);
+  EXPECT_LT(column->geometry().bottom(), firstRow.top());
+  EXPECT_NEAR(column->geometry().center().x(), caret.left(), 2);
+  for (const QLabel* top : t.w.findChild<QWidget*>(QStringLiteral("TopLabels"))->findChildren<QLabel*>()) {
+    if (!top->isVisible() || top->text().isEmpty()) continue;
+    EXPECT_FALSE(t.inArea(top, top->rect()).intersects(column->geometry())) << top->objectName().toStdString();
+  }
+}
