@@ -6,6 +6,7 @@
 #include "shell/cursoraids.h"
 #include "shell/fmain.h"
 #include "shell/fsearch.h"
+#include "shell/messagelabel.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -87,5 +88,40 @@ TEST(MainWindowView, PositionMarkersCoverNeitherTextNorTopLabels) {
   for (const QLabel* top : t.w.findChild<QWidget*>(QStringLiteral("TopLabels"))->findChildren<QLabel*>()) {
     if (!top->isVisible() || top->text().isEmpty()) continue;
     EXPECT_FALSE(t.inArea(top, top->rect()).intersects(column->geometry())) << top->objectName().toStdString();
+  }
+}
+
+// A message too long for its label in the reduced window shows its start and
+// its end, and the whole of it on hover.
+TEST(MainWindowView, LongMessagesShowTheirEndsAndTheWholeOnHover) {
+  Shown t;
+  QTest::keyClick(t.w.TFX(), Qt::Key_F4, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(t.w.bench().working.WndSt, 5);
+  QTest::keyClicks(t.w.TFX(), QStringLiteral("12345 67890"));
+  QString path = QStringLiteral("/home/someone");
+  for (int i = 0; i < 12; ++i) path += QStringLiteral("/folder%1").arg(i);
+  path += QStringLiteral("/NKV.INI");
+  t.w.bench().engine.labels.set(Lbl2, QStringLiteral("ZEPTA  Version 1   NKV.INI: ") + path);
+  t.w.refresh();
+  const struct {
+    Label label;
+    const char* start;
+    const char* end;
+  } cases[] = {{Lbl1, "12[Chrctr]", "Changed"}, {Lbl2, "ZEPTA", "NKV.INI"}};
+  for (const auto& c : cases) {
+    auto* label = dynamic_cast<MessageLabel*>(t.w.label(c.label));
+    ASSERT_NE(label, nullptr);
+    const QString whole = t.w.bench().engine.labels[c.label];
+    EXPECT_EQ(label->text(), whole);
+    ASSERT_GT(label->fontMetrics().horizontalAdvance(whole), label->contentsRect().width()) << whole.toStdString();
+    const QString shown = label->shownText();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    EXPECT_TRUE(shown.startsWith(QLatin1String(c.start))) << shown.toStdString();
+    EXPECT_TRUE(shown.trimmed().endsWith(QLatin1String(c.end))) << shown.toStdString();
+    const QPoint at = label->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
+    QApplication::sendEvent(label, &hover);
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
   }
 }
