@@ -105,7 +105,7 @@ CursorAids::CursorAids(Workbench& bench, TextControl& text, QPlainTextEdit& tfx,
   messageBox = [this](const QString& t) { QMessageBox::information(tfx_.window(), QStringLiteral(" "), t); };
   search_.overwriteOn = [this] { return InsrtKy == 1; };
   search_.cursorRefresh = [this] { refresh(); };
-  text_.pageShown = [this] { refresh(); };
+  text_.cursorDisplay = [this] { refresh(); };
   connect(&tfx_, &QPlainTextEdit::cursorPositionChanged, this, [this] { refresh(); });
   connect(&tfx_, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
 }

@@ -125,3 +125,26 @@ TEST(MainWindowView, LongMessagesShowTheirEndsAndTheWholeOnHover) {
     QToolTip::hideText();
   }
 }
+
+// Saving the text, or a text exchanged or shown in its place, takes the
+// "Changed" mark away at once.
+TEST(MainWindowView, TheChangedMarkGoesWhenTheTextIsSavedOrReplaced) {
+  QTemporaryDir dir;
+  Shown t;
+  t.w.text().chooseFile = [&](bool, const QString&, const QString&) { return dir.filePath(QStringLiteral("saved.txt")); };
+  const struct {
+    const char* way;
+    std::function<void()> act;
+  } cases[] = {
+      {"save", [&] { t.w.findChild<QAction*>(QStringLiteral("TxtFlSvNm"))->trigger(); }},
+      {"exchange", [&] { QTest::keyClick(t.w.TFX(), Qt::Key_X, Qt::AltModifier); }},
+      {"memory display", [&] { t.w.text().MShwTxt(1); }},
+  };
+  for (const auto& c : cases) {
+    QTest::keyClicks(t.w.TFX(), QStringLiteral("1 2"));
+    ASSERT_TRUE(t.w.label(Lbl1)->text().endsWith(QStringLiteral("  Changed "))) << c.way;
+    c.act();
+    t.w.refresh();
+    EXPECT_FALSE(t.w.label(Lbl1)->text().contains(QStringLiteral("Changed"))) << c.way;
+  }
+}
