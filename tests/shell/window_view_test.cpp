@@ -148,3 +148,15 @@ TEST(MainWindowView, TheChangedMarkGoesWhenTheTextIsSavedOrReplaced) {
     EXPECT_FALSE(t.w.label(Lbl1)->text().contains(QStringLiteral("Changed"))) << c.way;
   }
 }
+
+// An empty text, here the empty data text exchanged in with Alt+X, is one
+// page, also while it is typed into.
+TEST(MainWindowView, AnEmptyTextExchangedInIsOnePage) {
+  Shown t;
+  QTest::keyClicks(t.w.TFX(), QStringLiteral("1 2"));
+  QTest::keyClick(t.w.TFX(), Qt::Key_X, Qt::AltModifier);
+  ASSERT_TRUE(t.w.TFX()->toPlainText().isEmpty());
+  EXPECT_TRUE(t.w.label(Lbl1)->text().endsWith(QStringLiteral("  1/1[P]"))) << t.w.label(Lbl1)->text().toStdString();
+  QTest::keyClicks(t.w.TFX(), QStringLiteral("3"));
+  EXPECT_TRUE(t.w.label(Lbl1)->text().contains(QStringLiteral("  1/1[P]"))) << t.w.label(Lbl1)->text().toStdString();
+}
