@@ -628,7 +628,11 @@ bool CursorAids::eventFilter(QObject* watched, QEvent* event) {
 
 void CursorAids::addMenu(QMenu* edit) {
   auto item = [this, edit](const char* caption, const char* name, QKeySequence keys, std::function<void()> f) {
-    QAction* a = edit->addAction(QString::fromUtf8(caption) + QLatin1Char('\t'));
+    // A caption that names its keys shows them once: the tab keeps the menu
+    // from adding them again. Other entries show their keys beside them.
+    QString text = QString::fromUtf8(caption);
+    if (!keys.isEmpty() && text.contains(keys.toString(QKeySequence::PortableText))) text += QLatin1Char('\t');
+    QAction* a = edit->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcut(keys);
     connect(a, &QAction::triggered, this, [this, f] {

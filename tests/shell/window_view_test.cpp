@@ -67,6 +67,20 @@ TEST(MainWindowView, EveryMenuTitleHasALetterOfItsOwn) {
   }
 }
 
+// Every entry of the Edit menu shows its keys, in its caption or beside it.
+TEST(MainWindowView, EditMenuEntriesShowTheirKeys) {
+  FMain w;
+  QMenu* edit = nullptr;
+  for (const QAction* title : w.menuBar()->actions())
+    if (QString(title->text()).remove(QLatin1Char('&')) == QLatin1String("Edit")) edit = title->menu();
+  ASSERT_NE(edit, nullptr);
+  for (const QAction* a : edit->actions()) {
+    if (a->shortcut().isEmpty()) continue;
+    const QString shown = Peek::shown(edit, a);
+    EXPECT_TRUE(shown.contains(a->shortcut().toString(QKeySequence::NativeText))) << shown.toStdString();
+  }
+}
+
 // The row marker stands left of the caret's row and the column marker above
 // the caret, covering neither the text nor the labels along the top.
 TEST(MainWindowView, PositionMarkersCoverNeitherTextNorTopLabels) {
