@@ -6,6 +6,8 @@
 #include "shell/memoryview.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLayout>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -329,6 +331,21 @@ TEST(PrintWindow, ActivationChecksAChangedTextAndPlacesTheWindowOverTheMainWindo
   main.showMinimized();
   activate();
   EXPECT_FALSE(w.isVisible());
+}
+
+// A long hint keeps the window's width: the hint line shows its ends and
+// keeps the whole text.
+TEST(PrintWindow, ALongHintDoesNotWidenTheWindow) {
+  Window t;
+  t.w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.w));
+  const int width = t.w.width();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(t.w.label("LFntLn"), &enter);
+  ASSERT_TRUE(t.caption("LMvMssgInf").endsWith(QStringLiteral("PrFSE, PrFnt  Execute , ")));
+  QApplication::processEvents();
+  t.w.layout()->activate();
+  EXPECT_EQ(t.w.width(), width);
 }
 
 // A page of a PDF rendered at 2 pixels a mm.

@@ -174,3 +174,20 @@ TEST(MainWindowView, AnEmptyTextExchangedInIsOnePage) {
   QTest::keyClicks(t.w.TFX(), QStringLiteral("3"));
   EXPECT_TRUE(t.w.label(Lbl1)->text().contains(QStringLiteral("  1/1[P]"))) << t.w.label(Lbl1)->text().toStdString();
 }
+
+// Replace mode makes the search window taller; it stays as far above the
+// main window's bottom as before.
+TEST(MainWindowView, ReplaceModeKeepsTheSearchWindowAboveTheMainWindowsBottom) {
+  Shown t;
+  FSrch& search = t.w.search();
+  search.openSearch();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&search));
+  const auto gap = [&] { return t.w.frameGeometry().bottom() - search.frameGeometry().bottom(); };
+  const int searchHeight = search.frameGeometry().height();
+  const int searchGap = gap();
+  EXPECT_GT(searchGap, 0);
+  search.openReplace();
+  QApplication::processEvents();
+  ASSERT_GT(search.frameGeometry().height(), searchHeight);
+  EXPECT_EQ(gap(), searchGap);
+}
