@@ -177,6 +177,11 @@ void Pictures::showImage(const QImage& image, const QString& name) {
   if (addedChanged) addedChanged();
 }
 
+void Pictures::showPage(const QImage& image, const QString& name) {
+  showImage(image, name);
+  if (addedShown()) placeAdded(false);
+}
+
 void Pictures::pasteMain(const QImage& image) {
   if (image.isNull()) return;
   showMain(image);

@@ -97,6 +97,9 @@ class Pictures {
   QString AddPctrOpnTr(const QString& path);
   // The added box shows an image (a clipboard picture, a print preview page).
   void showImage(const QImage& image, const QString& name = QStringLiteral("ClpBrd.BMP"));
+  // The added box shows a page (a print preview) with its top at the top of
+  // the box, centred across: a page is read from its top.
+  void showPage(const QImage& image, const QString& name);
   // The main box shows a clipboard picture.
   void pasteMain(const QImage& image);
   // A binary memory's picture shown from its temporary file in the added box.

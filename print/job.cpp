@@ -474,6 +474,12 @@ bool PrintJob::Picture(const PrintInputs& in) {
   return true;
 }
 
+// The end of a printed job names where it went: the PDF file, or the printer.
+QString PrintJob::sentMessage() const {
+  const QString sent = QStringLiteral("Send End");
+  return destination_.isEmpty() ? sent : sent + QStringLiteral("  ") + destination_;
+}
+
 // Renames the finished PDF to its name; empty on success, else the message.
 QString PrintJob::finishFile() {
   if (partFile_.isEmpty()) return {};
@@ -500,7 +506,7 @@ bool PrintJob::SendEnd() {
   printer_.reset();
   PrntEndTr();
   if (!failure.isEmpty()) return refuse(failure);
-  message_ = QStringLiteral("Send End");
+  message_ = sentMessage();
   return true;
 }
 
@@ -532,7 +538,7 @@ bool PrintJob::PreviewEnd(bool print) {
   printer_.reset();
   PrntEndTr();
   if (!failure.isEmpty()) return refuse(failure);
-  message_ = QStringLiteral("Send End");
+  message_ = sentMessage();
   return true;
 }
 

@@ -165,6 +165,7 @@ class PrintJob {
   bool refuse(const QString& text);
   void PrntEndTr();
   QString finishFile();
+  QString sentMessage() const;
 
   Settings& s_;
   JobState state_ = JobState::Idle;

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zepta {
@@ -62,6 +63,22 @@ size_t unitIndex(const QString& unit) {
 
 UnitKind unitKind(const QString& unit) { return static_cast<UnitKind>(unitIndex(unit)); }
 
+// The smallest marker font: a marker in a narrow margin stays a visible mark.
+constexpr double kMinMarkerPoints = 3;
+
+// The marker's text in the largest font, up to `base`, that fits into
+// `room`; the marker is no larger than the room.
+void FitMarker(QLabel* marker, const QFont& base, QSize room) {
+  QFont font = base;
+  const QSize need = QFontMetrics(base).size(Qt::TextSingleLine, marker->text());
+  const double scale = std::min({1.0, double(room.width()) / std::max(1, need.width()),
+                                 double(room.height()) / std::max(1, need.height())});
+  if (scale < 1 && base.pointSizeF() > 0) font.setPointSizeF(std::max(kMinMarkerPoints, base.pointSizeF() * scale));
+  else if (scale < 1) font.setPixelSize(std::max(1, static_cast<int>(base.pixelSize() * scale)));
+  if (marker->font() != font) marker->setFont(font);
+  marker->resize(QFontMetrics(font).size(Qt::TextSingleLine, marker->text()).boundedTo(room).expandedTo(QSize(1, 1)));
+}
+
 }  // namespace
 
 CursorAids::CursorAids(Workbench& bench, TextControl& text, QPlainTextEdit& tfx, FSrch& search, QLabel* lbl1,
@@ -84,10 +101,11 @@ CursorAids::CursorAids(Workbench& bench, TextControl& text, QPlainTextEdit& tfx,
   LSrY->setFont(bold);
   for (QLabel* l : {lbl1_, lbl2_, lbl5_, search_.LCrMv}) l->installEventFilter(this);
   tfx_.viewport()->installEventFilter(this);
+  tfx_.installEventFilter(this);   // a new layout moves the markers' margins
   messageBox = [this](const QString& t) { QMessageBox::information(tfx_.window(), QStringLiteral(" "), t); };
   search_.overwriteOn = [this] { return InsrtKy == 1; };
   search_.cursorRefresh = [this] { refresh(); };
-  text_.pageShown = [this] { refresh(); };
+  text_.cursorDisplay = [this] { refresh(); };
   connect(&tfx_, &QPlainTextEdit::cursorPositionChanged, this, [this] { refresh(); });
   connect(&tfx_, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
 }
@@ -115,17 +133,29 @@ void CursorAids::refresh() {
   done();
 }
 
+// The markers stand in the margins of the text: the row marker between the
+// window's edge and the start of the caret's row, the column marker between
+// the labels along the top and the first row. A narrow margin gets a smaller
+// marker, never one that covers text or labels.
 void CursorAids::placeMarkers() {
   const bool shown = !tfx_.document()->isEmpty();
   LSrX->setVisible(shown);
   LSrY->setVisible(shown);
   if (!shown) return;
-  const QRect caret = tfx_.cursorRect();
-  const QPoint origin = tfx_.viewport()->mapTo(tfx_.parentWidget(), QPoint(0, 0));
-  LSrY->adjustSize();
-  LSrX->adjustSize();
-  LSrY->move(std::max(0, origin.x() - LSrY->width()), origin.y() + caret.center().y() - LSrY->height() / 2);
-  LSrX->move(origin.x() + caret.x() - LSrX->width() / 2, std::max(0, origin.y() - LSrX->height()));
+  QWidget* area = tfx_.parentWidget();
+  const QPoint origin = tfx_.viewport()->mapTo(area, QPoint(0, 0));
+  const QRect caret = tfx_.cursorRect().translated(origin);
+  QTextCursor rowStart = tfx_.textCursor();
+  rowStart.movePosition(QTextCursor::StartOfBlock);
+  const int textLeft = origin.x() + std::max(0, tfx_.cursorRect(rowStart).left());
+  const int textTop = origin.y() + std::max(0, tfx_.cursorRect(tfx_.cursorForPosition(QPoint(0, 0))).top());
+  const int labelsBottom = lbl5_->mapTo(area, QPoint(0, lbl5_->height())).y();
+  QFont bold = area->font();
+  bold.setBold(true);
+  FitMarker(LSrY, bold, QSize(textLeft, caret.height()));
+  FitMarker(LSrX, area->font(), QSize(caret.height(), textTop - labelsBottom));
+  LSrY->move(textLeft - LSrY->width(), caret.center().y() - LSrY->height() / 2);
+  LSrX->move(caret.left() - LSrX->width() / 2, textTop - LSrX->height());
   LSrX->raise();
   LSrY->raise();
 }
@@ -574,6 +604,10 @@ void CursorAids::middleDrag(bool calcText, QPoint at) {
 }
 
 bool CursorAids::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &tfx_) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move) placeMarkers();
+    return false;
+  }
   if (watched == tfx_.viewport() || (dataViewport_ && watched == dataViewport_)) return boxMouse(watched, event);
   if (event->type() != QEvent::MouseButtonPress) return QObject::eventFilter(watched, event);
   auto* mouse = static_cast<QMouseEvent*>(event);
@@ -594,7 +628,11 @@ bool CursorAids::eventFilter(QObject* watched, QEvent* event) {
 
 void CursorAids::addMenu(QMenu* edit) {
   auto item = [this, edit](const char* caption, const char* name, QKeySequence keys, std::function<void()> f) {
-    QAction* a = edit->addAction(QString::fromUtf8(caption) + QLatin1Char('\t'));
+    // A caption that names its keys shows them once: the tab keeps the menu
+    // from adding them again. Other entries show their keys beside them.
+    QString text = QString::fromUtf8(caption);
+    if (!keys.isEmpty() && text.contains(keys.toString(QKeySequence::PortableText))) text += QLatin1Char('\t');
+    QAction* a = edit->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcut(keys);
     connect(a, &QAction::triggered, this, [this, f] {

@@ -11,6 +11,7 @@
 #include "shell/roundtrip.h"
 #include "shell/cursoraids.h"
 #include "shell/fsearch.h"
+#include "shell/messagelabel.h"
 #include "shell/settingsfile.h"
 
 #include <QActionGroup>
@@ -73,7 +74,8 @@ FMain::FMain(const QString& settingsPath) {
   static const char* const kNames[kLabelCount] = {"Lbl1", "Lbl2", "Lbl3", "Lbl4", "Lbl5", "Lbl6", "Lbl7",
                                                    "Lbl8", "Lbl9", "Lbl10", "Lbl11", "Lbl12", "LPgMssg"};
   for (int i = 0; i < kLabelCount; ++i) {
-    labels_[i] = new QLabel(i >= Lbl5 ? topBar_ : central);
+    // Lbl1 ... Lbl4 take messages of any length, the top labels short marks.
+    labels_[i] = i >= Lbl5 ? new QLabel(topBar_) : new MessageLabel(central);
     labels_[i]->setObjectName(QString::fromLatin1(kNames[i]));
     labels_[i]->setTextFormat(Qt::PlainText);
   }

@@ -39,7 +39,7 @@ void FMain::buildGraphMenus() {
   add(graph, "Sinx  (&1)", "Grf1Shw", [&pos] { pos.GrfShw(false); });
   add(graph, "Cosx (&2)", "Grf2Shw", [&pos] { pos.GrfShw(true); });
 
-  QMenu* picture = menuBar()->addMenu(QStringLiteral("P&icture"));
+  QMenu* picture = menuBar()->addMenu(QStringLiteral("Picture(&V)"));
   picture->setObjectName(QStringLiteral("TtlPctr"));
   add(picture, "Graph DrawingLine       (&L)  Alt+Shift+L", "PctrLnSzSrt", [this] { openLineWidths(); });
   add(picture, "Pointer MoveQuantity    (&V) Alt+Shift+V", "PntrMvDf", [this] { openPointerStep(); });

@@ -283,7 +283,7 @@ void FMain::buildBinaryMenus() {
     a->setObjectName(name);
     connect(a, &QAction::triggered, this, [this, f] { pictureCommand(f); });
   };
-  QMenu* binary = menuBar()->addMenu(QStringLiteral("Binary"));
+  QMenu* binary = menuBar()->addMenu(QStringLiteral("Binary(&U)"));
   binary->setObjectName(QStringLiteral("TtlBnry"));
   QMenu* record = binary->addMenu(QStringLiteral("BinaryFile MemoryRecord (&B)"));
   QMenu* save = binary->addMenu(QStringLiteral("BinaryMemory  Save (&R)"));

@@ -141,7 +141,7 @@ PictureData FMain::printPicture(PictureSource source) {
 void FMain::showPrintPreview(const QImage& page) {
   // Shown in the added picture box, over the picture box, where the picture
   // keys move it.
-  act([&] { bench_->pictures.showImage(page, QStringLiteral("PrintPreview.BMP")); });
+  act([&] { bench_->pictures.showPage(page, QStringLiteral("PrintPreview.BMP")); });
 }
 
 // The lines of the text printed into the picture box in their print fonts.

@@ -216,6 +216,10 @@ void FPrnt::buildLabels(QGridLayout* grid) {
   ++row;
   place(addLabel("LMvMssgKy", {}), row, 0);
   place(addLabel("LMvMssgInf", {}), row, 1, 3);
+  // Messages, hints and names of any length take the width the window has
+  // and never widen it.
+  for (const char* name : {"LMssgPr", "LMvMssgKy", "LMvMssgInf", "LPcNm"})
+    label(name)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   label("LPrDv")->pressed = [this](auto, auto) {
     bench_.working.PrnDv = bench_.working.PrnDv == 2 ? 1 : 2;
@@ -300,11 +304,7 @@ void FPrnt::buildButtons(QGridLayout* grid) {
   on("BPrntEnd", [this] {
     const bool preview = IsPreview(job_.state());
     if (!job_.SendEnd()) return false;
-    if (preview) {
-      if (showPreview) showPreview(job_.previewImage());
-    } else if (!job_.destination().isEmpty()) {
-      say(job_.message() + QStringLiteral("  ") + job_.destination());
-    }
+    if (preview && showPreview) showPreview(job_.previewImage());
     return true;
   });
   on("BPrvwEnd", [this] {

@@ -4,6 +4,7 @@
 // the workbench's PrintJob; the window only shows it.
 
 #include "print/job.h"
+#include "shell/messagelabel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,9 +37,9 @@ QPoint PrintWindowPlace(const QRect& main, const QSize& own, int labelHeight);
 enum class DriverPart { All, Other, Paper };
 
 // A label that acts on a mouse press, with the button that pressed it.
-class ClickLabel : public QLabel {
+class ClickLabel : public MessageLabel {
  public:
-  using QLabel::QLabel;
+  using MessageLabel::MessageLabel;
   std::function<void(Qt::MouseButton, Qt::KeyboardModifiers)> pressed;
 
  protected:

@@ -285,6 +285,11 @@ void FSrch::showEvent(QShowEvent* event) {
   placeOverMain();
 }
 
+void FSrch::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (isVisible()) placeOverMain();
+}
+
 void FSrch::placeOverMain() {
   if (QWidget* main = parentWidget()) {
     const QRect g = main->frameGeometry();

@@ -92,6 +92,9 @@ class FSrch : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Grown or shrunk (replace mode shows two more rows): placed again, so
+  // that its bottom keeps its distance to the main window's.
+  void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
 
  private:

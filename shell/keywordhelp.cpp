@@ -221,8 +221,15 @@ QString HelpWordAt(const QString& text, int cursor, const QString& selection) {
   while (begin > 0 && isWordChar(text[begin - 1])) --begin;
   while (end < text.size() && isWordChar(text[end])) ++end;
   const QString word = text.mid(begin, end - begin);
-  // A word that begins with a digit is a number: its first character decides.
-  return word.front().isDigit() ? word.left(1) : word;
+  if (!word.front().isDigit()) return word;
+  // A word that begins with a digit is a number, perhaps with commands run on
+  // after it as compact code writes them ("30sd", "5n3"): on a digit the
+  // number's first character decides, on a letter the letters around it.
+  if (!text[at].isLetter()) return word.left(1);
+  qsizetype first = at, last = at + 1;
+  while (first > begin && text[first - 1].isLetter()) --first;
+  while (last < end && text[last].isLetter()) ++last;
+  return text.mid(first, last - first);
 }
 
 std::optional<ExternalProgram> SplitProgramPath(const QString& path) {

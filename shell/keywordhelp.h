@@ -22,7 +22,8 @@ QStringList HelpAnchors();
 
 // The word F1 asks about: the selection when there is one, else the run of
 // letters and digits at (or just before) the cursor, else the one character
-// there.
+// there. In a run that begins with a digit, a letter at the cursor stands
+// for the command written after the number ("s" of "30sd").
 QString HelpWordAt(const QString& text, int cursor, const QString& selection = QString());
 
 // A program path of the settings (browser, editors) with its optional

@@ -67,7 +67,7 @@ void TextControl::showPage() {
   const int changed = bench_.engine.run.TFXChng;
   tfx_.setPlainText(toBox(model.page));
   bench_.engine.run.TFXChng = changed;
-  if (pageShown) pageShown();
+  if (cursorDisplay) cursorDisplay();
 }
 
 void TextControl::replaceWhole(const QString& text) {
@@ -175,6 +175,7 @@ bool TextControl::TxtFSvTr(const QString& path) {
   textFolder_ = folderOf(path);
   bench_.engine.labels.set(Lbl2, QStringLiteral("Save ") + path);
   bench_.engine.run.TFXChng = 0;
+  if (cursorDisplay) cursorDisplay();
   return true;
 }
 
@@ -243,6 +244,7 @@ void TextControl::MShwTxt(int n) {
   TextFileName = e.mem.TxtMName[static_cast<size_t>(n)];
   showPage();
   e.run.TFXChng = 0;
+  if (cursorDisplay) cursorDisplay();
   e.labels.set(Lbl2, TextFileName + QStringLiteral("  ( TxtM%1 )").arg(n));
   if (newText) newText();
 }
@@ -408,6 +410,7 @@ void TextControl::TextExchange() {
   bench_.engine.labels.set(Lbl2, TextFileName);
   bench_.engine.labels.set(Lbl4, data.DataFileName);
   bench_.engine.run.TFXChng = 0;
+  if (cursorDisplay) cursorDisplay();
   if (newText) newText();
 }
 

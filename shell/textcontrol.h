@@ -38,8 +38,9 @@ class TextControl : public QObject {
   // Called after a new text came into the box (a file, a memory, the
   // exchange, the clearing): the search starts afresh.
   std::function<void()> newText;
-  // Called after the box was given a page, so that the cursor display follows.
-  std::function<void()> pageShown;
+  // Called after the box was given a page or its text was saved, so that
+  // the cursor display (the page and the "Changed" mark) follows.
+  std::function<void()> cursorDisplay;
   // Called after every menu action of this side, so that the window shows
   // the labels it set.
   std::function<void()> acted;

@@ -4,9 +4,10 @@
 
 namespace zepta {
 
+// An empty text is one empty page, as after clearing and at start-up.
 int CalcText::computePageCount() const {
   const qsizetype len = WholeLen(), ex = settings_.TxtEx;
-  return static_cast<int>(len / ex + 1 - (len % ex == 0 ? 1 : 0));
+  return std::max(1, static_cast<int>(len / ex + 1 - (len % ex == 0 ? 1 : 0)));
 }
 
 qsizetype CalcText::lineEndBefore(const QString& piece, qsizetype from, qsizetype to) {

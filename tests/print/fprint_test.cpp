@@ -6,6 +6,8 @@
 #include "shell/memoryview.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLayout>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -163,7 +165,8 @@ TEST(PrintWindow, AJobThroughTheButtonsWritesThePdfAndAPreviewComesOut) {
   t.w.button("BPrntTxt")->click();
   EXPECT_EQ(t.caption("LMssgPr"), QStringLiteral("TextData Send"));
   t.w.button("BPrntEnd")->click();
-  EXPECT_TRUE(t.caption("LMssgPr").startsWith(QStringLiteral("Send End")));
+  // The message line names the file the job went to.
+  EXPECT_EQ(t.caption("LMssgPr"), QStringLiteral("Send End  ") + t.bench.working.PrOut);
   EXPECT_TRUE(QFile::exists(t.bench.working.PrOut));
   EXPECT_TRUE(t.w.button("BPrntSt")->isEnabled());
 
@@ -184,6 +187,7 @@ TEST(PrintWindow, AJobThroughTheButtonsWritesThePdfAndAPreviewComesOut) {
   t.w.askPrintPreview = [] { return true; };
   t.w.button("BPrvwEnd")->click();
   EXPECT_EQ(t.w.job().state(), JobState::Idle);
+  EXPECT_EQ(t.caption("LMssgPr"), QStringLiteral("Send End  ") + t.bench.working.PrOut);
   ASSERT_TRUE(QFile::exists(t.bench.working.PrOut));
   QProcess render;
   render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50.8"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
@@ -230,6 +234,13 @@ TEST(PrintWindow, TheMainWindowOpensItFromTheFileMenu) {
   w.button("BPrntEnd")->click();
   EXPECT_TRUE(main.bench().pictures.addedShown());
   EXPECT_EQ(main.bench().pictures.BxPctrV.size(), QSize(794, 1123));
+  // The page is taller than the box: its top, where reading starts, stands
+  // at the top of the box.
+  const Pictures& pictures = main.bench().pictures;
+  const int pageTop = pictures.state.PctrV.y();
+  EXPECT_GE(pageTop, 0);
+  EXPECT_LT(pageTop, main.bench().picture.pixelSize().height() / 4);
+  EXPECT_EQ(pictures.state.PctrV.x(), (main.bench().picture.pixelSize().width() - 794) / 2);
 }
 
 TEST(PrintWindow, DriverKeysSendAllOrOnePartOfTheCodes) {
@@ -320,6 +331,21 @@ TEST(PrintWindow, ActivationChecksAChangedTextAndPlacesTheWindowOverTheMainWindo
   main.showMinimized();
   activate();
   EXPECT_FALSE(w.isVisible());
+}
+
+// A long hint keeps the window's width: the hint line shows its ends and
+// keeps the whole text.
+TEST(PrintWindow, ALongHintDoesNotWidenTheWindow) {
+  Window t;
+  t.w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.w));
+  const int width = t.w.width();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(t.w.label("LFntLn"), &enter);
+  ASSERT_TRUE(t.caption("LMvMssgInf").endsWith(QStringLiteral("PrFSE, PrFnt  Execute , ")));
+  QApplication::processEvents();
+  t.w.layout()->activate();
+  EXPECT_EQ(t.w.width(), width);
 }
 
 // A page of a PDF rendered at 2 pixels a mm.

@@ -63,6 +63,20 @@ TEST(KeywordHelp, TheWordAtTheCursor) {
   EXPECT_EQ(HelpWordAt(text, 0, QStringLiteral(" Shortcut keys ")), QStringLiteral("Shortcut keys"));
 }
 
+// In compact code a command letter follows a number directly: the caret on
+// the letter asks about the command, on a digit about the number.
+TEST(KeywordHelp, TheCommandAfterANumberInCompactCode) {
+  const QString text = QStringLiteral("30sd 5n3");
+  const struct {
+    int cursor;
+    const char* anchor;
+  } cases[] = {
+      {0, "CodeNmbr"}, {1, "CodeNmbr"}, {2, "CodeS"}, {3, "CodeS"}, {4, "CodeS"},   // 30sd, and the blank after it
+      {5, "CodeNmbr"}, {6, "CodeN"},    {7, "CodeNmbr"},                           // 5n3
+  };
+  for (const auto& c : cases) EXPECT_EQ(HelpAnchor(HelpWordAt(text, c.cursor)), QLatin1String(c.anchor)) << c.cursor;
+}
+
 TEST(KeywordHelp, ProgramPathsAndTheManualUrl) {
   const struct {
     const char* path;

@@ -22,7 +22,7 @@ TEST(CalcText, PageCounts) {
     int length;
     int pageNo;
     int pageCount;
-  } cases[] = {{0, -1, 0}, {1, 0, 1}, {1000, 0, 1}, {1001, 1, 2}, {2000, 1, 2}, {2001, 1, 3}};
+  } cases[] = {{0, -1, 1}, {1, 0, 1}, {1000, 0, 1}, {1001, 1, 2}, {2000, 1, 2}, {2001, 1, 3}};
   for (const auto& c : cases) {
     p.text.setWhole(QString(c.length, QLatin1Char('a')));
     EXPECT_EQ(p.text.PageNo, c.pageNo) << c.length;
