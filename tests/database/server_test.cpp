@@ -195,8 +195,8 @@ TEST(ServerTest, OuterKeysAreListedAndReadOnlySessionsRefuseChanges) {
         EXPECT_EQ(s->count({QStringLiteral("SELECT * FROM \"fk parent\""), {}}), 1) << ref.toStdString() << ": " << typed[0];
       }
       EXPECT_THROW(readOnly->execute(QStringLiteral("INSERT INTO [fk parent] VALUES (2)")), DbError) << ref.toStdString();
-      QSqlQuery q = readOnly->execute(QStringLiteral("SELECT id FROM [fk parent];"));
-      EXPECT_EQ(rowsOf(q), QStringList{QStringLiteral("1")}) << ref.toStdString();
+      EXPECT_EQ(rowsOf(readOnly->execute(QStringLiteral("SELECT id FROM [fk parent];"))), QStringList{QStringLiteral("1")})
+          << ref.toStdString();
     }
     s->execute(QStringLiteral("DROP TABLE [fk child], [fk parent]"));
   } catch (const DbError& e) {
