@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace zepta {
@@ -154,6 +156,29 @@ TEST(SerialLines, RefusalsLeaveTheLinkAsItWas) {
   b.link.CmmcOff();
   b.link.CmmcSndSt(QStringLiteral("T"));
   EXPECT_EQ(b.s.e.labels[Lbl2], QStringLiteral("RS-232C  Non ON"));
+}
+
+TEST(SerialLines, OnlyRegularFilesAreSent) {
+  struct Case {
+    const char* cmcnt;
+    const char* mode;
+  };
+  const Case cases[] = {{"D,10,0,0,TF,BF,100,N,E", "T"}, {"D,10,0,0,T,BF,100,N,E", "B"}};
+  for (const Case& c : cases) {
+    Bench b(c.cmcnt);
+    const QString fifo = QDir(b.temp.path()).filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A file that vanished after it was chosen, a pipe nobody writes to, a device without end.
+    for (const QString& file : {QDir(b.temp.path()).filePath(QStringLiteral("gone.txt")), fifo, QStringLiteral("/dev/zero")}) {
+      SCOPED_TRACE(std::string(c.mode) + " " + file.toStdString());
+      b.window.file = file;
+      b.s.e.labels.set(Lbl2, QString());
+      b.link.CmmcSndSt(QString::fromLatin1(c.mode));
+      EXPECT_EQ(b.s.e.labels[Lbl2], QStringLiteral("None File"));
+      EXPECT_TRUE(b.writes().isEmpty());
+      EXPECT_EQ(b.link.CmcSndSw, 0);
+    }
+  }
 }
 
 }  // namespace
