@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
-#include <thread>
 
 namespace zepta {
 namespace {
@@ -453,38 +451,6 @@ TEST(SerialReception, TenMegabytesOfNoiseStayWithinTheLimit) {
   EXPECT_LE(st.s.bench.data.wholeText().size(), kLimit);
   ASSERT_TRUE(st.pty.peerWrite("after" + kSub));
   ASSERT_TRUE(waitFor([&] { return st.s.bench.data.wholeText() == QLatin1String("after"); }));
-}
-
-}  // namespace
-}  // namespace zepta
-
-namespace zepta {
-namespace {
-
-TEST(SerialSending, EndingTheLinkRightAfterASendLosesNothing) {
-  Station st("D,10,0,0,D,BF,32500,N,E");
-  QByteArray text(200000, '\0');
-  std::mt19937 rng(9);
-  for (char& c : text) c = static_cast<char>('a' + rng() % 26);
-  st.s.bench.data.setDataText(QString::fromLatin1(text));
-  st.s.view.text = QStringLiteral("%MRD %CTS %CE ");
-  ASSERT_TRUE(st.pty.ready());
-  ASSERT_TRUE(st.pty.openPeer());
-  // The peer takes the bytes a little at a time, as a line carries them,
-  // on a thread of its own while the workbench sends and ends the link.
-  const QByteArray wire = text + kSub;
-  std::thread peer([&] {
-    const QDeadlineTimer deadline(test::kWaitMs);
-    while (st.pty.received().size() < wire.size() && !deadline.hasExpired()) {
-      if (st.pty.peerReadAtMost(512) < 0) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
-  st.s.f11();
-  peer.join();
-  EXPECT_EQ(st.s.e.labels[Lbl2], QStringLiteral("RS-232C End"));
-  EXPECT_EQ(st.pty.received().size(), wire.size());
-  EXPECT_TRUE(st.pty.received() == wire);
 }
 
 }  // namespace

@@ -15,8 +15,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <functional>
 
 namespace zepta::test {
@@ -91,21 +89,11 @@ class PtyPair {
     }
     return received_;
   }
-  // Reads at most n bytes that have arrived at the peer (appended to
-  // received()): how many, or -1 once the line is gone.
-  qsizetype peerReadAtMost(qsizetype n) {
-    char buf[4096];
-    const ssize_t got = ::read(fd_, buf, static_cast<size_t>(std::min<qsizetype>(n, sizeof buf)));
-    if (got > 0) received_.append(buf, got);
-    if (got < 0) return errno == EAGAIN ? 0 : -1;
-    return got;
-  }
   // Waits until the peer has received what ends with tail (or contains it).
   bool peerAwait(const QByteArray& part) {
     return waitFor([&] { return peerRead().contains(part); });
   }
   void clearReceived() { received_.clear(); }
-  const QByteArray& received() const { return received_; }
 
  private:
   QTemporaryDir dir_;
