@@ -87,7 +87,7 @@ bool FolderFileWriter::truncate(qint64 size) {
 
 bool FolderFileWriter::commit() {
   if (fd_ < 0) return false;
-  const bool synced = fsync(fd_) == 0;
+  const bool synced = fdatasync(fd_) == 0;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
   // rename replaces whatever entry stands at the name, a link included,

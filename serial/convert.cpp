@@ -12,7 +12,7 @@ namespace zepta {
 
 namespace {
 
-constexpr qint64 kEncodeBlock = 64 * 1024;     // bytes encoded between two yields
+constexpr qint64 kEncodeBlock = 512 * 1024;    // bytes encoded and written between two yields
 constexpr qint64 kDecodeBlock = 1024000;       // characters decoded between two yields
 constexpr qint64 kProgressMs = 5000;
 constexpr qint64 kTrimLimit = 100;             // a longer excess is left alone
