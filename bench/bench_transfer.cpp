@@ -142,6 +142,11 @@ int main(int argc, char** argv) {
   bench.serial.CmmcStrt(zepta::StartMode::RS232C);
   // The encoding of the file is timed apart, so that the loop's share shows.
   const double encodeFile = bestSeconds([&] { bench.serial.CmmcBDtBFTF(sendFile, sendFile, "BF"); });
+  // Decoding it back, as a reception or "CBF" does, into the temporary folder.
+  const QString encoded = dir.filePath(QStringLiteral("encoded.txt"));
+  QFile::remove(encoded);
+  QFile::copy(dir.filePath(QStringLiteral("BTxtTmp.TXT")), encoded);
+  const double decodeFile = bestSeconds([&] { bench.serial.CmmcBDtTFBF(encoded, zepta::DecodeMode::Menu); });
   double whole = 1e300;
   int pieces = 0;
   for (int i = 0; i < kRuns; ++i) {
@@ -155,6 +160,7 @@ int main(int argc, char** argv) {
   // The send ends with the pause of 100 ms the link keeps after the last piece.
   const double loop = std::max(0.0, whole - encodeFile - 0.1);
   std::printf("10 MB send, encoding               %8.3f s\n", encodeFile);
+  std::printf("10 MB file, decoding back          %8.3f s\n", decodeFile);
   std::printf("10 MB send, loop (%d pieces)      %8.3f s, %.1f us per piece\n", pieces, loop, loop / pieces * 1e6);
   return 0;
 }

@@ -2,7 +2,7 @@
 // prompt commands, sending and reception use them.
 
 #include "base/codepage.h"
-#include "base/safefile.h"
+#include "base/folderfile.h"
 #include "serial/link.h"
 
 #include <QFile>
@@ -12,11 +12,11 @@ namespace zepta {
 
 namespace {
 
-constexpr qint64 kEncodeBlock = 64 * 1024;     // bytes encoded between two yields
+constexpr qint64 kEncodeBlock = 512 * 1024;    // bytes encoded and written between two yields
 constexpr qint64 kDecodeBlock = 1024000;       // characters decoded between two yields
 constexpr qint64 kProgressMs = 5000;
 constexpr qint64 kTrimLimit = 100;             // a longer excess is left alone
-const QString kEncoderOutput = QStringLiteral("BTxtTmp.TXT");
+constexpr qint64 kTrailerSearchSpan = 150;     // the trailer stands in the last 150 characters
 
 QString seconds(qint64 ms) { return QString::number(double(ms) / 1000); }
 
@@ -34,44 +34,52 @@ struct Converting {
 bool SerialLink::CmmcBDtBFTF(const QString& source, const QString& name, const QByteArray& kind) {
   const Converting guard(converting_);
   e_.view().setPointer(Pointer::Hourglass);
+  const bool encoded = encodeFile(source, name, kind);
+  e_.view().setPointer(Pointer::Default);
+  return encoded;
+}
+
+// The source goes through in blocks, each encoded and written at once, so
+// that a file of any size takes no more memory than a block.
+bool SerialLink::encodeFile(const QString& source, const QString& name, const QByteArray& kind) {
   const qint64 start = clock_.elapsed();
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) {
+  QFile in;
+  if (OpenRegularFile(source, in) != FileOpen::Opened) {
     say(Lbl2, QStringLiteral("File Error"));
-    e_.view().setPointer(Pointer::Default);
     return false;
   }
   CmcSndBLn = in.size();
   if (CmcSndBLn == 0) {
     pendingMessage = QStringLiteral("Send Data  None Record");
-    e_.view().setPointer(Pointer::Default);
     return false;
   }
   print(QStringLiteral("Binary --> Text  ( Stop --> EscKey )"));
   const Cipher* c = IsEncipheredKind(kind) ? cipher() : nullptr;
-  QByteArray out = TransferHeader(kind, 2.0 * static_cast<double>(CmcSndBLn));
-  out.reserve(out.size() + 2 * CmcSndBLn + 128);
-  qint64 lastShown = start;
-  while (!in.atEnd()) {
+  FolderFileWriter out(s_.TmpDr, QLatin1String(kEncoderOutput));
+  bool written = out.open() && out.write(TransferHeader(kind, 2.0 * static_cast<double>(CmcSndBLn)));
+  QByteArray digits;
+  qint64 done = 0, lastShown = start;
+  // A file that grows meanwhile is sent as long as it was when the header was written.
+  while (written && done < CmcSndBLn) {
     e_.yield();
     if (e_.run.EscStpSw == 1) {
       say(Lbl1, QStringLiteral("Transaction Stop"));
-      e_.view().setPointer(Pointer::Default);
       return false;
     }
-    const QByteArray block = in.read(kEncodeBlock);
-    const qsizetype at = out.size();
-    out.resize(at + 2 * block.size());
-    EncodeHex(reinterpret_cast<const uint8_t*>(block.constData()), static_cast<size_t>(block.size()), out.data() + at, c);
+    const QByteArray block = in.read(std::min(kEncodeBlock, CmcSndBLn - done));
+    if (block.isEmpty()) break;
+    digits.resize(2 * block.size());
+    EncodeHex(reinterpret_cast<const uint8_t*>(block.constData()), static_cast<size_t>(block.size()), digits.data(), c);
+    written = out.write(digits);
+    done += block.size();
     if (clock_.elapsed() - lastShown >= kProgressMs) {
       lastShown = clock_.elapsed();
       say(Lbl1, seconds(lastShown - start) + QStringLiteral(" [Sec]"));
     }
   }
-  out += kTrailerMark + TrailerInfo(name, CmcSndBLn);
-  if (!WriteFileSafely(tempPath(kEncoderOutput), out)) {
+  CmcSndBLn = done;
+  if (!written || !out.write(kTrailerMark + TrailerInfo(name, CmcSndBLn)) || !out.commit()) {
     say(Lbl2, QStringLiteral("File Error"));
-    e_.view().setPointer(Pointer::Default);
     return false;
   }
   CmcSndLE = out.size();
@@ -79,24 +87,47 @@ bool SerialLink::CmmcBDtBFTF(const QString& source, const QString& name, const Q
         QString::number(CmcSndLE) + QStringLiteral("[B]"));
   print(name);
   print(QStringLiteral("Text File Convert"));
-  e_.view().setPointer(Pointer::Default);
   return true;
 }
 
 bool SerialLink::CmmcBDtTFBF(const QString& input, DecodeMode mode) {
   const Converting guard(converting_);
+  const bool decoded = decodeFile(input, mode);
+  e_.view().setPointer(Pointer::Default);
+  return decoded;
+}
+
+namespace {
+// What is printed for the way the digits ended.
+QString endText(HexEnd end, char bad) {
+  switch (end) {
+    case HexEnd::Trailer: return QStringLiteral("ZEnd");
+    case HexEnd::OddDigit: return QStringLiteral("E(Data Error)");
+    case HexEnd::TrailerInPair: return QStringLiteral("Z End  (Data Error)");
+    case HexEnd::BadCharacter:
+      return QStringLiteral("ErrorData ") + QString::number(static_cast<unsigned char>(bad), 16).toUpper() + QStringLiteral("[H]");
+    case HexEnd::Boundary: break;
+  }
+  return QStringLiteral("Data MostRear  End");
+}
+}  // namespace
+
+// The input goes through in blocks of digits, each decoded and written at
+// once; the output is named by the trailer and written inside the
+// temporary folder only.
+bool SerialLink::decodeFile(const QString& input, DecodeMode mode) {
   const qint64 start = clock_.elapsed();
-  QFile in(input);
-  if (!in.open(QIODevice::ReadOnly)) {
+  QFile in;
+  // A reception decodes the link's own receive file, never what a link there points at.
+  if (OpenRegularFile(input, in, mode == DecodeMode::Reception ? Links::Refuse : Links::Follow) != FileOpen::Opened) {
     say(Lbl2, QStringLiteral("None File"));
     return false;
   }
-  const QByteArray text = in.readAll();
-  in.close();
   QByteArray kind = CmcRcvDtSrt, info = CmcDtInfrRcv;
   if (mode != DecodeMode::Reception) {
-    kind = text.mid(1, 2);
-    info = TrailerInfoOf(text);
+    kind = in.read(kHeaderLength).mid(1, 2);
+    in.seek(std::max<qint64>(0, in.size() - kTrailerSearchSpan));
+    info = TrailerInfoOf(in.read(kTrailerSearchSpan));
   }
   CmcRcvFN = TrailerName(info);
   const QString bare = BareReceivedName(CmcRcvFN);
@@ -107,41 +138,35 @@ bool SerialLink::CmmcBDtTFBF(const QString& input, DecodeMode mode) {
     say(Lbl1, QStringLiteral("Process Stop"));
     return false;
   }
-  CmcRcvSN = tempPath(bare.isEmpty() ? TemporaryName(kind) : bare);
+  FolderFileWriter out(s_.TmpDr, bare.isEmpty() ? TemporaryName(kind) : bare);
+  CmcRcvSN = out.path();
   e_.view().setPointer(Pointer::Hourglass);
   print(QStringLiteral("Text --> Binary  ( Stop --> EscKey )"));
   HexDecoder decoder(IsEncipheredKind(kind) ? cipher() : nullptr);
-  QByteArray out;
-  out.reserve(text.size() / 2);
+  bool written = out.open() && in.seek(kHeaderLength);
+  QByteArray bytes;
   HexEnd end = HexEnd::Boundary;
-  for (qint64 at = kHeaderLength; at < text.size(); at += kDecodeBlock) {
+  while (written) {
+    const QByteArray block = in.read(kDecodeBlock);
+    if (block.isEmpty()) break;
     e_.yield();
     if (e_.run.EscStpSw == 1) {
       print(QStringLiteral("ProcessStop"));
       say(Lbl1, QStringLiteral("Process Stop"));
-      e_.view().setPointer(Pointer::Default);
       return false;
     }
-    const qint64 n = std::min<qint64>(kDecodeBlock, text.size() - at);
-    end = decoder.decode(text.constData() + at, static_cast<size_t>(n), out);
+    bytes.clear();
+    end = decoder.decode(block.constData(), static_cast<size_t>(block.size()), bytes);
+    written = out.write(bytes);
     if (end != HexEnd::Boundary && end != HexEnd::OddDigit) break;
   }
-  switch (end) {
-    case HexEnd::Trailer: print(QStringLiteral("ZEnd")); break;
-    case HexEnd::OddDigit: print(QStringLiteral("E(Data Error)")); break;
-    case HexEnd::TrailerInPair: print(QStringLiteral("Z End  (Data Error)")); break;
-    case HexEnd::BadCharacter:
-      print(QStringLiteral("ErrorData ") + QString::number(static_cast<unsigned char>(decoder.bad()), 16).toUpper() +
-            QStringLiteral("[H]"));
-      break;
-    case HexEnd::Boundary: print(QStringLiteral("Data MostRear  End")); break;
-  }
+  if (written) print(endText(end, decoder.bad()));
   const auto announced = TrailerCount(info);
-  const qint64 difference = announced ? out.size() - std::llabs(*announced) : 0;
-  if (difference >= 1 && difference <= kTrimLimit && difference < out.size()) out.truncate(out.size() - difference);
-  if (!WriteFileSafely(CmcRcvSN, out)) {
+  const qint64 length = out.size();
+  const qint64 difference = announced ? CountDifference(length, *announced) : 0;
+  if (difference >= 1 && difference <= kTrimLimit && difference < length) written = written && out.truncate(length - difference);
+  if (!written || !out.commit()) {
     say(Lbl2, QStringLiteral("None File"));
-    e_.view().setPointer(Pointer::Default);
     return false;
   }
   print(QString::fromUtf8(info));
@@ -149,7 +174,6 @@ bool SerialLink::CmmcBDtTFBF(const QString& input, DecodeMode mode) {
   if (kind != "QM" || mode == DecodeMode::Decipher)
     print(seconds(clock_.elapsed() - start) + QStringLiteral("[Sec]  ") + CmcRcvSN);
   print(QStringLiteral("BinaryFile Convert"));
-  e_.view().setPointer(Pointer::Default);
   return true;
 }
 
@@ -169,6 +193,7 @@ bool namedFile(Engine& e, QString* path) {
 void SerialLink::CBF(const QString&) {
   QString path;
   if (!namedFile(e_, &path)) return;
+  if (!QFileInfo(path).isFile()) return say(Lbl2, QStringLiteral("None File"));
   if (QFileInfo(path).size() == 0) return say(Lbl2, QStringLiteral("Data  None Record"));
   e_.run.EscStpSw = 0;
   CmcRcvDtSrt.clear();
@@ -180,8 +205,9 @@ void SerialLink::CTF(const QString&) {
   QString path;
   if (!namedFile(e_, &path)) return;
   const QString canonical = QFileInfo(path).absoluteFilePath();
-  for (const QString& own : {kEncoderOutput, QStringLiteral("QTTmp.TXT")})
+  for (const QString& own : {QString::fromLatin1(kEncoderOutput), QStringLiteral("QTTmp.TXT")})
     if (canonical == QFileInfo(tempPath(own)).absoluteFilePath()) return say(Lbl2, QStringLiteral("Error   FileName Same"));
+  if (!QFileInfo(path).isFile()) return say(Lbl2, QStringLiteral("None File"));
   if (QFileInfo(path).size() == 0) return say(Lbl2, QStringLiteral("Data  None Record"));
   e_.run.EscStpSw = 0;
   CmmcBDtBFTF(path, path, "BF");
@@ -226,7 +252,7 @@ void SerialLink::BnryQ(const QString& input) {
   e_.run.EscStpSw = 0;
   if (QFileInfo(file).size() == 0) return say(Lbl2, QStringLiteral("None DataRecord"));
   if (input == QLatin1String("FQT")) {
-    if (QFileInfo(file).absoluteFilePath() == QFileInfo(tempPath(kEncoderOutput)).absoluteFilePath())
+    if (QFileInfo(file).absoluteFilePath() == QFileInfo(tempPath(QLatin1String(kEncoderOutput))).absoluteFilePath())
       return print(QStringLiteral("Error   FileName Same"));
     CmmcBDtBFTF(file, file, "QF");
   } else {

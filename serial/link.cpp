@@ -6,6 +6,7 @@
 #include "base/codepage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QThread>
 
 namespace zepta {
@@ -15,6 +16,12 @@ namespace {
 constexpr char kCrLf[] = "\r\n";
 constexpr int kModemPauseMs = 100;
 constexpr int kFramePauseMs = 50;
+// Ending the link lets queued bytes go out for as long as they take at the
+// line's speed (at most 12 bits a byte: start, 8 data, parity, 2 stop) and
+// a margin more; a peer that holds the line stopped cannot keep it open.
+constexpr qint64 kBitsPerByte = 12;
+constexpr qint64 kDrainMarginMs = 2000;
+constexpr unsigned long kDrainPollMs = 5;
 
 }  // namespace
 
@@ -288,20 +295,40 @@ void SerialLink::LineOff() {
   say(Lbl2, QStringLiteral("[Line OFF] Send  &  RS-232C End"));
 }
 
+// Lets the bytes still queued for the line go out before the port closes;
+// Esc ends the wait at once. True when nothing is left queued.
+bool SerialLink::drainOutput() {
+  if (!port_->isOpen()) return true;
+  const qint64 queued = port_->queuedOutput();
+  const qint64 speed = std::max(1, portSettings.lineSettings.speed);
+  const qint64 deadline = clock_.elapsed() + kDrainMarginMs + queued * kBitsPerByte * 1000 / speed;
+  while (port_->queuedOutput() > 0) {
+    if (e_.run.EscStpSw == 1 || clock_.elapsed() >= deadline) return false;
+    port_->flush();
+    e_.yield();
+    QThread::msleep(kDrainPollMs);
+  }
+  return true;
+}
+
 void SerialLink::CmmEnd() {
-  CmmcOff();
+  closePort(drainOutput() ? Queued::Keep : Queued::Discard);
   e_.picture().clear();
   say(Lbl2, QStringLiteral("RS-232C End"));
-  QDir dir(s_.TmpDr);
-  for (const QString& f : dir.entryList({QStringLiteral("*Tmp*.*")}, QDir::Files)) dir.remove(f);
+  // Only the link's own working files go, by their exact names: a user's
+  // or a peer's file never does, whatever its name looks like.
+  const QDir dir(s_.TmpDr);
+  for (const QString& name : LinkTemporaryNames()) QFile::remove(dir.filePath(name));
   e_.yield();
 }
 
-void SerialLink::CmmcOff() {
+void SerialLink::CmmcOff() { closePort(Queued::Discard); }
+
+void SerialLink::closePort(Queued queued) {
   CmcRcvMd = RcvMd::Error;
   Timer1.stop();
   release_.stop();
-  if (port_->isOpen()) port_->discardOutput();
+  if (port_->isOpen() && queued == Queued::Discard) port_->discardOutput();
   if (CmcON > 0) say(Lbl2, QStringLiteral("RS-232C OFF"));
   CmcON = 0;
   if (port_->isOpen()) {

@@ -3,6 +3,7 @@
 // commands, reception (polled by Timer1) and sending (a loop that yields
 // between pieces). Everything runs on the user-interface thread.
 
+#include "base/folderfile.h"
 #include "engine/engine.h"
 #include "serial/linksettings.h"
 #include "serial/port.h"
@@ -172,6 +173,11 @@ class SerialLink : public QObject, public SerialSeam {
   void restartOrCleanUp();
   QString receivedText(const QByteArray& bytes);
   void appendReceiveFile(const QByteArray& bytes);
+  bool copyReceiveFile(FolderFileWriter& out);
+  bool receiveFileFailed();
+  // conversions
+  bool encodeFile(const QString& source, const QString& name, const QByteArray& kind);
+  bool decodeFile(const QString& input, DecodeMode mode);
   // sending
   bool sendPayload(const QString& mode);
   bool binaryPayload();
@@ -186,6 +192,10 @@ class SerialLink : public QObject, public SerialSeam {
   void CmmcSndOff(int mode);
   void finalOutput(const QByteArray& rest);
   QString countsText() const;
+  // closing
+  enum class Queued { Keep, Discard };   // what becomes of bytes not yet on the line
+  bool drainOutput();
+  void closePort(Queued queued);
   // helpers
   void print(const QString& text);
   void say(Label label, const QString& text);
@@ -223,6 +233,7 @@ class SerialLink : public QObject, public SerialSeam {
   qint64 TCmc_RcvPgSt = 0;
   int CmcRcvInptCnt1 = 0, CmcRcvInptCnt2 = 0;
   QByteArray leadByte_;      // a double-byte character cut by a piece's end
+  bool receiveFileLost_ = false;   // a piece of this reception could not be kept
   bool bufferEndShown_ = false;
 
   // a send

@@ -55,5 +55,6 @@ bool DevicePort::reportsLines() { return port_ && port_->reportsLines(); }
 void DevicePort::flush() {
   if (port_) port_->flush();
 }
+qint64 DevicePort::queuedOutput() { return port_ ? port_->queuedOutput() : 0; }
 
 }  // namespace zepta

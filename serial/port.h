@@ -47,6 +47,9 @@ class SerialPort {
   // Lets buffered output leave and input come in (the event loop does this
   // for a real port; a test double needs nothing).
   virtual void flush() {}
+  // Bytes written and not yet on the line: those still buffered by the
+  // workbench and those queued in the device.
+  virtual qint64 queuedOutput() { return bytesToWrite(); }
 };
 
 // A device port: the serial-port module (libzepta_serialport.so, Qt
@@ -73,6 +76,7 @@ class DevicePort : public SerialPort {
   bool cdHolding() override;
   bool reportsLines() override;
   void flush() override;
+  qint64 queuedOutput() override;
 
  private:
   std::unique_ptr<SerialPort> port_;   // the module's port; null until the first open

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <sys/ioctl.h>
+
 namespace zepta {
 
 namespace {
@@ -26,6 +28,7 @@ class QtSerialPort : public SerialPort {
   bool cdHolding() override { return lines(QSerialPort::DataCarrierDetectSignal); }
   bool reportsLines() override;
   void flush() override;
+  qint64 queuedOutput() override;
 
  private:
   bool lines(QSerialPort::PinoutSignal signal);
@@ -104,6 +107,14 @@ bool QtSerialPort::lines(QSerialPort::PinoutSignal signal) {
 
 void QtSerialPort::flush() {
   if (port_.isOpen() && port_.bytesToWrite() > 0) port_.waitForBytesWritten(kFlushWaitMs);
+}
+
+qint64 QtSerialPort::queuedOutput() {
+  if (!port_.isOpen()) return 0;
+  int queued = 0;
+  // What the driver still holds for the line; a device that cannot tell counts as empty.
+  if (ioctl(static_cast<int>(port_.handle()), TIOCOUTQ, &queued) != 0 || queued < 0) queued = 0;
+  return port_.bytesToWrite() + queued;
 }
 
 }  // namespace

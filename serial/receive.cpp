@@ -3,7 +3,7 @@
 // destination or has it decoded.
 
 #include "base/codepage.h"
-#include "base/safefile.h"
+#include "base/folderfile.h"
 #include "serial/link.h"
 
 #include <QDir>
@@ -19,8 +19,7 @@ constexpr int kFinishPauseMs = 50;
 constexpr int kLineReportMs = 2999;      // empty polls report the line state this often
 constexpr int kNoneReceiveEvery = 20;    // every 20th such report is printed
 constexpr qsizetype kShownPiece = 256;   // characters of a piece shown in the picture box
-
-const QByteArray kReceiveFile = "RcvTmp.TXT";
+constexpr qint64 kCopyBlock = 1024 * 1024;   // a received text file is copied in blocks this large
 
 bool isFileKind(const QByteArray& kind) {
   static const char* const kKinds[] = {"BF", "PF", "SF", "VF", "QF", "BM", "PM", "SM", "VM", "QM", "TF"};
@@ -60,10 +59,14 @@ QString SerialLink::receivedText(const QByteArray& bytes) {
 
 void SerialLink::appendReceiveFile(const QByteArray& bytes) {
   // The receive file is the link's working file in the temporary folder;
-  // only the files made from it carry a final name.
-  QFile f(tempPath(QString::fromLatin1(kReceiveFile)));
-  if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(bytes);
-  else say(Lbl2, QStringLiteral("None File"));
+  // only the files made from it carry a final name. Once a piece could not
+  // be kept (a full disk), the partial file is removed and the rest of the
+  // reception only read: the finishing step reports the loss.
+  if (receiveFileLost_ || bytes.isEmpty()) return;
+  if (AppendFolderFile(s_.TmpDr, QLatin1String(kReceiveFile), bytes)) return;
+  receiveFileLost_ = true;
+  QFile::remove(tempPath(QLatin1String(kReceiveFile)));
+  say(Lbl2, QStringLiteral("None File"));
 }
 
 // ---------------------------------------------------------------------------
@@ -78,6 +81,7 @@ void SerialLink::CmmcRcvSt() {
   CmcRcvFN.clear();
   CmcDtRcvStChr.clear();
   leadByte_.clear();
+  receiveFileLost_ = false;
   CmcRcvBLn = 0;
   CmcRcvInptCnt1 = CmcRcvInptCnt2 = 0;
   CmcRcvSw = RcvStep::Ready;
@@ -209,7 +213,8 @@ void SerialLink::detectKind() {
     QByteArray whole = firstBytes_;
     if (CmcRcvDtSrt == "TF") whole = whole.mid(kHeaderLength);
     firstBytes_.clear();
-    QFile::remove(tempPath(QString::fromLatin1(kReceiveFile)));
+    QFile::remove(tempPath(QLatin1String(kReceiveFile)));
+    receiveFileLost_ = false;
     CmcRcvBLn = 0;
     fileRule(whole, false);
   }
@@ -264,8 +269,10 @@ void SerialLink::fileRule(QByteArray piece, bool last) {
     CmcDtInfrRcv = bar < 0 ? QByteArray() : after.mid(bar);
     if (CmcRcvDtSrt == "TF") {
       if (cutEarlier > 0) {
-        QFile f(tempPath(QString::fromLatin1(kReceiveFile)));
-        f.resize(f.size() - cutEarlier);
+        if (!receiveFileLost_ && !TruncateFolderFile(s_.TmpDr, QLatin1String(kReceiveFile), CmcRcvBLn - cutEarlier)) {
+          receiveFileLost_ = true;
+          QFile::remove(tempPath(QLatin1String(kReceiveFile)));
+        }
         CmcRcvBLn -= cutEarlier;
         piece.clear();
       } else {
@@ -370,21 +377,15 @@ void SerialLink::CmmcRcvOff() {
 // TF and the binary kinds: the receive file is copied or decoded. False
 // when the finishing step ends here.
 bool SerialLink::finishFileKinds(QString* recordName, QString* text) {
-  const QString receiveFile = tempPath(QString::fromLatin1(kReceiveFile));
+  const QString receiveFile = tempPath(QLatin1String(kReceiveFile));
   if (CmcRcvDtSrt == "TF") {
     const QString name = BareReceivedName(TrailerName(CmcDtInfrRcv));
-    QFile in(receiveFile);
-    const QByteArray data = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    const QString path = tempPath(name.isEmpty() ? QStringLiteral("TFTmp.TXT") : name);
-    if (!WriteFileSafely(path, data)) {
-      say(Lbl2, QStringLiteral("None File"));
-      cleanUp();
-      CmcRcvMd = RcvMd::Stopped;
-      return false;
-    }
-    *recordName = path;
+    FolderFileWriter out(s_.TmpDr, name.isEmpty() ? QLatin1String(kReceivedTextFile) : name);
+    if (receiveFileLost_ || !copyReceiveFile(out)) return receiveFileFailed();
+    *recordName = out.path();
     return true;
   }
+  if (receiveFileLost_) return receiveFileFailed();
   e_.run.EscStpSw = 0;
   const bool decoded = CmmcBDtTFBF(receiveFile, DecodeMode::Reception);
   if (e_.run.EscStpSw == 2) {
@@ -425,6 +426,27 @@ bool SerialLink::finishFileKinds(QString* recordName, QString* text) {
   return true;
 }
 
+// The receive file, copied whole into out; false when anything fell short.
+bool SerialLink::copyReceiveFile(FolderFileWriter& out) {
+  QFile in;
+  if (OpenRegularFile(tempPath(QLatin1String(kReceiveFile)), in, Links::Refuse) != FileOpen::Opened || !out.open()) return false;
+  while (!in.atEnd()) {
+    const QByteArray block = in.read(kCopyBlock);
+    if (block.isEmpty() || !out.write(block)) return false;
+  }
+  return out.commit();
+}
+
+// A file reception whose data could not be kept: reported, and reception
+// stays stopped until the link is opened again.
+bool SerialLink::receiveFileFailed() {
+  say(Lbl2, QStringLiteral("None File"));
+  QFile::remove(tempPath(QLatin1String(kReceiveFile)));
+  cleanUp();
+  CmcRcvMd = RcvMd::Stopped;
+  return false;
+}
+
 bool SerialLink::storeByDestination(const QString& text, const QString& senderName) {
   const QString dest = control.CmcRcvRcMmry;
   const QChar code = dest[0];
@@ -434,13 +456,15 @@ bool SerialLink::storeByDestination(const QString& text, const QString& senderNa
   switch (code.toUpper().unicode()) {
     case u'F': {
       const QString bare = BareReceivedName(senderName);
-      const QString path = tempPath(bare.isEmpty() ? QStringLiteral("RcvF.TXT") : bare);
+      const QString name = bare.isEmpty() ? QStringLiteral("RcvF.TXT") : bare;
+      const QString path = tempPath(name);
       QByteArray bytes = text.toUtf8();
       if (append) {
-        QFile old(path);
-        if (old.open(QIODevice::ReadOnly)) bytes = old.readAll() + bytes;
+        // Only a file of the folder is appended to; a link there is replaced.
+        QFile old;
+        if (OpenRegularFile(path, old, Links::Refuse) == FileOpen::Opened) bytes = old.readAll() + bytes;
       }
-      if (!WriteFileSafely(path, bytes)) {
+      if (!WriteFolderFile(s_.TmpDr, name, bytes)) {
         say(Lbl2, QStringLiteral("None File"));
         cleanUp();
         CmcRcvMd = RcvMd::Stopped;

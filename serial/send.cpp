@@ -3,7 +3,7 @@
 // yield.
 
 #include "base/codepage.h"
-#include "base/safefile.h"
+#include "base/folderfile.h"
 #include "serial/link.h"
 
 #include <QFile>
@@ -19,7 +19,6 @@ constexpr int kCtsSecondWaitMs = 100;
 constexpr int kSendOffPauseMs = 100;
 constexpr int kShrink = 10;            // near the end of a file the piece size shrinks tenfold
 constexpr int kSmallestPiece = 9;      // below this the rest goes byte by byte
-const QString kEncoderOutput = QStringLiteral("BTxtTmp.TXT");
 
 
 }  // namespace
@@ -85,7 +84,7 @@ bool SerialLink::binaryPayload() {
     }
     CmcSndDtSrt = "QM";
     sendName_ = code + QStringLiteral(".TXT");
-    if (!encodeBytes(text.toUtf8(), QStringLiteral("CmSndTmpQ.TXT"))) return false;
+    if (!encodeBytes(text.toUtf8(), QLatin1String(kCipherScratch))) return false;
   } else if (code.size() == 2 && code.endsWith(QLatin1Char('F'))) {
     CmcSndDtSrt = code.toLatin1();
     const QString file = window_ ? window_->chooseOpenFile(QStringLiteral("All ( *.* )|*.*|"), s_.DtFDr) : QString();
@@ -93,8 +92,12 @@ bool SerialLink::binaryPayload() {
       say(Lbl3, QStringLiteral("Send Stop"));
       return false;
     }
-    if (QFileInfo(file).absoluteFilePath() == QFileInfo(tempPath(kEncoderOutput)).absoluteFilePath()) {
+    if (QFileInfo(file).absoluteFilePath() == QFileInfo(tempPath(QLatin1String(kEncoderOutput))).absoluteFilePath()) {
       pendingMessage = QStringLiteral("FileName Same");
+      return false;
+    }
+    if (!QFileInfo(file).isFile()) {
+      pendingMessage = QStringLiteral("None File");
       return false;
     }
     sendName_ = file;
@@ -105,7 +108,7 @@ bool SerialLink::binaryPayload() {
   } else if (!memoryPayload(code)) {
     return false;
   }
-  sendFile_ = tempPath(kEncoderOutput);
+  sendFile_ = tempPath(QLatin1String(kEncoderOutput));
   sendCount_ = CmcSndBLn;
   return true;
 }
@@ -127,14 +130,14 @@ bool SerialLink::memoryPayload(const QString& code) {
     pendingMessage = QStringLiteral("Send Data  None Record");
     return false;
   }
-  return encodeBytes(bytes, QStringLiteral("CmSndTmp.Bnr"));
+  return encodeBytes(bytes, QLatin1String(kMemoryScratch));
 }
 
 // Encodes bytes of kind CmcSndDtSrt under the name sendName_ through a
 // scratch file of the temporary folder, which is removed afterwards.
 bool SerialLink::encodeBytes(const QByteArray& bytes, const QString& scratch) {
   const QString source = tempPath(scratch);
-  if (!WriteFileSafely(source, bytes)) {
+  if (!WriteFolderFile(s_.TmpDr, scratch, bytes)) {
     say(Lbl2, QStringLiteral("None File"));
     return false;
   }
@@ -180,6 +183,11 @@ bool SerialLink::textPayload() {
                                  : QString();
     if (file.isEmpty()) {
       say(Lbl3, QStringLiteral("Send Stop"));
+      return false;
+    }
+    // A file that vanished, a pipe or a device is no file to send.
+    if (!QFileInfo(file).isFile()) {
+      pendingMessage = QStringLiteral("None File");
       return false;
     }
     sendFile_ = file;
@@ -237,8 +245,8 @@ bool SerialLink::waitForClear() {
 }
 
 bool SerialLink::sendFilePieces() {
-  QFile f(sendFile_);
-  if (!f.open(QIODevice::ReadOnly)) {
+  QFile f;
+  if (OpenRegularFile(sendFile_, f) != FileOpen::Opened) {
     say(Lbl2, QStringLiteral("None File"));
     return false;
   }

@@ -230,6 +230,11 @@ std::optional<qint64> TrailerCount(const QByteArray& info) {
   return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
+qint64 CountDifference(qint64 length, qint64 announced) {
+  const quint64 magnitude = announced < 0 ? 0 - static_cast<quint64>(announced) : static_cast<quint64>(announced);
+  return static_cast<qint64>(static_cast<quint64>(length) - magnitude);   // modulo 2^64, as C++20 defines it
+}
+
 QString BareReceivedName(const QString& name) {
   const QString n = name.trimmed();
   if (n.isEmpty() || n.size() > kNameLimit || n == QLatin1String(".") || n == QLatin1String("..")) return {};
@@ -266,6 +271,14 @@ bool IsBinaryKind(const QByteArray& kind) {
 }
 
 bool IsEncipheredKind(const QByteArray& kind) { return kind == "QF" || kind == "QM"; }
+
+QStringList LinkTemporaryNames() {
+  QStringList names;
+  for (const KindRow& r : kBinaryKinds) names << QLatin1String(r.temporaryName);
+  for (const char* own : {kEncoderOutput, kReceiveFile, kReceivedTextFile, kMemoryScratch, kCipherScratch})
+    names << QLatin1String(own);
+  return names;
+}
 
 QString TemporaryName(const QByteArray& kind) {
   for (const KindRow& r : kBinaryKinds)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstddef>
@@ -18,6 +19,18 @@ namespace zepta {
 inline constexpr char kFrameEnd = 26;             // SUB ends every frame
 inline constexpr char kTrailerMark[] = "Z|*|";    // starts the trailer
 inline constexpr int kHeaderLength = 8;           // "|BF|_14_"
+
+// The link's own working files in the temporary folder.
+inline constexpr char kEncoderOutput[] = "BTxtTmp.TXT";    // what an encoding writes
+inline constexpr char kReceiveFile[] = "RcvTmp.TXT";       // a file reception as it arrives
+inline constexpr char kReceivedTextFile[] = "TFTmp.TXT";   // a received text file without a usable name
+inline constexpr char kMemoryScratch[] = "CmSndTmp.Bnr";   // a binary memory or picture on its way out
+inline constexpr char kCipherScratch[] = "CmSndTmpQ.TXT";  // a text on its way out enciphered
+
+// Every file the link itself writes in the temporary folder under a fixed
+// name (the decoded kinds' temporary names included). Ending the link
+// removes these and nothing else.
+QStringList LinkTemporaryNames();
 
 // The size exponent of a header: the integer part of ln(count) / ln(10) as
 // one character, 0-9, A-F, G for 16 or more.
@@ -83,6 +96,11 @@ class HexDecoder {
 // A whole encoded text: header, digits, trailer mark and information.
 QByteArray EncodeTransfer(const QByteArray& data, const QByteArray& kind, const QString& name,
                           const Cipher* cipher);
+
+// The output's length less the magnitude of the count a trailer announced.
+// Any 64-bit count is taken, the most negative one too, whose magnitude has
+// no signed form.
+qint64 CountDifference(qint64 length, qint64 announced);
 
 // The trailer information of an encoded text read from a file: in its last
 // 150 characters, from the first trailer mark (any case) on, then from the

@@ -4,7 +4,11 @@
 #include "support/session.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,8 @@ TEST(SerialConvert, CbfDecodesChecksAndTrims) {
       {"|BF|_60_41x243Z|*|\r\n|bad.bin|_3B", "bad.bin", "A", "ErrorData 78[H]"},
       {"|QF|_60_414243Z|*|\r\n|q.bin|_3B", "q.bin", "", "BinaryDataTextでない"},
       {"|TM|_60_414243Z|*|\r\n|t.bin|_3B", "t.bin", "", "BinaryDataTextでない"},
+      // A count whose magnitude no 64-bit number holds: nothing is trimmed.
+      {"|BF|_60_414243Z|*|\r\n|min.bin|_-9223372036854775808B", "min.bin", "ABC", "3B  -9223372036854775805"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.constData());
@@ -68,6 +74,49 @@ TEST(SerialConvert, CbfDecodesChecksAndTrims) {
   test::write(f.path("in.txt"), "|BF|_40_" + QByteArray(206, '4') + "Z|*|\r\n|long.bin|_2B");
   f.run("CBF", f.path("in.txt"));
   EXPECT_EQ(test::readAll(f.path("long.bin")).size(), 103);
+}
+
+TEST(SerialConvert, OnlyRegularFilesAreConverted) {
+  Folder f;
+  const QString fifo = f.path("pipe");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const char* word : {"CTF", "CBF"}) {
+    for (const QString& file : {f.path("gone.txt"), fifo, QStringLiteral("/dev/zero")}) {
+      SCOPED_TRACE(std::string(word) + " " + file.toStdString());
+      f.s.e.labels.set(Lbl2, QString());
+      f.run(word, file);
+      EXPECT_EQ(f.s.e.labels[Lbl2], QStringLiteral("None File"));
+      EXPECT_FALSE(QFileInfo::exists(f.path("BTxtTmp.TXT")));
+    }
+  }
+}
+
+// The runner converts a 64 MiB file there and back with its data segment
+// limited to 64 MiB: only conversions that go through the file in blocks
+// fit, as the encoded text alone is twice the file.
+TEST(SerialConvert, ALargeFileIsConvertedInBoundedMemory) {
+  constexpr qint64 kSize = 64 * 1024 * 1024;
+  constexpr rlim_t kDataLimit = 64 * 1024 * 1024;
+  QTemporaryDir dir;
+  const QString source = dir.filePath(QStringLiteral("source.bin")), temp = dir.filePath(QStringLiteral("temp"));
+  ASSERT_TRUE(QDir().mkpath(temp));
+  {
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(kSize));   // zeros, without using the disk
+  }
+  const QString program = dir.filePath(QStringLiteral("p.txt"));
+  test::write(program, ("5j;" + source + "\r\n5%CTF 6j;" + QDir(temp).filePath(QStringLiteral("BTxtTmp.TXT")) + "\r\n6%CBF ").toUtf8());
+  QProcess run;
+  run.setChildProcessModifier([] {
+    const rlimit limit{kDataLimit, kDataLimit};
+    setrlimit(RLIMIT_DATA, &limit);
+  });
+  run.start(QStringLiteral(ZEPTA_EXE), {QStringLiteral("--run"), program, QStringLiteral("--set"), QStringLiteral("TmpDr=") + temp});
+  ASSERT_TRUE(run.waitForFinished(300000));
+  EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().toStdString();
+  const QByteArray frame = "|BF|_16_Z|*|\r\n|source.bin|_67108864B";   // header and trailer around the digits
+  EXPECT_EQ(QFileInfo(QDir(temp).filePath(QStringLiteral("BTxtTmp.TXT"))).size(), 2 * kSize + frame.size());
+  EXPECT_EQ(test::readAll(QDir(temp).filePath(QStringLiteral("source.bin"))), QByteArray(kSize, '\0'));
 }
 
 TEST(SerialConvert, CipherTableSetting) {

@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace zepta {
@@ -19,11 +21,23 @@ class LinePort : public SerialPort {
   qint64 bytesAvailable() override { return 0; }
   QByteArray readAll() override { return {}; }
   void write(const QByteArray& bytes) override {
+    if (slowLine) queued += bytes;
     writes.push_back(bytes);
     if (onWrite) onWrite(static_cast<int>(writes.size()));
   }
   qint64 bytesToWrite() override { return 0; }
-  void discardOutput() override { ++discards; }
+  void discardOutput() override {
+    ++discards;
+    queued.clear();
+  }
+  // With a slow line, written bytes wait in the device's queue and each
+  // flush puts a few of them on the line, as a real line at its speed.
+  void flush() override {
+    const qsizetype n = std::min<qsizetype>(kLineStep, queued.size());
+    onLine += queued.left(n);
+    queued.remove(0, n);
+  }
+  qint64 queuedOutput() override { return queued.size(); }
   void setDtr(bool) override {}
   void setRts(bool) override {}
   bool dsrHolding() override { return dsr; }
@@ -35,6 +49,9 @@ class LinePort : public SerialPort {
   std::function<void(int count)> onWrite;
   bool dsr = true, cts = true;
   int discards = 0;
+  static constexpr qsizetype kLineStep = 4096;
+  bool slowLine = false;
+  QByteArray queued, onLine;
 
  private:
   bool open_ = false;
@@ -154,6 +171,49 @@ TEST(SerialLines, RefusalsLeaveTheLinkAsItWas) {
   b.link.CmmcOff();
   b.link.CmmcSndSt(QStringLiteral("T"));
   EXPECT_EQ(b.s.e.labels[Lbl2], QStringLiteral("RS-232C  Non ON"));
+}
+
+TEST(SerialLines, EndingTheLinkLetsTheQueuedBytesGoOut) {
+  for (bool esc : {false, true}) {
+    SCOPED_TRACE(esc ? "Esc" : "end");
+    Bench b("D,10,0,0,D,BF,32500,N,E");
+    b.port->slowLine = true;
+    const QByteArray text(200000, 'x');
+    b.s.bench.data.setDataText(QString::fromLatin1(text));
+    b.link.CmmcSndSt(QStringLiteral("T"));
+    b.s.e.run.EscStpSw = esc ? 1 : 0;
+    b.link.CmmEnd();
+    EXPECT_TRUE(b.port->queued.isEmpty());
+    // Esc discards what has not gone yet.
+    if (esc) {
+      EXPECT_LT(b.port->onLine.size(), text.size());
+    } else {
+      EXPECT_EQ(b.port->onLine, text + '\x1a');
+    }
+  }
+}
+
+TEST(SerialLines, OnlyRegularFilesAreSent) {
+  struct Case {
+    const char* cmcnt;
+    const char* mode;
+  };
+  const Case cases[] = {{"D,10,0,0,TF,BF,100,N,E", "T"}, {"D,10,0,0,T,BF,100,N,E", "B"}};
+  for (const Case& c : cases) {
+    Bench b(c.cmcnt);
+    const QString fifo = QDir(b.temp.path()).filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A file that vanished after it was chosen, a pipe nobody writes to, a device without end.
+    for (const QString& file : {QDir(b.temp.path()).filePath(QStringLiteral("gone.txt")), fifo, QStringLiteral("/dev/zero")}) {
+      SCOPED_TRACE(std::string(c.mode) + " " + file.toStdString());
+      b.window.file = file;
+      b.s.e.labels.set(Lbl2, QString());
+      b.link.CmmcSndSt(QString::fromLatin1(c.mode));
+      EXPECT_EQ(b.s.e.labels[Lbl2], QStringLiteral("None File"));
+      EXPECT_TRUE(b.writes().isEmpty());
+      EXPECT_EQ(b.link.CmcSndSw, 0);
+    }
+  }
 }
 
 }  // namespace

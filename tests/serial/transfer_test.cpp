@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace zepta {
@@ -136,6 +137,21 @@ TEST(Trailer, InformationNameAndCountFromTheEndOfATransfer) {
   EXPECT_EQ(TrailerName("|.|_3B"), QString());
   EXPECT_EQ(TrailerName("|" + QByteArray(101, 'x') + "|_3B"), QString());
   EXPECT_EQ(TrailerCount("|abc|_xB"), std::nullopt);
+}
+
+TEST(Trailer, CountDifferenceTakesAnyAnnouncedCount) {
+  struct Case {
+    qint64 length, announced, difference;
+  };
+  const Case cases[] = {
+      {4, 2, 2},
+      {4, -2, 2},
+      {0, 5, -5},
+      {3, std::numeric_limits<qint64>::max(), 3 - std::numeric_limits<qint64>::max()},
+      {3, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min() + 3},
+      {0, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CountDifference(c.length, c.announced), c.difference) << c.announced;
 }
 
 TEST(BareReceivedName, APeerCannotNameAnythingOutsideTheFolder) {
