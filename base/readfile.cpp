@@ -1,59 +1,35 @@
 #include "base/readfile.h"
 
 #include "base/codepage.h"
+#include "base/folderfile.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zepta {
 
-namespace {
-
-// Closes the descriptor on every way out.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-}  // namespace
-
 ReadRefusal ReadFileWhole(const QString& path, qint64 limit, QByteArray* bytes) {
   bytes->clear();
-  // Opened without waiting, so that a FIFO with no writer does not block
-  // before it can be looked at; the kind is then checked on the open file,
-  // not on the name, which may change in between.
-  const QByteArray name = QFile::encodeName(path);
-  if (name.isEmpty()) return ReadRefusal::Missing;
-  const Descriptor file{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) return ReadRefusal::Missing;
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return ReadRefusal::ReadFailed;
-  if (!S_ISREG(info.st_mode)) return ReadRefusal::NotRegular;
-  if (info.st_size > limit) return ReadRefusal::TooLarge;
-  // The size may change while the file is read: never read past the limit.
-  QByteArray data(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
-  qsizetype done = 0;
-  for (;;) {
-    if (done == data.size()) {
-      if (done > limit) return ReadRefusal::TooLarge;
-      data.resize(std::min<qsizetype>(done + 65536, static_cast<qsizetype>(limit) + 1));
-      if (done == data.size()) return ReadRefusal::TooLarge;
-    }
-    const ssize_t n = ::read(file.fd, data.data() + done, static_cast<size_t>(data.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ReadRefusal::ReadFailed;
-    if (n == 0) break;
-    done += n;
+  QFile file;
+  switch (OpenRegularFile(path, file)) {
+    case FileOpen::Missing: return ReadRefusal::Missing;
+    case FileOpen::NotRegular: return ReadRefusal::NotRegular;
+    case FileOpen::Opened: break;
   }
-  if (done > limit) return ReadRefusal::TooLarge;
-  data.resize(done);
+  if (file.size() > limit) return ReadRefusal::TooLarge;
+  // The size may change while the file is read (and files under /proc
+  // report none): never read past the limit.
+  constexpr qint64 kChunk = 1024 * 1024;
+  QByteArray data;
+  data.reserve(static_cast<qsizetype>(file.size()));
+  for (;;) {
+    const QByteArray chunk = file.read(std::min(kChunk, limit + 1 - data.size()));
+    if (chunk.isEmpty()) break;
+    data += chunk;
+    if (data.size() > limit) return ReadRefusal::TooLarge;
+  }
+  if (file.error() != QFileDevice::NoError) return ReadRefusal::ReadFailed;
   *bytes = std::move(data);
   return ReadRefusal::None;
 }
