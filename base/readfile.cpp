@@ -45,6 +45,11 @@ QString RefusalReason(ReadRefusal refusal, qint64 limit) {
   return QString();
 }
 
+QString TextFileRefusal(const QString& path, ReadRefusal refusal) {
+  if (refusal == ReadRefusal::Missing) return QStringLiteral("None File");
+  return QStringLiteral("None File  (") + path + RefusalReason(refusal, kTextFileLimit) + QLatin1Char(')');
+}
+
 ReadRefusal ReadTextFile(const QString& path, QString* text, bool* crLf) {
   QByteArray bytes;
   const ReadRefusal refusal = ReadFileWhole(path, kTextFileLimit, &bytes);

@@ -27,6 +27,11 @@ ReadRefusal ReadFileWhole(const QString& path, qint64 limit, QByteArray* bytes);
 // What a refusal says after the file's name: " is not a regular file" ...
 QString RefusalReason(ReadRefusal refusal, qint64 limit);
 
+// The status a refused text file shows: "None File", with the reason when
+// the file is there but not one to read ("None File  (name is not a
+// regular file)").
+QString TextFileRefusal(const QString& path, ReadRefusal refusal);
+
 // A text file read whole (at most kTextFileLimit bytes): UTF-8, or
 // Windows-31J when not valid UTF-8, with its line ends made CR LF as the
 // text boxes keep them. *crLf tells whether the file's own lines ended in

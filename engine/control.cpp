@@ -428,8 +428,7 @@ void fileLoad(Engine& e, const FileWordNames& f) {
   bool crLf = false;
   if (const ReadRefusal refusal = ReadTextFile(f.name, &text, &crLf); refusal != ReadRefusal::None) {
     noFile(e, false);
-    if (refusal != ReadRefusal::Missing) e.labels.set(Lbl2, QStringLiteral("None File  (") + f.name + RefusalReason(refusal, kTextFileLimit) + QLatin1Char(')'));
-    return;
+    return e.labels.set(Lbl2, TextFileRefusal(f.name, refusal));
   }
   e.crLfFiles[f.name] = crLf;
   if (toData) {

@@ -4,8 +4,8 @@
 #include "base/numtext.h"
 #include "base/readfile.h"
 #include "base/safefile.h"
-#include "shell/settingsfile.h"
 #include "shell/keywordhelp.h"
+#include "shell/settingsfile.h"
 #include "text/editoraids.h"
 
 #include <QDir>
@@ -123,9 +123,7 @@ QString TextControl::readText(const QString& path, bool* ok) {
   const ReadRefusal refusal = ReadTextFile(path, &text, &crLf);
   *ok = refusal == ReadRefusal::None;
   if (!*ok) {
-    bench_.engine.labels.set(Lbl2, refusal == ReadRefusal::Missing
-                                       ? QStringLiteral("None File")
-                                       : QStringLiteral("None File  (") + path + RefusalReason(refusal, kTextFileLimit) + QLatin1Char(')'));
+    bench_.engine.labels.set(Lbl2, TextFileRefusal(path, refusal));
     return QString();
   }
   bench_.engine.crLfFiles[path] = crLf;
