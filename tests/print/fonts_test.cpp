@@ -99,8 +99,8 @@ TEST(PrintJobPdf, SelectLinePrintsTheCaretLineOrNothing) {
   EXPECT_FALSE(text.contains(QStringLiteral("last")));
 }
 
-// The system's own texts and many users' rows are Japanese: their glyphs
-// must reach the page, in the text box's font and in the picture box's.
+// The system's own texts and many users' rows are Japanese: the glyphs of a
+// printed row must reach the page, so a font that has them must be there.
 TEST(PrintJobPdf, JapaneseRowsPrintTheirGlyphs) {
   QTemporaryDir dir;
   Settings s;
