@@ -4,8 +4,8 @@
 //
 //   bench_binary [FOLDER] [MB]     (default: the temporary folder, 100 MB)
 
-#include "shell/memoryview.h"
-#include "shell/workbench.h"
+#include "shell/workbench/memoryview.h"
+#include "shell/workbench/workbench.h"
 
 #include <QCoreApplication>
 #include <QDir>

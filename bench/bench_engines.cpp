@@ -6,8 +6,8 @@
 // Each figure is the best of several runs, so that a busy machine does not
 // inflate it.
 
-#include "shell/memoryview.h"
-#include "shell/workbench.h"
+#include "shell/workbench/memoryview.h"
+#include "shell/workbench/workbench.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

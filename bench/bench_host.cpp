@@ -2,8 +2,8 @@
 // interpreter (F11) and in the native engine driven by the host loop (F12);
 // the cost of plotting points beyond the interpreter.
 
-#include "shell/memoryview.h"
-#include "shell/workbench.h"
+#include "shell/workbench/memoryview.h"
+#include "shell/workbench/workbench.h"
 
 #include <QGuiApplication>
 

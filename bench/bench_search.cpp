@@ -2,8 +2,8 @@
 // one character, replacing 100,000 hits at once, and the cursor display
 // after a caret move on a paged text.
 
-#include "shell/cursoraids.h"
-#include "shell/fmain.h"
+#include "shell/mainwindow/cursoraids.h"
+#include "shell/mainwindow/fmain.h"
 #include "text/search.h"
 
 #include <QApplication>

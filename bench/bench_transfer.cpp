@@ -8,8 +8,8 @@
 // inflate it.
 
 #include "serial/transfer.h"
-#include "shell/memoryview.h"
-#include "shell/workbench.h"
+#include "shell/workbench/memoryview.h"
+#include "shell/workbench/workbench.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "database/dberror.h"
-#include "shell/fdatabase.h"
-#include "shell/fmain.h"
-#include "shell/roundtrip.h"
+#include "shell/database/fdatabase.h"
+#include "shell/mainwindow/fmain.h"
+#include "shell/database/roundtrip.h"
 #include "support/files.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "database/fieldtypes.h"
 #include "database/source.h"
-#include "shell/fdatabase.h"
-#include "shell/fmain.h"
+#include "shell/database/fdatabase.h"
+#include "shell/mainwindow/fmain.h"
 #include "support/files.h"
 #include "xlsfixture.h"
 

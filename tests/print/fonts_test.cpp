@@ -1,8 +1,8 @@
 // Per-row fonts: the table a program fills, and the lines printed with it.
 
 #include "print/job.h"
-#include "shell/memoryview.h"
-#include "shell/workbench.h"
+#include "shell/workbench/memoryview.h"
+#include "shell/workbench/workbench.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The print window under the offscreen platform: its controls, captions,
 // keys and a job run through its buttons.
 
-#include "shell/fmain.h"
-#include "shell/fprint.h"
-#include "shell/memoryview.h"
+#include "shell/mainwindow/fmain.h"
+#include "shell/print/fprint.h"
+#include "shell/workbench/memoryview.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The Communicate menu and the serial keys of the main window, offscreen.
 
 #include "pty.h"
-#include "shell/fmain.h"
+#include "shell/mainwindow/fmain.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -1,10 +1,10 @@
 // The main window driven by keys, offscreen.
 
-#include "shell/fmain.h"
-#include "shell/fdatabase.h"
-#include "shell/fprint.h"
-#include "shell/fsearch.h"
-#include "shell/windowlayout.h"
+#include "shell/mainwindow/fmain.h"
+#include "shell/database/fdatabase.h"
+#include "shell/print/fprint.h"
+#include "shell/search/fsearch.h"
+#include "shell/widgets/windowlayout.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // The main window's graph controls offscreen: menus, the mouse over the
 // picture box, the coordinate boxes, the prompt box and the graph keys.
 
-#include "shell/fmain.h"
+#include "shell/mainwindow/fmain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Keyword help: words to the manual's anchors, and the manual holding every
 // anchor the help can give.
 
-#include "shell/keywordhelp.h"
+#include "shell/workbench/keywordhelp.h"
 
 #include <QFile>
 #include <QSet>

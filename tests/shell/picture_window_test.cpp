@@ -1,8 +1,8 @@
 // The main window's picture controls offscreen: the picture menus with their
 // dialogs, the added picture box, its keys and the clipboard both ways.
 
-#include "shell/cursoraids.h"
-#include "shell/fmain.h"
+#include "shell/mainwindow/cursoraids.h"
+#include "shell/mainwindow/fmain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The search window and the editor aids of the main window, driven by keys
 // and clicks, offscreen.
 
-#include "shell/cursoraids.h"
-#include "shell/fmain.h"
-#include "shell/fsearch.h"
+#include "shell/mainwindow/cursoraids.h"
+#include "shell/mainwindow/fmain.h"
+#include "shell/search/fsearch.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "shell/sendkeys.h"
+#include "shell/workbench/sendkeys.h"
 
 #include <gtest/gtest.h>
 

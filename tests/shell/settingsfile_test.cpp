@@ -1,9 +1,9 @@
 // The settings file as the workbench uses it: start-up, the runner's
 // options, saving, showing, and bad files.
 
-#include "shell/fmain.h"
-#include "shell/memoryview.h"
-#include "shell/settingsfile.h"
+#include "shell/mainwindow/fmain.h"
+#include "shell/workbench/memoryview.h"
+#include "shell/workbench/settingsfile.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,8 +1,8 @@
 // Text files in and out of the boxes and memories, and the paged box.
 
 #include "base/codepage.h"
-#include "shell/memoryview.h"
-#include "shell/textcontrol.h"
+#include "shell/workbench/memoryview.h"
+#include "shell/widgets/textcontrol.h"
 
 #include <QDir>
 #include <QFile>

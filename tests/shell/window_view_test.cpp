@@ -3,10 +3,10 @@
 // a small window, the page and change marks, and where the search window
 // stands.
 
-#include "shell/cursoraids.h"
-#include "shell/fmain.h"
-#include "shell/fsearch.h"
-#include "shell/messagelabel.h"
+#include "shell/mainwindow/cursoraids.h"
+#include "shell/mainwindow/fmain.h"
+#include "shell/search/fsearch.h"
+#include "shell/widgets/messagelabel.h"
 
 #include <QApplication>
 #include <QHelpEvent>

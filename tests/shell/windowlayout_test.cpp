@@ -1,6 +1,6 @@
 // The main window's geometry by state, from the screen and the size settings.
 
-#include "shell/windowlayout.h"
+#include "shell/widgets/windowlayout.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // A workbench over the in-memory windows, with the picture-box lines
 // collected as the headless runner prints them.
 
-#include "shell/memoryview.h"
-#include "shell/workbench.h"
+#include "shell/workbench/memoryview.h"
+#include "shell/workbench/workbench.h"
 
 #include <QStringList>
 
