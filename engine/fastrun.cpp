@@ -18,7 +18,7 @@ namespace zepta {
 namespace {
 
 constexpr int kMaxLabel = 10000;
-constexpr int kMaxCalls = 100;
+constexpr int kMaxCalls = nkv::kCallStackDepth;
 
 // The short ways run in one loop with the registers in locals (Core); each
 // piece of that loop is inlined into it, else Core would live in memory.

@@ -258,7 +258,7 @@ void Engine::PrntChShw(double row) {
   picture_.currentX = 40 * column;
   picture_.currentY = 20 * row;
   const uint32_t fore = picture_.foreColor();
-  picture_.setForeColor(static_cast<uint32_t>(regs.GReg[0]));
+  picture_.setForeColor(static_cast<uint32_t>(regs.GReg[nkv::kGRegColour]));
   picture_.print(text);
   picture_.setForeColor(fore);
   run.PrntPt = 0;
@@ -266,7 +266,7 @@ void Engine::PrntChShw(double row) {
 }
 
 void Engine::GraphScale() {
-  double spanX = regs.GReg[4] * 4, spanY = regs.GReg[5] * 4;
+  double spanX = regs.GReg[nkv::kGRegAxisLength] * 4, spanY = regs.GReg[nkv::kGRegAxisLength + 1] * 4;
   if (spanX * spanY == 0) spanX = spanY = 4;
   const QSize px = picture_.pixelSize();
   const double width = spanX * (double(px.width()) / px.height()) / settings_.ScrGX;
@@ -278,10 +278,10 @@ void Engine::PrntJ() {
   const double x = regs.X();
   if (!(x >= 0 && x <= Memories::kJLast)) return Fail("PrntTr", QStringLiteral("PJ"), ErrKind::JEr);
   GraphScale();
-  picture_.currentX = regs.GReg[1];
-  picture_.currentY = -regs.GReg[2];
+  picture_.currentX = regs.GReg[nkv::kGRegPoint];
+  picture_.currentY = -regs.GReg[nkv::kGRegPoint + 1];
   const uint32_t fore = picture_.foreColor();
-  picture_.setForeColor(static_cast<uint32_t>(regs.GReg[0]));
+  picture_.setForeColor(static_cast<uint32_t>(regs.GReg[nkv::kGRegColour]));
   picture_.print(mem.JMem[static_cast<size_t>(std::nearbyint(x))]);
   picture_.setForeColor(fore);
   run.PrntPt = 0;

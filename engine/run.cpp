@@ -160,8 +160,8 @@ void Engine::PgStINI() {
   run.DllStVBTr = 0;
   native.EngErr[nkv::kErrCommand] = native.EngErr[nkv::kErrBadChar] = '0';
   run.PrntPtX = 4;
-  regs.GReg[0] = settings_.PFClr;
-  regs.GReg[10] = settings_.PLClr;
+  regs.GReg[nkv::kGRegColour] = settings_.PFClr;
+  regs.GReg[nkv::kGRegLineColour] = settings_.PLClr;
   picture_.setForeColor(settings_.PFClr);
   picture_.setScale(0, 0, 4000, 2000);
   regs.XInt() = 0;

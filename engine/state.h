@@ -3,6 +3,7 @@
 // the arrays shared with the native engine.
 
 #include "engine/decodedprogram.h"
+#include "native/nkv_abi.h"
 
 #include <QString>
 
@@ -15,13 +16,13 @@
 namespace zepta {
 
 struct Registers {
-  std::array<double, 12> Reg{};        // X = Reg[0], Y = Reg[1]
-  std::array<int32_t, 202> IReg{};     // XInt = IReg[0]
-  std::array<int32_t, 202> EngStat{};
-  std::array<double, 12> GReg{};
-  double& X() { return Reg[0]; }
-  double& Y() { return Reg[1]; }
-  int32_t& XInt() { return IReg[0]; }
+  std::array<double, nkv::kRegCells> Reg{};
+  std::array<int32_t, nkv::kIRegCells> IReg{};
+  std::array<int32_t, nkv::kEngStatCells> EngStat{};
+  std::array<double, nkv::kGRegCells> GReg{};
+  double& X() { return Reg[nkv::kRegX]; }
+  double& Y() { return Reg[nkv::kRegY]; }
+  int32_t& XInt() { return IReg[nkv::kIRegXInt]; }
 };
 
 // Texts in numbered cells, kept in blocks that are made when a cell in them
@@ -64,13 +65,14 @@ class TextCells {
 };
 
 struct Memories {
-  static constexpr int kMLast = 20050, kNLast = 2050, kXLast = 1050, kJLast = 22000;
+  static constexpr int kMLast = nkv::kMMemLast, kNLast = nkv::kNMemLast, kXLast = nkv::kXMemLast;
+  static constexpr int kJLast = 22000;
   // The last cell of the memory "M", "N" or "X".
   static constexpr int lastCell(char16_t memory) {
     return memory == u'M' ? kMLast : memory == u'N' ? kNLast : kXLast;
   }
-  std::vector<int32_t> MMem = std::vector<int32_t>(24002);
-  std::vector<double> NMem = std::vector<double>(2052);
+  std::vector<int32_t> MMem = std::vector<int32_t>(nkv::kMMemCells);
+  std::vector<double> NMem = std::vector<double>(nkv::kNMemCells);
   std::vector<double> XMem = std::vector<double>(kXLast + 1);
   TextCells JMem = TextCells(kJLast + 1);
   std::array<QString, 4> TxtMText;
@@ -79,14 +81,20 @@ struct Memories {
 
 // The native engine's own arrays, owned by the host (zeros until it runs).
 struct NativeArrays {
-  std::vector<int32_t> EngCallStk = std::vector<int32_t>(102);
-  std::vector<int32_t> EngErr = std::vector<int32_t>(202);
-  std::vector<int32_t> EngLblTbl = std::vector<int32_t>(10002);
-  std::vector<int32_t> EReg = std::vector<int32_t>(5012);    // 2004 extended cells, 10 bytes each
-  std::vector<int32_t> EXMem = std::vector<int32_t>(2702);   // 1051 extended cells used
+  std::vector<int32_t> EngCallStk = std::vector<int32_t>(nkv::kEngCallStkCells);
+  std::vector<int32_t> EngErr = std::vector<int32_t>(nkv::kEngErrCells);
+  std::vector<int32_t> EngLblTbl = std::vector<int32_t>(nkv::kEngLblTblCells);
+  std::vector<int32_t> EReg = std::vector<int32_t>(nkv::kERegCells);    // 2004 extended cells, 10 bytes each
+  std::vector<int32_t> EXMem = std::vector<int32_t>(nkv::kEXMemCells);  // the X memory in extended cells
   std::vector<uint8_t> PgBytes;
   std::vector<uint8_t> GrfBytes;
 };
+
+// The memories the two engines share hold their last cells; the X memory's
+// extended cells fit the int32 array that holds them.
+static_assert(Memories::kMLast < nkv::kMMemCells && Memories::kNLast < nkv::kNMemCells);
+static_assert((nkv::kXMemLast + 1) * nkv::kExtendedBytes <= nkv::kEXMemCells * 4);
+static_assert(nkv::kLabelLast < nkv::kEngLblTblCells && nkv::kCallStackDepth < nkv::kEngCallStkCells);
 
 // Why a run is halted (HaltReason), or which halt is being resumed (HltOff).
 enum class Halt {
@@ -193,8 +201,8 @@ struct RunState {
   QString L3Cptn;
 
   // Labels and calls
-  std::vector<int32_t> LblTbl = std::vector<int32_t>(10001);
-  std::array<int32_t, 101> CallStk{};
+  std::vector<int32_t> LblTbl = std::vector<int32_t>(nkv::kLabelLast + 1);
+  std::array<int32_t, nkv::kCallStackDepth + 1> CallStk{};
   int CallN = 0;
 
   // Print position on the picture box

@@ -8,12 +8,6 @@ namespace nkv {
 
 namespace {
 
-constexpr int kGRegColour = 0;
-constexpr int kGRegPoint = 1;      // 1, 2, 3: x, y, z
-constexpr int kGRegAxisLength = 4; // 4, 5, 6
-constexpr int kGRegRotation = 7;   // 7, 8, 9
-constexpr int kGRegLineColour = 10;
-
 // "x", "y", "z" store into the register triple, "X", "Y", "Z" load from it.
 int axisOf(uint8_t c) {
   switch (c) {

@@ -57,6 +57,14 @@ inline constexpr int kXMemLast = 1050;
 
 // ---- Cells with a fixed meaning outside the engine -------------------------
 
+// GReg (doubles): the graph registers, written by graph commands and read by
+// the host when it draws.
+inline constexpr int kGRegColour = 0;      // colour word of the next plot
+inline constexpr int kGRegPoint = 1;       // 1, 2, 3: the point x, y, z
+inline constexpr int kGRegAxisLength = 4;  // 4, 5, 6: axis lengths x, y, z
+inline constexpr int kGRegRotation = 7;    // 7, 8, 9: rotation about x, y, z
+inline constexpr int kGRegLineColour = 10; // colour word of lines and axes
+
 // Reg (doubles)
 inline constexpr int kRegX = 0;
 inline constexpr int kRegY = 1;
