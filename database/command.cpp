@@ -9,18 +9,11 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include <functional>
 #include <optional>
 
 namespace zepta {
 
 namespace {
-
-const char kUsage[] =
-    "usage: zepta --db SOURCE (--tables | --fields TABLE | --sql STATEMENT | --search TABLE FIELD EXPRESSION)\n"
-    "             [--dbset SETTINGS]\n"
-    "  SOURCE: a .db, .csv, .txt, .dbf or .mdb file, odbc:DSN, or pgsql:host=H port=P dbname=D user=U\n"
-    "  FIELD: a field name, or * for every field\n";
 
 class CsvOut {
  public:
@@ -48,48 +41,6 @@ void printQuery(QSqlQuery& q, CsvOut& out, int skipColumns = 0) {
   if (q.lastError().isValid()) throw DbError{q.lastError().text().trimmed()};
 }
 
-struct Request {
-  QString source, action, table, field, text, dbset;
-};
-
-std::optional<Request> parse(const QStringList& args, QString* error) {
-  Request r;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    auto take = [&](int n) -> bool {
-      if (i + n >= args.size()) {
-        *error = a + QStringLiteral(" needs %1 value(s)").arg(n);
-        return false;
-      }
-      return true;
-    };
-    if (a == QLatin1String("--db") || a == QLatin1String("--dbset")) {
-      if (!take(1)) return std::nullopt;
-      (a == QLatin1String("--db") ? r.source : r.dbset) = args[++i];
-    } else if (a == QLatin1String("--tables")) {
-      r.action = a;
-    } else if (a == QLatin1String("--fields") || a == QLatin1String("--sql")) {
-      if (!take(1)) return std::nullopt;
-      r.action = a;
-      (a == QLatin1String("--fields") ? r.table : r.text) = args[++i];
-    } else if (a == QLatin1String("--search")) {
-      if (!take(3)) return std::nullopt;
-      r.action = a;
-      r.table = args[++i];
-      r.field = args[++i];
-      r.text = args[++i];
-    } else {
-      *error = QStringLiteral("unknown option ") + a;
-      return std::nullopt;
-    }
-  }
-  if (r.source.isEmpty() || r.action.isEmpty()) {
-    *error = QStringLiteral("--db SOURCE and one action are needed");
-    return std::nullopt;
-  }
-  return r;
-}
-
 void listTables(Source& s, CsvOut& out) {
   out.row({QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE")});
   for (const TableInfo& t : s.tables()) out.row({t.name, t.type});
@@ -110,7 +61,7 @@ void listFields(Source& s, const QString& table, CsvOut& out) {
   }
 }
 
-void search(Source& s, const Request& r, const DbSettings& set, CsvOut& out) {
+void search(Source& s, const DatabaseRequest& r, const DbSettings& set, CsvOut& out) {
   if (r.text.isEmpty()) throw DbError{QStringLiteral("None Character")};
   std::vector<SearchField> fields;
   int chosen = -1;
@@ -125,39 +76,37 @@ void search(Source& s, const Request& r, const DbSettings& set, CsvOut& out) {
   printQuery(q, out);
 }
 
-int run(const Request& r, std::FILE* out) {
+void runStatement(Source& s, const QString& statement, CsvOut& out) {
+  if (statement.trimmed().isEmpty()) throw DbError{QStringLiteral("None Character")};
+  QSqlQuery q = s.execute(statement);
+  if (q.isSelect()) {
+    printQuery(q, out);
+  } else {
+    out.row({QStringLiteral("ROWS_AFFECTED")});
+    out.row({QString::number(q.numRowsAffected())});
+  }
+}
+
+int run(const DatabaseRequest& r, std::FILE* out) {
   DbSettings set;
   if (!r.dbset.isEmpty())
     if (auto problem = ApplyDBSet(r.dbset, set)) throw DbError{*problem};
   std::unique_ptr<Source> source = Source::Open(OpenRequest{r.source, 0, set.changesAllowed, QString(), false});
   CsvOut csv(out);
-  if (r.action == QLatin1String("--tables")) listTables(*source, csv);
-  else if (r.action == QLatin1String("--fields")) listFields(*source, r.table, csv);
-  else if (r.action == QLatin1String("--search")) search(*source, r, set, csv);
-  else {
-    if (r.text.trimmed().isEmpty()) throw DbError{QStringLiteral("None Character")};
-    QSqlQuery q = source->execute(r.text);
-    if (q.isSelect()) {
-      printQuery(q, csv);
-    } else {
-      csv.row({QStringLiteral("ROWS_AFFECTED")});
-      csv.row({QString::number(q.numRowsAffected())});
-    }
+  switch (r.action) {
+    case DatabaseAction::Tables: listTables(*source, csv); break;
+    case DatabaseAction::Fields: listFields(*source, r.table, csv); break;
+    case DatabaseAction::Search: search(*source, r, set, csv); break;
+    case DatabaseAction::Sql: runStatement(*source, r.text, csv); break;
   }
   return 0;
 }
 
 }  // namespace
 
-int RunDatabaseCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
-  QString error;
-  const std::optional<Request> request = parse(args, &error);
-  if (!request) {
-    std::fprintf(err, "zepta: %s\n%s", qPrintable(error), kUsage);
-    return 1;
-  }
+int RunDatabaseRequest(const DatabaseRequest& request, std::FILE* out, std::FILE* err) {
   try {
-    return run(*request, out);
+    return run(request, out);
   } catch (const DbError& e) {
     std::fprintf(err, "zepta: %s\n", e.message.toUtf8().constData());
     return 1;

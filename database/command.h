@@ -4,13 +4,24 @@
 // window's listings, searches and statements without a window. Results are
 // CSV with a header row; errors are the window's messages.
 
-#include <QStringList>
+#include <QString>
 
 #include <cstdio>
 
 namespace zepta {
 
-// args: the command line after the program name. Returns the exit status.
-int RunDatabaseCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+enum class DatabaseAction { Tables, Fields, Sql, Search };
+
+struct DatabaseRequest {
+  QString source;
+  DatabaseAction action = DatabaseAction::Tables;
+  QString table, field;
+  QString text;   // the statement, or the search expression
+  QString dbset;  // settings as the DBSet setting gives them; empty: the defaults
+};
+
+// Runs the request, the results on out and a failure's message on err.
+// Returns the exit status.
+int RunDatabaseRequest(const DatabaseRequest& request, std::FILE* out, std::FILE* err);
 
 }  // namespace zepta

@@ -1,5 +1,7 @@
 #include "shell/app/headless.h"
 
+#include "shell/app/options.h"
+
 #include "base/codepage.h"
 #include "base/fault.h"
 #include "base/numtext.h"
@@ -81,94 +83,64 @@ int fileError(const QString& message) {
 
 int usage(const QString& message) {
   fileError(message);
-  std::fprintf(stderr,
-               "usage: zepta --run FILE [--native] [--ini FILE] [--set KEY=VALUE]... [--cursor N]\n"
-               "                        [--resume N] [--wait SECONDS] [--choose FILE] [--picture PNG] [--picture-size WxH] [--state]\n"
-               "  --native  run as F12 does, in the native engine libnkv.so\n");
+  std::fputs(qPrintable(UsageText()), stderr);
   return 2;
 }
 
+std::optional<QString> givenIni(const CommandLine& line) {
+  if (!line.has("--ini")) return std::nullopt;
+  return line.value("--ini");
+}
+
+// A whole number 0 or above, for --cursor and --resume.
+bool count(const CommandLine& line, const char* option, int* out, QString* error) {
+  if (!line.has(option)) return true;
+  const QString v = line.value(option);
+  bool ok = false;
+  *out = v.toInt(&ok);
+  if (ok && *out >= 0) return true;
+  *error = QLatin1StringView(option) + QStringLiteral(" needs a number 0 or above: ") + v;
+  return false;
+}
+
+bool pictureSize(const CommandLine& line, QSize* out, QString* error) {
+  if (!line.has("--picture-size")) return true;
+  const QString v = line.value("--picture-size");
+  const QStringList parts = v.split(QLatin1Char('x'));
+  bool okW = false, okH = false;
+  const int w = parts.value(0).toInt(&okW), h = parts.value(1).toInt(&okH);
+  if (parts.size() != 2 || !okW || !okH || w < 10 || h < 10 || w > 10000 || h > 10000) {
+    *error = QStringLiteral("--picture-size needs WxH, each 10 to 10000: ") + v;
+    return false;
+  }
+  *out = QSize(w, h);
+  return true;
+}
+
+bool waitSeconds(const CommandLine& line, double* out, QString* error) {
+  if (!line.has("--wait")) return true;
+  const QString v = line.value("--wait");
+  bool ok = false;
+  *out = v.toDouble(&ok);
+  if (ok && *out >= 0) return true;
+  *error = QStringLiteral("--wait needs a number of seconds: ") + v;
+  return false;
+}
+
 std::optional<Options> parse(const QStringList& args, QString* error) {
+  const std::optional<CommandLine> line = CommandLine::Parse(args, Face::Run, error);
+  if (!line) return std::nullopt;
   Options o;
-  bool haveFile = false;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    auto value = [&]() -> std::optional<QString> {
-      if (i + 1 >= args.size()) {
-        *error = a + QStringLiteral(" needs a value");
-        return std::nullopt;
-      }
-      return args[++i];
-    };
-    auto number = [&](int* out) {
-      auto v = value();
-      if (!v) return false;
-      bool ok = false;
-      *out = v->toInt(&ok);
-      if (!ok || *out < 0) {
-        *error = a + QStringLiteral(" needs a number 0 or above: ") + *v;
-        return false;
-      }
-      return true;
-    };
-    if (a == QLatin1String("--run")) {
-      auto v = value();
-      if (!v) return std::nullopt;
-      o.file = *v;
-      haveFile = true;
-    } else if (a == QLatin1String("--native")) {
-      o.native = true;
-    } else if (a == QLatin1String("--ini")) {
-      auto v = value();
-      if (!v) return std::nullopt;
-      o.ini = *v;
-    } else if (a == QLatin1String("--set")) {
-      auto v = value();
-      if (!v) return std::nullopt;
-      o.sets << *v;
-    } else if (a == QLatin1String("--cursor")) {
-      if (!number(&o.cursor)) return std::nullopt;
-    } else if (a == QLatin1String("--resume")) {
-      if (!number(&o.resume)) return std::nullopt;
-    } else if (a == QLatin1String("--picture-size")) {
-      auto v = value();
-      if (!v) return std::nullopt;
-      const QStringList parts = v->split(QLatin1Char('x'));
-      bool okW = false, okH = false;
-      const int w = parts.value(0).toInt(&okW), h = parts.value(1).toInt(&okH);
-      if (parts.size() != 2 || !okW || !okH || w < 10 || h < 10 || w > 10000 || h > 10000) {
-        *error = QStringLiteral("--picture-size needs WxH, each 10 to 10000: ") + *v;
-        return std::nullopt;
-      }
-      o.pictureSize = QSize(w, h);
-    } else if (a == QLatin1String("--picture")) {
-      auto v = value();
-      if (!v) return std::nullopt;
-      o.picture = *v;
-    } else if (a == QLatin1String("--choose")) {
-      auto v = value();
-      if (!v) return std::nullopt;
-      o.choose = *v;
-    } else if (a == QLatin1String("--wait")) {
-      auto v = value();
-      if (!v) return std::nullopt;
-      bool ok = false;
-      o.wait = v->toDouble(&ok);
-      if (!ok || o.wait < 0) {
-        *error = QStringLiteral("--wait needs a number of seconds: ") + *v;
-        return std::nullopt;
-      }
-    } else if (a == QLatin1String("--state")) {
-      o.state = true;
-    } else {
-      *error = QStringLiteral("unknown option ") + a;
-      return std::nullopt;
-    }
-  }
-  if (!haveFile) {
-    *error = QStringLiteral("--run needs a FILE");
+  o.file = line->value("--run");
+  o.native = line->has("--native");
+  o.ini = givenIni(*line);
+  o.sets = line->values("--set");
+  o.picture = line->value("--picture");
+  o.choose = line->value("--choose");
+  o.state = line->has("--state");
+  if (!count(*line, "--cursor", &o.cursor, error) || !count(*line, "--resume", &o.resume, error) ||
+      !pictureSize(*line, &o.pictureSize, error) || !waitSeconds(*line, &o.wait, error))
     return std::nullopt;
-  }
   return o;
 }
 
@@ -195,11 +167,11 @@ void writeText(const QString& name, QStringView text) {
 void printState(const Workbench& bench, const MemoryView& view) {
   const Engine& e = bench.engine;
   const Registers& r = e.regs;
-  writeOut(QStringLiteral("X=") + NumText(r.Reg[0]));
-  writeOut(QStringLiteral("Y=") + NumText(r.Reg[1]));
-  writeOut(QStringLiteral("Xr=") + ShortestText(r.Reg[0]));
-  writeOut(QStringLiteral("Yr=") + ShortestText(r.Reg[1]));
-  writeOut(QStringLiteral("XInt=") + QString::number(r.IReg[0]));
+  writeOut(QStringLiteral("X=") + NumText(r.Reg[nkv::kRegX]));
+  writeOut(QStringLiteral("Y=") + NumText(r.Reg[nkv::kRegY]));
+  writeOut(QStringLiteral("Xr=") + ShortestText(r.Reg[nkv::kRegX]));
+  writeOut(QStringLiteral("Yr=") + ShortestText(r.Reg[nkv::kRegY]));
+  writeOut(QStringLiteral("XInt=") + QString::number(r.IReg[nkv::kIRegXInt]));
   for (Label l : {Lbl1, Lbl2, Lbl3, Lbl4})
     writeText(QStringLiteral("Lbl%1=").arg(int(l) + 1), e.labels[l]);
   writeOut(QStringLiteral("Cursor=") + QString::number(view.cursor));
@@ -248,18 +220,11 @@ int loadSettings(Workbench& bench, const std::optional<QString>& ini, const QStr
 }  // namespace
 
 int ShowSettings(const QStringList& args) {
-  std::optional<QString> ini;
-  QStringList sets;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    if (a == QLatin1String("--show-settings")) continue;
-    if ((a == QLatin1String("--ini") || a == QLatin1String("--set")) && i + 1 < args.size()) {
-      if (a == QLatin1String("--ini")) ini = args[++i];
-      else sets << args[++i];
-      continue;
-    }
-    return usage(QStringLiteral("unknown option ") + a);
-  }
+  QString error;
+  const std::optional<CommandLine> line = CommandLine::Parse(args, Face::ShowSettings, &error);
+  if (!line) return usage(error);
+  const std::optional<QString> ini = givenIni(*line);
+  const QStringList sets = line->values("--set");
   MemoryView view;
   Workbench bench(view);
   if (int status = loadSettings(bench, ini, sets)) return status;
@@ -308,21 +273,12 @@ std::optional<QByteArray> readProgram(const QString& name, QString* error) {
 
 // The print window's Start, Text and Send End into a PDF file.
 int printHeadless(const QStringList& args) {
-  QString file, out, error;
-  std::optional<QString> ini;
-  QStringList sets;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    const bool known = a == QLatin1String("--print") || a == QLatin1String("--to") || a == QLatin1String("--ini") ||
-                       a == QLatin1String("--set");
-    if (!known) return usage(QStringLiteral("unknown option ") + a);
-    if (i + 1 >= args.size()) return usage(a + QStringLiteral(" needs a value"));
-    const QString& v = args[++i];
-    if (a == QLatin1String("--print")) file = v;
-    else if (a == QLatin1String("--to")) out = v;
-    else if (a == QLatin1String("--ini")) ini = v;
-    else sets << v;
-  }
+  QString error;
+  const std::optional<CommandLine> line = CommandLine::Parse(args, Face::Print, &error);
+  if (!line) return usage(error);
+  const QString file = line->value("--print"), out = line->value("--to");
+  const std::optional<QString> ini = givenIni(*line);
+  const QStringList sets = line->values("--set");
   if (file.isEmpty() || out.isEmpty()) return usage(QStringLiteral("--print needs a FILE and --to OUT.pdf"));
   const std::optional<QByteArray> bytes = readProgram(file, &error);
   if (!bytes) return fileError(error);

@@ -1,6 +1,7 @@
 #include "base/library.h"
 #include "shell/app/faces.h"
 #include "shell/app/headless.h"
+#include "shell/app/options.h"
 
 #include <QGuiApplication>
 
@@ -33,62 +34,22 @@ int runWindow(int* argc, char** argv) {
   return window ? window(argc, argv) : missingModule(module);
 }
 
-// The faces without a window: the first of these options on the command line
-// picks one, which reads the whole command line itself.
+// The faces without a window, each picked by its option (shell/app/options.h);
+// a face reads the whole command line itself.
 struct HeadlessFace {
-  const char* option;
+  zepta::Face face;
   int (*run)(const QStringList& args);
 };
 constexpr HeadlessFace kHeadlessFaces[] = {
-    {"--run", zepta::RunHeadless},
-    {"--show-settings", zepta::ShowSettings},
-    {"--print", zepta::PrintHeadless},
-    {"--db", runDatabaseFace},
+    {zepta::Face::Run, zepta::RunHeadless},
+    {zepta::Face::ShowSettings, zepta::ShowSettings},
+    {zepta::Face::Print, zepta::PrintHeadless},
+    {zepta::Face::Database, runDatabaseFace},
 };
 
-constexpr const char* kUsage =
-    "usage: zepta [FILE]                  the main window, opening FILE if given\n"
-    "       zepta --run FILE [options]    a program run without a window\n"
-    "       zepta --show-settings [--ini FILE] [--set KEY=VALUE]...\n"
-    "       zepta --print FILE --to OUT.pdf [--ini FILE] [--set KEY=VALUE]...\n"
-    "                                     print FILE as the print window would, into a PDF\n"
-    "       zepta --db SOURCE --tables | --fields TABLE | --sql STATEMENT\n"
-    "                         | --search TABLE FIELD EXPRESSION\n"
-    "                                     a data file or odbc:DSN, results as CSV\n"
-    "       zepta --help | --version\n"
-    "\n"
-    "FILE opens by its kind: a text (TXT, RTF, INI, any other extension) in the\n"
-    "calculation text box, a picture (BMP, JPG, GIF) in the added picture box,\n"
-    "media (WAV, AVI, MP3, MP4, ...) with the media player, a data file (MDB,\n"
-    "CSV, XLS, DB, DBF) in the database window. A final digit 0-5 and \"#\" sets\n"
-    "the window state; a final \"*\" runs the text with the native engine.\n"
-    "\n"
-    "--run FILE options (FILE may be - for standard input):\n"
-    "  --native            run as F12 does, in the native engine libnkv.so\n"
-    "  --ini FILE          the settings file to read (default: built-in settings)\n"
-    "  --set KEY=VALUE     a setting, as the settings file would give it\n"
-    "  --cursor N          the cursor position before the start\n"
-    "  --resume N          resume after a halt, at most N times\n"
-    "  --wait SECONDS      keep the event loop running after the run\n"
-    "  --picture PNG       save the picture box to PNG after the run\n"
-    "  --picture-size WxH  the picture box's size in pixels\n"
-    "  --state             print registers, memories and labels after the run\n"
-    "Exit status: 0 ended or halted, 1 stopped with an error report, 2 usage or file error.\n";
-
-const HeadlessFace* headlessFace(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    for (const HeadlessFace& face : kHeadlessFaces) {
-      if (std::strcmp(argv[i], face.option) == 0) return &face;
-    }
-  }
-  return nullptr;
-}
-
-// An option of the window's command line that is none of ours; Qt's own
-// options begin with a single "-".
-const char* unknownOption(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--", 2) == 0) return argv[i];
+const HeadlessFace* headlessFace(zepta::Face face) {
+  for (const HeadlessFace& f : kHeadlessFaces) {
+    if (f.face == face) return &f;
   }
   return nullptr;
 }
@@ -98,6 +59,12 @@ bool asked(int argc, char** argv, const char* option) {
     if (std::strcmp(argv[i], option) == 0) return true;
   }
   return false;
+}
+
+QStringList arguments(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  return args;
 }
 
 void prepareHeadless() {
@@ -115,7 +82,7 @@ void prepareHeadless() {
 
 int main(int argc, char** argv) {
   if (asked(argc, argv, "--help") || asked(argc, argv, "-h")) {
-    std::fputs(kUsage, stdout);
+    std::fputs(qPrintable(zepta::UsageText()), stdout);
     return 0;
   }
   if (asked(argc, argv, "--version")) {
@@ -123,18 +90,21 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (const HeadlessFace* face = headlessFace(argc, argv)) {
+  const QStringList args = arguments(argc, argv);
+  const zepta::Face face = zepta::FaceOf(args);
+  if (const HeadlessFace* headless = headlessFace(face)) {
     prepareHeadless();
     auto* app = new QGuiApplication(argc, argv);
-    const int status = face->run(app->arguments().mid(1));
+    const int status = headless->run(app->arguments().mid(1));
     // A face has written and closed everything when it returns. Tearing the
     // application down would only cost time: the platform's font database
     // reads the whole font configuration in order to release it.
     std::fflush(nullptr);
     std::_Exit(status);
   }
-  if (const char* option = unknownOption(argc, argv)) {
-    std::fprintf(stderr, "zepta: unknown option %s\n%s", option, kUsage);
+  QString error;
+  if (!zepta::CommandLine::Parse(args, face, &error)) {
+    std::fprintf(stderr, "zepta: %s\n%s", qPrintable(error), qPrintable(zepta::UsageText()));
     return 2;
   }
 

@@ -121,6 +121,24 @@ TEST_F(Runner, HelpVersionAndUnknownOptions) {
   }
 }
 
+// The README lists the command line as `zepta --help` prints it, whole.
+TEST_F(Runner, HelpIsTheReadmesListOfOptions) {
+  const Result help = runZepta({"--help"});
+  ASSERT_EQ(help.status, 0);
+  QFile readme(QStringLiteral(ZEPTA_SOURCE_DIR "/README.md"));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("```\n") + help.out + QStringLiteral("```\n")))
+      << "README.md should hold `zepta --help` in a block of its own:\n" << help.out.toStdString();
+  // Every face's wrong option is a usage error, with the same text.
+  for (const QStringList& args : {QStringList{"--db", "x.db", "--state"}, QStringList{"--show-settings", "--native"},
+                                  QStringList{"--print", "a.txt", "--to"}}) {
+    const Result r = runZepta(args);
+    EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(r.err.endsWith(help.out)) << r.err.toStdString();
+  }
+}
+
 TEST_F(Runner, NativeRunsAsF12) {
   Result r = runZepta({"--run", file("1 2'3"), "--native", "--state"});
   EXPECT_EQ(r.status, 0);
