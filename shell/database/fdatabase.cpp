@@ -1,7 +1,6 @@
 #include "shell/database/fdatabase.h"
 
 #include "base/canvas.h"
-#include "database/csvtext.h"
 #include "database/gridcopy.h"
 #include "shell/database/benchhost.h"
 #include "shell/database/roundtrip.h"
@@ -23,7 +22,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -532,7 +530,6 @@ bool FDtBs::gridKey(QKeyEvent* event) {
     default: return false;
   }
 }
-
 
 // ---------------------------------------------------------------------------
 // The "Data Change" and "Use Condition" menus: one submenu a setting, its
