@@ -67,8 +67,7 @@ void DatabaseSession::tell(const QString& text) {
   emit messageChanged();
 }
 
-// The window's error reporter: the operation that raised it has changed
-// nothing.
+// A refusal: the operation that raised it has changed nothing.
 void DatabaseSession::report(const QString& text) {
   message_ = {text, true};
   emit messageChanged();
@@ -121,11 +120,16 @@ void DatabaseSession::chooseSetting(bool DbSettings::*field, bool value) {
 void DatabaseSession::setDsnFileUse(bool on) {
   settings_.useDsnFile = on;
   closeConnection();
+  clearLists();
+  tell(settings_.line());
+}
+
+// Another source to come: no table is chosen and the lists are empty.
+void DatabaseSession::clearLists() {
   table_.clear();
   tableNames_.clear();
   emit tablesChanged();
   setFieldChoices({});
-  tell(settings_.line());
 }
 
 // ---------------------------------------------------------------------------
@@ -139,10 +143,7 @@ void DatabaseSession::openSource(const OpenRequest& request) {
 void DatabaseSession::openFile(const QString& path, int kind) {
   guarded([&] {
     closeConnection();
-    table_.clear();
-    tableNames_.clear();
-    emit tablesChanged();
-    setFieldChoices({});
+    clearLists();
     setNote(path);
     if (kind == 0 && FileKind(path) == kKindDbf) kind = askDBase() ? kKindDBase : kKindFoxPro;
     chosen_ = OpenRequest{path, kind, settings_.changesAllowed, host_.databaseFolder(), settings_.useDsnFile};

@@ -175,6 +175,7 @@ class DatabaseSession : public QObject {
   const QString& counts() const { return counts_; }       // LMssg1
   const SessionMessage& message() const { return message_; }   // LMssg2
   const QString& note() const { return note_; }           // LMssg3
+  // A word to the user on the message line, or a refusal.
   void tell(const QString& text);
   void report(const QString& text);
 
@@ -223,6 +224,7 @@ class DatabaseSession : public QObject {
   void setCounts(const QString& text);
   void setNote(const QString& text);
   void setFieldChoices(const QStringList& choices);
+  void clearLists();
   void proposeCommand(const QString& text) { emit commandTextProposed(text); }
   void reconnect();
   void openSource(const OpenRequest& request);
