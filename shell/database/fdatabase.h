@@ -2,10 +2,15 @@
 // The database window: one data source at a time, its tables and fields,
 // records in a grid that fetches them as it scrolls, the command box for
 // searches, SQL statements and record edits, grid copies, CSV columns and
-// column computations. The work is done by database/; this is its face.
+// column computations. The session (session.h) holds the source, the
+// records and the commands; this window shows it and hands it the input
+// of its menus, boxes, keys and mouse. The window owns the session and the
+// round trip (roundtrip.h) through the files of its records, and depends
+// on both; neither knows the window.
 
 #include "database/dbset.h"
 #include "database/source.h"
+#include "shell/database/session.h"
 #include "shell/widgets/historylist.h"
 #include "text/search.h"
 
@@ -13,7 +18,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -24,6 +28,7 @@ class QTableView;
 
 namespace zepta {
 
+class BenchHost;
 class GridPlayback;
 class RoundTrip;
 class Workbench;
@@ -33,17 +38,14 @@ class FDtBs : public QMainWindow {
 
  public:
   // What the next Enter in the command box runs (the caption of LDBSrch).
-  enum class Mode {
-    CharacterSearch, FieldSearch, Sql,
-    RecordChange, LongTextChange, BinaryChange, RowAdd, RowDelete, ColumnAdd, ColumnDelete, NRowAdd,
-    TableAdd, ViewDelete, TableDelete, MdbCopy, TextCopy, ExcelCopy,
-    MainKeySet, OuterKeySet, MainKeyCancel, OuterKeyCancel, CheckCancel,
-    FileMake,
-  };
+  using Mode = CommandMode;
   // What the next Enter in the prompt box runs.
   enum class PromptMode { None, CsvAddFront, CsvAddRear, CsvDeleteFront, CsvDeleteRear, JoinColumns, CountEqual, ColumnWidth, RoundTrip };
   // How a file named in a grid cell is shown; the main window does it.
-  enum class DataFileUse { Text, Play, Picture, OuterPlay };
+  using DataFileUse = zepta::DataFileUse;
+  using CellFile = zepta::CellFile;
+  using Order = DatabaseSession::Order;
+  using Move = DatabaseSession::Move;
 
   FDtBs(Workbench& bench, QWidget* parent = nullptr);
   ~FDtBs() override;
@@ -79,32 +81,26 @@ class FDtBs : public QMainWindow {
   // The file named in a grid cell handed to the main window; inner or
   // outer display of media.
   void showCellFile(const QModelIndex& cell, bool outer);
-  struct CellFile {
-    QString path;
-    DataFileUse use;
-  };
   // The file a grid cell names and how it is shown; DbError when the cell
   // names none that can be shown.
-  CellFile cellFile(const QModelIndex& cell, bool outer) const;
+  CellFile cellFile(const QModelIndex& cell, bool outer) const { return session_->cellFile(cell, outer); }
   // The round trip through the files of the selected cell's column, while
   // one is under way or held (the main window's keys stop, resume and end it).
   zepta::RoundTrip* roundTrip() const { return roundTrip_.get(); }
   GridPlayback* playback() const { return playback_.get(); }
-  // Grid copies: to the clipboard, into or onto text memory 1, into a CSV file.
   // The records in their own order, or sorted by the grid's current column.
-  enum class Order { Record, Ascending, Descending };
-  void sortRecords(Order order);
+  void sortRecords(Order order) { session_->sortRecords(order); }
   // F7 shows one field of one record in the data text box, F8 the grid.
   void showTextBox(bool on);
-  enum class Move { First, Previous, Next, Last };
   // The record buttons: at either end the current record stays.
-  void moveRecord(Move move);
-  int currentRecord() const { return record_; }
+  void moveRecord(Move move) { session_->moveRecord(move); }
+  int currentRecord() const { return session_->currentRecord(); }
+  // Grid copies: to the clipboard, into or onto text memory 1, into a CSV file.
   void copyToClipboard();
-  void copyToMemory(bool append);
+  void copyToMemory(bool append) { session_->copyToMemory(append); }
   // Text memory 1 from the grid's form to CSV form, or back.
-  void changeMemoryForm(bool toCsv);
-  void saveSelectionCsv(const QString& path);
+  void changeMemoryForm(bool toCsv) { session_->changeMemoryForm(toCsv); }
+  void saveSelectionCsv(const QString& path) { session_->saveSelectionCsv(path); }
   // Cells of the clipboard or of text memory 1 into the grid's selection
   // and its records, all in one transaction.
   void pasteIntoGrid(bool fromMemory);
@@ -127,13 +123,14 @@ class FDtBs : public QMainWindow {
   QComboBox* CmbSrch() const { return CmbSrch_; }
   QLineEdit* TInputDtBs() const { return TInputDtBs_; }
   QTableView* DBGrd() const { return DBGrd_; }
-  QSqlQueryModel* model() const { return model_; }
+  QSqlQueryModel* model() const { return &session_->records(); }
   QLabel* LMssg1() const { return LMssg1_; }
   QLabel* LMssg2() const { return LMssg2_; }
   QLabel* LMssg3() const { return LMssg3_; }
   QLabel* LDBSrch() const { return LDBSrch_; }
-  Source* source() const { return source_.get(); }
-  const DbSettings& settings() const { return settings_; }
+  Source* source() const { return session_->source(); }
+  const DbSettings& settings() const { return session_->settings(); }
+  DatabaseSession& session() const { return *session_; }
 
  signals:
   void dataFileShown(const QString& path, zepta::FDtBs::DataFileUse use);
@@ -148,37 +145,14 @@ class FDtBs : public QMainWindow {
  private:
   void buildMenus();
   void buildSettingMenus();
+  void observeSession();
   void markSettings();
-  void chooseSetting(bool DbSettings::*field, bool value);
-  void reconnect();
+  void showMessage();
+  void showTables();
+  void showFields();
+  void showRecords();
   void openFileDialog();
-  void readTables();
-  void display(const Statement& st, bool keyed);
-  void showRecordCount(qint64 count);
-  void report(const QString& message);
-  void message(const QString& text);
-  template <typename F>
-  void guarded(F&& work);
-  void search();
-  void runSql();
-  void editRecords();
-  void structureEdit();
-  QString addNumberedRows(const QString& input, const QString& field);
-  void copyTable();
-  void binaryChange();
-  void prepareEdit();
-  void prepareRecordEdit();
-  void prepareKeyEdit(const QString& field);
-  void requireChanges() const;
-  QString editField() const;
-  void csvColumn();
-  void makeFile();
-  void showRecordValue();
-  void columnJob();
-  std::vector<QStringList> selectedCells() const;
-  QVariantList keyOf(int row) const;
-  QString columnField(int column) const;
-  void fetchTo(int rows);
+  void startRoundTrip();
   bool gridMouse(QMouseEvent* event);
   bool gridKey(QKeyEvent* event);
   bool gridLeftClick(const QModelIndex& cell);
@@ -187,37 +161,14 @@ class FDtBs : public QMainWindow {
   void promptKey(const QKeyEvent* event);
   void rememberCommand(const QString& text);
   void fillHistory();
-  void startRoundTrip();
 
   Workbench& bench_;
-  DbSettings settings_;
-  std::unique_ptr<Source> source_;
-  OpenRequest chosen_;   // the file chosen last, connected again after a close
-  std::vector<FieldInfo> fields_;
-  QString table_, field_ = QStringLiteral("*");
-  QString tableList_;   // TblVwShw: the tables and their types, one a line
-  Statement shown_;      // the statement of the grid, without its order
-  bool shownKeyed_ = false;
-  int keyColumns_ = 0;   // hidden record-key columns in front of the grid's columns
-  qint64 recordCount_ = 0;
-  bool textBox_ = false;   // the data text box shows the records instead of the grid
-  int record_ = 1;         // the current record of the text-box display, from 1
-  Mode mode_ = Mode::CharacterSearch;
-  // The value a record edit was prepared for (Ctrl+E, a double click, Enter
-  // in the grid): its Enter stores into that record and field only, whatever
-  // cell the grid's cursor has moved to since. A row add keeps only its field.
-  struct EditTarget {
-    QVariantList key;
-    int row = 0;
-    QString field;
-    int type = 0;
-  };
-  std::optional<EditTarget> target_;
+  std::unique_ptr<BenchHost> host_;
+  std::unique_ptr<DatabaseSession> session_;
   SearchHistory history_{false};   // the command box's list, newest first
   PromptMode prompt_ = PromptMode::None;
   int markedColumn_ = -1;   // the column marked in its header for the prompt box
   QPoint dragFrom_;   // where the middle button last scrolled the grid from
-  QSqlQueryModel* model_ = nullptr;
   QComboBox *CmbTblVw_ = nullptr, *CmbFldVw_ = nullptr, *CmbSrch_ = nullptr;
   QLineEdit* TInputDtBs_ = nullptr;
   QTableView* DBGrd_ = nullptr;

@@ -2,11 +2,8 @@
 
 #include "base/numtext.h"
 #include "database/dberror.h"
-#include "shell/database/fdatabase.h"
 #include "shell/workbench/keywordhelp.h"
 #include "shell/workbench/workbench.h"
-
-#include <QSqlQueryModel>
 
 #include <cmath>
 #include <limits>
@@ -192,14 +189,11 @@ void GridPlayback::endOuterPlayer() {
 }
 
 QString GridPlayback::showRow(int row, const RoundTripPlan& plan) {
-  QSqlQueryModel* model = window_.model();
-  while (model->rowCount() < row && model->canFetchMore()) model->fetchMore();
-  const QModelIndex cell = model->index(row - 1, column_);
-  const FDtBs::CellFile file = window_.cellFile(cell, plan.outer());
-  using Use = FDtBs::DataFileUse;
-  started_ = file.use == Use::Play ? Started::InnerMedia : Started::Nothing;
-  if (file.use != Use::OuterPlay) {
-    emit window_.dataFileShown(file.path, file.use);
+  session_.fetchTo(row);
+  const CellFile file = session_.cellFile(session_.records().index(row - 1, column_), plan.outer());
+  started_ = file.use == DataFileUse::Play ? Started::InnerMedia : Started::Nothing;
+  if (file.use != DataFileUse::OuterPlay) {
+    session_.showFile(file);
     return file.path;
   }
   // Without an outer player the round trip ends here rather than pass over
@@ -207,7 +201,7 @@ QString GridPlayback::showRow(int row, const RoundTripPlan& plan) {
   const std::optional<ExternalProgram> player = SplitProgramPath(bench_.working.MdPyP);
   if (!player) throw DbError{QStringLiteral("MdPyP  None")};
   if (plan.mode == RoundTripMode::OuterWait) startOuterPlayer(*player, file.path);
-  else emit window_.dataFileShown(file.path, file.use);
+  else session_.showFile(file);
   return file.path;
 }
 
@@ -232,7 +226,7 @@ void GridPlayback::stopPlaying() { bench_.media.MCIStp(); }
 
 void GridPlayback::setLabel(Label label, const QString& text) {
   bench_.engine.labels.set(label, text);
-  emit window_.mainLabelsChanged();
+  if (labelsChanged) labelsChanged();
 }
 
 }  // namespace zepta

@@ -3,8 +3,14 @@
 // selected cell down to an end row, as many passes as asked, each file shown
 // for a set time. A timer moves it from state to state, so the windows stay
 // responsive and the stop keys are heard between the steps.
+//
+// The round trip reads the files from the database session's records and
+// shows them through the session and the workbench; it knows no window.
+// The database window owns the session and the round trip and starts it:
+// the window depends on both, the round trip on the session only.
 
 #include "engine/state.h"
+#include "shell/database/session.h"
 
 #include <QObject>
 #include <QProcess>
@@ -15,7 +21,6 @@
 
 namespace zepta {
 
-class FDtBs;
 class Workbench;
 struct ExternalProgram;
 
@@ -58,11 +63,12 @@ class RoundTripPort {
   virtual void setLabel(Label label, const QString& text) = 0;
 };
 
-// The database window's side: the files of one grid column, shown through
-// the main window; the main window's labels and media.
+// The database session's side: the files of one column of its records,
+// shown through the main window (the session's dataFileShown); the main
+// window's labels and media.
 class GridPlayback : public RoundTripPort {
  public:
-  GridPlayback(FDtBs& window, Workbench& bench) : window_(window), bench_(bench) {}
+  GridPlayback(DatabaseSession& session, Workbench& bench) : session_(session), bench_(bench) {}
   ~GridPlayback() override;
 
   // The grid column (from 0) whose cells name the files.
@@ -75,12 +81,14 @@ class GridPlayback : public RoundTripPort {
 
   // Whether the media player plays; replaceable for tests.
   std::function<bool()> mediaPlaying;
+  // The main window's labels were changed.
+  std::function<void()> labelsChanged;
 
  private:
   void startOuterPlayer(const ExternalProgram& player, const QString& path);
   void endOuterPlayer();
 
-  FDtBs& window_;
+  DatabaseSession& session_;
   Workbench& bench_;
   int column_ = 0;
   enum class Started { Nothing, InnerMedia, WaitedOuterPlayer };

@@ -1,8 +1,10 @@
 #include "database/dberror.h"
 #include "shell/database/fdatabase.h"
 #include "shell/mainwindow/fmain.h"
+#include "shell/database/benchhost.h"
 #include "shell/database/roundtrip.h"
 #include "support/files.h"
+#include "support/session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -363,6 +365,48 @@ TEST_F(RoundTripTest, ItsOwnTimerDrivesItWhileTheEventLoopRuns) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !own.active(); }, 20000));
   EXPECT_EQ(shown_, QStringList({"a.txt", "b.txt", "pic.bmp", "a.txt", "b.txt", "pic.bmp"}));
   EXPECT_EQ(label(Lbl4), QStringLiteral("RoundTrip TimesNumber[2]"));
+}
+
+// The round trip needs the session's records only: no window is made.
+TEST(RoundTripOverASession, ShowsTheFilesOfItsRecordsAndEndsAtAnEmptyCell) {
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("files.db"));
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+    db.setDatabaseName(path);
+    db.open();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("CREATE TABLE t (name TEXT)"));
+    q.exec(QStringLiteral("INSERT INTO t VALUES ('a.txt'), ('pic.bmp'), ('')"));
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+  test::Session workbench;
+  BenchHost host(workbench.bench);
+  DatabaseSession session(host);
+  session.openFile(path);
+  ASSERT_EQ(session.records().rowCount(), 3) << session.message().text.toStdString();
+  QStringList shown;
+  QObject::connect(&session, &DatabaseSession::dataFileShown,
+                   [&](const QString& file, DataFileUse) { shown << QFileInfo(file).fileName(); });
+  GridPlayback playback(session, workbench.bench);
+  int labelChanges = 0;
+  playback.labelsChanged = [&] { ++labelChanges; };
+  playback.setColumn(session.keyColumns());   // the name column
+  RoundTrip trip(playback, workbench.e.run.EscStpSw);
+  QList<int> waits;
+  trip.wait = [&](int ms) { waits << ms; };
+  QString failure;
+  trip.failed = [&](const QString& message) { failure = message; };
+
+  trip.start(ParseRoundTrip(QStringLiteral("0,1,2,t")), 1, 3);
+  trip.timeUp();
+  EXPECT_EQ(shown, QStringList({"a.txt", "pic.bmp"}));
+  EXPECT_EQ(workbench.e.labels[Lbl2], QDir(dir.path()).filePath(QStringLiteral("pic.bmp")) + QStringLiteral("   Row  2   time  1"));
+  EXPECT_GT(labelChanges, 0);
+  trip.timeUp();
+  EXPECT_FALSE(trip.active());
+  EXPECT_EQ(failure, QStringLiteral("None FileName"));
+  EXPECT_EQ(waits, QList<int>(2, 2000));
 }
 
 }  // namespace
