@@ -341,7 +341,7 @@ int runHeadless(const QStringList& args) {
   QElapsedTimer waited;
   waited.start();
   auto busy = [&bench] { return bench.timers.anyArmed() || bench.serial.CmcON == SerialLink::kStarted; };
-  while (opt->wait > 0 && busy() && waited.elapsed() < opt->wait * 1000)
+  while (opt->wait > 0 && busy() && static_cast<double>(waited.elapsed()) < opt->wait * 1000)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   if (opt->state) printState(bench, view);
   std::fflush(stdout);

@@ -259,7 +259,7 @@ void TextControl::MShwDTxt(int n) {
 void TextControl::characterMove(double asked) {
   if (!(asked > 0)) asked = 1;
   const QString& whole = wholeText();
-  qsizetype n = whole.isEmpty() ? 1 : static_cast<qsizetype>(std::min<double>(asked, whole.size()));
+  qsizetype n = whole.isEmpty() ? 1 : static_cast<qsizetype>(std::min(asked, static_cast<double>(whole.size())));
   n = std::max<qsizetype>(n, 1);
   setWholeCursor(static_cast<int>(n - 1));
   bench_.engine.labels.set(Lbl3, QStringLiteral("[ChrctrNumber]  ") + NumText(asked));
@@ -306,7 +306,7 @@ bool TextControl::cursorWord(const QString& word, double x) {
 }
 
 void TextControl::FilePathList(const QString& pattern) {
-  const int slash = pattern.lastIndexOf(QLatin1Char('/'));
+  const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
   QString folder = slash >= 0 ? pattern.left(slash + 1) : textFolder_;
   if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   const QString names = pattern.mid(slash + 1);
