@@ -247,11 +247,6 @@ void Engine::registerEngineWords() {
   registerTextSettings();
   for (const EngineWord& w : kEngineWords)
     words.add(ControlWord{QString::fromLatin1(w.text), w.match, [this, h = w.handler](const QString& word) { h(*this, word); }});
-  // The added picture box's own word, which the application word "A" must not take.
-  words.reserve(QStringLiteral("AC"), WordMatch::Exact);
-  // The serial line's halt-release wait, which a timer refuses whether or not
-  // the serial line is there.
-  words.reserve(QStringLiteral("CRT"), WordMatch::Prefix, InTimer::Refused);
 }
 
 void Engine::NotSupported(const QString& word) {
@@ -296,11 +291,11 @@ void failFileWord(Engine& e, const QString& text, ErrKind kind = ErrKind::ErMsg)
   e.Fail("CntrlJ", text, kind);
 }
 
-// A file word a subsystem added; false when there is none for the key.
-bool subsystemFileWord(Engine& e, const QString& key, const QString& name) {
-  const auto it = e.fileWords.constFind(key);
-  if (it == e.fileWords.constEnd()) return false;
-  if (const QString failure = (*it)(name); !failure.isEmpty()) {
+// A file word a subsystem added; false when there is none for the head and suffix.
+bool subsystemFileWord(Engine& e, const QString& head, const QString& suffix, const QString& name) {
+  const FileWords::Handler* run = e.fileWords.find(head, suffix);
+  if (!run) return false;
+  if (const QString failure = (*run)(name); !failure.isEmpty()) {
     e.regs.X() = 0;
     e.regs.EngStat[nkv::kStatEntryMode] = nkv::kModeNewX;
     e.labels.set(Lbl2, failure);
@@ -328,7 +323,7 @@ void fileShow(Engine& e, const FileWordNames& f) {
 // "J*S": shows the file, then plays it as media.
 void fileShowPlay(Engine& e, const FileWordNames& f) {
   fileShow(e, f);
-  if (e.regs.X() != 0) subsystemFileWord(e, QStringLiteral("J*S"), f.name);
+  if (e.regs.X() != 0) subsystemFileWord(e, QStringLiteral("J*S"), QString(), f.name);
 }
 
 // "JFC": copied beside the target first, so that a failed copy leaves the
@@ -395,7 +390,7 @@ void fileSave(Engine& e, const FileWordNames& f) {
     text = e.mem.TxtMText[static_cast<size_t>(k)];
     source = e.mem.TxtMName[static_cast<size_t>(k)];
     empty = QStringLiteral("TxtM%1 None Character").arg(k);
-  } else if (subsystemFileWord(e, QStringLiteral("JFS") + f.suffix, f.name)) {
+  } else if (subsystemFileWord(e, QStringLiteral("JFS"), f.suffix, f.name)) {
     return;
   } else {
     return failFileWord(e, QStringLiteral("%JFS_"));
@@ -421,7 +416,7 @@ void fileLoad(Engine& e, const FileWordNames& f) {
   const bool toData = f.suffix == QLatin1String("DT");
   const int memory = textMemorySuffix(f.suffix, 1);
   if (!toData && memory < 0) {
-    if (subsystemFileWord(e, QStringLiteral("JFL") + f.suffix, f.name)) return;
+    if (subsystemFileWord(e, QStringLiteral("JFL"), f.suffix, f.name)) return;
     return failFileWord(e, QStringLiteral("%JFL_"));
   }
   QString text;

@@ -30,4 +30,10 @@ const ControlWord* ControlWords::find(const QString& word) const {
   return nullptr;
 }
 
+QStringList ControlWords::texts() const {
+  QStringList all = exact_.keys();
+  for (const ControlWord& row : prefixes_) all << row.text;
+  return all;
+}
+
 }  // namespace zepta

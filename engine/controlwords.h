@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -42,6 +43,8 @@ class ControlWords {
   // The row a word runs: its exact row, else its longest prefix row; null
   // when there is none.
   const ControlWord* find(const QString& word) const;
+  // The text of every row, exact and prefix rows alike, in no set order.
+  QStringList texts() const;
 
  private:
   QHash<QString, ControlWord> exact_;
@@ -69,6 +72,25 @@ class SettingNames {
   }
   QHash<QString, Numeric> numeric_;
   QHash<QString, Text> text_;
+};
+
+// The file words that subsystems add to the engine's "J" words, each by its
+// head ("JFL", "JFS", "J*S") and type suffix ("Pc", "B0"; none after "J*S").
+// The handler gets the cleaned file name and returns the status text of a
+// failure ("None File"), empty on success.
+class FileWords {
+ public:
+  using Handler = std::function<QString(const QString& name)>;
+  // Adds a word, or replaces the handler of a word already there.
+  void add(const QString& head, const QString& suffix, Handler run) { rows_.insert(head + suffix, std::move(run)); }
+  // The handler of a word; null when no subsystem added it.
+  const Handler* find(const QString& head, const QString& suffix) const {
+    auto it = rows_.constFind(head + suffix);
+    return it == rows_.constEnd() ? nullptr : &*it;
+  }
+
+ private:
+  QHash<QString, Handler> rows_;   // by head and suffix written together
 };
 
 }  // namespace zepta

@@ -7,6 +7,7 @@
 #include "base/canvas.h"
 #include "base/settings.h"
 #include "engine/controlwords.h"
+#include "engine/door.h"
 #include "engine/host.h"
 #include "engine/nkvlib.h"
 #include "engine/seams.h"
@@ -38,7 +39,7 @@ enum class NumberSyntax {
   Index,    // digits only, ended by a point: memory cell numbers (mode 3)
 };
 
-class Engine {
+class Engine final : public EngineDoor {
  public:
   Engine(HostView& view, Canvas& picture, DataTextPort& data, Settings& working, const Settings& initial);
 
@@ -56,11 +57,8 @@ class Engine {
   SettingNames settingNames;
   // The subsystems the run loop calls; the shell fills them in.
   Seams seams;
-  // File words that subsystems add, keyed by word and type suffix ("JFLPc",
-  // "JFSB0", "J*S"): the handler gets the cleaned file name and returns the
-  // status text of a failure ("None File"), empty on success.
-  using FileWordHandler = std::function<QString(const QString& name)>;
-  QHash<QString, FileWordHandler> fileWords;
+  // File words that subsystems add ("JFLPc", "JFSB0", "J*S").
+  FileWords fileWords;
   // The window code of the name of the file word under way ("photo.jpg 2#"
   // gives 2), -10 when the name has none.
   int fileWindowCode = -10;
@@ -238,7 +236,7 @@ class Engine {
   void DtDTxtBoxRc_Click();
   QString dataFilePath() const;   // the data file MmDtTmp.TXT in the temporary folder
   // Lets the event loop run (at most every few milliseconds).
-  void yield();
+  void yield() override;
   uint64_t yieldCount() const { return yields_; }
   // Called at every yield, before the events run; the tests press keys
   // with it at exact points of a run.
@@ -249,6 +247,19 @@ class Engine {
     return static_cast<unsigned>(pos - 1) < static_cast<unsigned>(run.PgLen) ? run.PgTxt[static_cast<size_t>(pos) - 1]
                                                                              : char16_t(0);
   }
+
+  // EngineDoor
+  void setStatus(Label label, const QString& text) override { labels.set(label, text); }
+  const QString& status(Label label) const override { return labels[label]; }
+  StopRequest stopRequest() const override { return static_cast<StopRequest>(run.EscStpSw); }
+  void setStopRequest(StopRequest request) override { run.EscStpSw = static_cast<int>(request); }
+  ProgramOn programOn() const override { return run.PgON; }
+  void setProgramOn(ProgramOn on) override { run.PgON = on; }
+  bool halted() const override { return run.HaltReason != Halt::None; }
+  bool haltedByCode() const override { return run.HaltReason == Halt::VBCode || run.HaltReason == Halt::DllCode; }
+  void resumeHalt() override { HltOfTr(); }
+  void stopProgram() override { PgOfTr(); }
+  Memories& memories() override { return mem; }
 
   Canvas& picture() { return picture_; }      // the picture box
   DataTextPort& data() { return data_; }      // the data text box

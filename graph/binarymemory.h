@@ -69,7 +69,7 @@ class BinaryMemories {
   const QByteArray& data(int n) const { return state.BnryMData[static_cast<size_t>(n)]; }
 
  private:
-  void status(Label l, const QString& text) { e_.labels.set(l, text); }
+  void status(Label l, const QString& text) { e_.setStatus(l, text); }
 
   Engine& e_;
   const Settings& settings_;

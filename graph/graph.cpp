@@ -40,14 +40,14 @@ void Graphs::XYEx() {
     if (g[4] * g[5] * g[6] == 0) g[4] = g[5] = g[6] = 1;
     state.GrfSpnX = 4 * g[5];
     state.GrfSpnY = 4 * g[6];
-    e_.labels.set(Lbl2, QStringLiteral("X = ") + NumText(g[4]) + QStringLiteral("   Y = ") + NumText(g[5]) +
+    e_.setStatus(Lbl2, QStringLiteral("X = ") + NumText(g[4]) + QStringLiteral("   Y = ") + NumText(g[5]) +
                             QStringLiteral("   Z = ") + NumText(g[6]));
   } else {
     if (state.boxShown(0)) fromBoxes(2);
     if (g[4] * g[5] == 0) g[4] = g[5] = 1;
     state.GrfSpnX = 4 * g[4];
     state.GrfSpnY = 4 * g[5];
-    e_.labels.set(Lbl2, QStringLiteral("X = ") + NumText(g[4]) + QStringLiteral("   Y = ") + NumText(g[5]));
+    e_.setStatus(Lbl2, QStringLiteral("X = ") + NumText(g[4]) + QStringLiteral("   Y = ") + NumText(g[5]));
   }
   if (state.GrfSpnX * state.GrfSpnY == 0) state.GrfSpnX = state.GrfSpnY = 4;
   state.GrfLft = -state.GrfSpnX / 2;
@@ -164,7 +164,7 @@ void Graphs::PrintJ() {
   b.currentY = -g[2];
   const uint32_t fore = b.foreColor();
   b.setForeColor(colourWord(g[0]));
-  b.print(e_.mem.JMem[static_cast<size_t>(n)]);
+  b.print(e_.memories().JMem[static_cast<size_t>(n)]);
   b.setForeColor(fore);
 }
 

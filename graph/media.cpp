@@ -37,10 +37,10 @@ void Media::execute(const QString& command) {
 
 void Media::MCIPlay(bool wait) {
   if (MediaFile.isEmpty()) return;
-  e_.labels.set(Lbl2, QString::number(QFileInfo(MediaFile).size()) + QStringLiteral("[B]  ") + MediaFile);
+  e_.setStatus(Lbl2, QString::number(QFileInfo(MediaFile).size()) + QStringLiteral("[B]  ") + MediaFile);
   if (MCISw == MediaState::Starting) return;
   MCISw = MediaState::Starting;
-  e_.labels.set(Lbl4, MediaFile + QStringLiteral("  Play"));
+  e_.setStatus(Lbl4, MediaFile + QStringLiteral("  Play"));
   execute(QStringLiteral("Play ") + MediaFile + (wait ? QStringLiteral(" Wait") : QString()));
   // A waited play has ended by now; the state still says what was asked.
   MCISw = MediaState::Playing;
@@ -48,25 +48,25 @@ void Media::MCIPlay(bool wait) {
 }
 
 void Media::MCIStrt() {
-  if (!playsInside(LastFileKind)) return e_.labels.set(Lbl2, QStringLiteral("Non Play File Type"));
+  if (!playsInside(LastFileKind)) return e_.setStatus(Lbl2, QStringLiteral("Non Play File Type"));
   MCIPlay(false);
 }
 
 void Media::MCIPs() {
-  if (!playsInside(LastFileKind)) return e_.labels.set(Lbl2, QStringLiteral("Non Process File Type"));
+  if (!playsInside(LastFileKind)) return e_.setStatus(Lbl2, QStringLiteral("Non Process File Type"));
   if (MediaFile.isEmpty()) return;
   if (MCISw == MediaState::Closed || MCISw == MediaState::Paused || MCISw == MediaState::Stopped) return;
   MCISw = MediaState::Paused;
   execute(QStringLiteral("Pause ") + MediaFile);
-  e_.labels.set(Lbl4, MediaFile + QStringLiteral("  HLT(Code)"));
+  e_.setStatus(Lbl4, MediaFile + QStringLiteral("  HLT(Code)"));
 }
 
 void Media::MCIStp() {
-  if (!playsInside(LastFileKind)) return e_.labels.set(Lbl2, QStringLiteral("Non Process File Type"));
+  if (!playsInside(LastFileKind)) return e_.setStatus(Lbl2, QStringLiteral("Non Process File Type"));
   if (MediaFile.isEmpty() || MCISw == MediaState::Stopped) return;
   MCISw = MediaState::Stopped;
   execute(QStringLiteral("Stop ") + MediaFile);
-  e_.labels.set(Lbl4, MediaFile + QStringLiteral("  Stop"));
+  e_.setStatus(Lbl4, MediaFile + QStringLiteral("  Stop"));
 }
 
 }  // namespace zepta

@@ -141,7 +141,7 @@ class Pictures {
   bool rightClick(bool ctrl);
 
  private:
-  void status(Label l, const QString& text) { e_.labels.set(l, text); }
+  void status(Label l, const QString& text) { e_.setStatus(l, text); }
   void followFolder(const QString& path);
   // Reads a picture file for one of the boxes: the failure shown and
   // returned, or the file's size shown and given back.

@@ -60,17 +60,17 @@ void PositionDisplay::XYPtSw(double x, double y, int m) {
   if (m == 2) {
     QString axes = QStringLiteral("X = ") + NumText(g[4]) + QStringLiteral("  Y = ") + NumText(g[5]);
     if (s.GrfPtSw == 3) axes += QStringLiteral("   Z = ") + NumText(g[6]);
-    e_.labels.set(Lbl2, axes);
+    e_.setStatus(Lbl2, axes);
   } else if (m == 3) {
-    e_.labels.set(Lbl2, QString());
+    e_.setStatus(Lbl2, QString());
   }
   if (m == 1) {
-    e_.labels.set(Lbl3, shown(s.PctrDX) + QStringLiteral("   ") + shown(-s.PctrDY));
+    e_.setStatus(Lbl3, shown(s.PctrDX) + QStringLiteral("   ") + shown(-s.PctrDY));
     return;
   }
-  e_.labels.set(Lbl2, e_.labels[Lbl2] + QStringLiteral("    Pointer Movement Quantity = ") +
+  e_.setStatus(Lbl2, e_.labels[Lbl2] + QStringLiteral("    Pointer Movement Quantity = ") +
                           QString::number(s.PntrMvDfN));
-  e_.labels.set(Lbl4, shown(s.PctrDX) + QStringLiteral("  ") + shown(-s.PctrDY) +
+  e_.setStatus(Lbl4, shown(s.PctrDX) + QStringLiteral("  ") + shown(-s.PctrDY) +
                           QStringLiteral("    Picture Dffrnc = ") + QString::number(s.PctrMvDfPs) +
                           QStringLiteral("  倍率 = ") + NumText(s.PctrTrDX));
 }
@@ -79,8 +79,8 @@ void PositionDisplay::GrfPtOFF() {
   GraphState& s = state();
   s.GrfPSwTxt = 0;
   s.crossHair = false;
-  e_.labels.set(Lbl2, QString());
-  e_.labels.set(Lbl3, QString());
+  e_.setStatus(Lbl2, QString());
+  e_.setStatus(Lbl3, QString());
   graphs_.PctrSclPrntMd(0);
   if (e_.view().calcTextVisible()) e_.view().focusCalcText();
 }
@@ -141,16 +141,16 @@ void PositionDisplay::rightClick(bool ctrl) {
   if (ctrl) {
     // The box's own image: 32 bits a pixel.
     const QSize px = box().pixelSize();
-    e_.labels.set(Lbl4, QStringLiteral("32bit %1[B]  %2*%3[Pixel]  PctrBx")
+    e_.setStatus(Lbl4, QStringLiteral("32bit %1[B]  %2*%3[Pixel]  PctrBx")
                             .arg(qint64(px.width()) * px.height() * 4)
                             .arg(px.width())
                             .arg(px.height()));
-    e_.labels.set(Lbl2, QStringLiteral("PictureBox"));
+    e_.setStatus(Lbl2, QStringLiteral("PictureBox"));
     return;
   }
   // No picture file is shown in the box yet.
-  e_.labels.set(Lbl2, QStringLiteral("None FileData"));
-  e_.labels.set(Lbl4, QString());
+  e_.setStatus(Lbl2, QStringLiteral("None FileData"));
+  e_.setStatus(Lbl4, QString());
 }
 
 void PositionDisplay::showBoxes(int count) {
@@ -182,16 +182,16 @@ void PositionDisplay::PctrLnSzSrt(const QString& text) {
   // Without a comma the graph line keeps its width.
   if (comma >= 0) working_.PGrSz = width(text.mid(comma + 1));
   box().setLineWidth(working_.PGrSz);
-  e_.labels.set(Lbl2, QStringLiteral("PXYSz = %1 ,  PGrSz = %2").arg(working_.PXYSz).arg(working_.PGrSz));
+  e_.setStatus(Lbl2, QStringLiteral("PXYSz = %1 ,  PGrSz = %2").arg(working_.PXYSz).arg(working_.PGrSz));
 }
 
 void PositionDisplay::PntrMvDf(double value) {
   if (!(value >= 1 && value <= 200)) {
-    e_.labels.set(Lbl2, QStringLiteral("1 ~ 200 [Pixel]"));
+    e_.setStatus(Lbl2, QStringLiteral("1 ~ 200 [Pixel]"));
     return;
   }
   state().PntrMvDfN = static_cast<int>(std::nearbyint(value));
-  e_.labels.set(Lbl2, QStringLiteral("Pointer Movement Quantity = %1 [Pixel]").arg(state().PntrMvDfN));
+  e_.setStatus(Lbl2, QStringLiteral("Pointer Movement Quantity = %1 [Pixel]").arg(state().PntrMvDfN));
 }
 
 void PositionDisplay::GrfShw(bool cosine) {
@@ -212,7 +212,7 @@ void PositionDisplay::GrfShw(bool cosine) {
   GrfPtON();
   state().crossHair = false;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  e_.labels.set(Lbl3, NumText(elapsed.count()) + QStringLiteral("[Sec]"));
+  e_.setStatus(Lbl3, NumText(elapsed.count()) + QStringLiteral("[Sec]"));
   b.setForeColor(working_.PFClr);
 }
 

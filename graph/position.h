@@ -56,7 +56,7 @@ class PositionDisplay {
 
  private:
   void showBoxes(int count);
-  bool runOn() const { return e_.run.PgON == ProgramOn::Running || e_.run.PgON == ProgramOn::RunningWithTimers; }
+  bool runOn() const { return e_.programRunning(); }
   Canvas& box() { return e_.picture(); }
 
   Engine& e_;

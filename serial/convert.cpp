@@ -61,8 +61,8 @@ bool SerialLink::encodeFile(const QString& source, const QString& name, const QB
   qint64 done = 0, lastShown = start;
   // A file that grows meanwhile is sent as long as it was when the header was written.
   while (written && done < CmcSndBLn) {
-    e_.yield();
-    if (e_.run.EscStpSw == 1) {
+    door_.yield();
+    if (door_.escPressed()) {
       say(Lbl1, QStringLiteral("Transaction Stop"));
       return false;
     }
@@ -123,7 +123,7 @@ bool SerialLink::decodeFile(const QString& input, DecodeMode mode) {
     say(Lbl2, QStringLiteral("None File"));
     return false;
   }
-  QByteArray kind = CmcRcvDtSrt, info = CmcDtInfrRcv;
+  QByteArray kind = RcvKindLetters(CmcRcvDtSrt), info = CmcDtInfrRcv;
   if (mode != DecodeMode::Reception) {
     kind = in.read(kHeaderLength).mid(1, 2);
     in.seek(std::max<qint64>(0, in.size() - kTrailerSearchSpan));
@@ -134,7 +134,7 @@ bool SerialLink::decodeFile(const QString& input, DecodeMode mode) {
   const bool refusedCipher = IsEncipheredKind(kind) && (mode == DecodeMode::Menu || (mode == DecodeMode::Reception && CmcRcvQSw == 0));
   if (!IsBinaryKind(kind) || refusedCipher) {
     print(QStringLiteral("BinaryDataTextでない"));
-    e_.run.EscStpSw = 2;
+    door_.setStopRequest(StopRequest::DecoderRefused);
     say(Lbl1, QStringLiteral("Process Stop"));
     return false;
   }
@@ -149,8 +149,8 @@ bool SerialLink::decodeFile(const QString& input, DecodeMode mode) {
   while (written) {
     const QByteArray block = in.read(kDecodeBlock);
     if (block.isEmpty()) break;
-    e_.yield();
-    if (e_.run.EscStpSw == 1) {
+    door_.yield();
+    if (door_.escPressed()) {
       print(QStringLiteral("ProcessStop"));
       say(Lbl1, QStringLiteral("Process Stop"));
       return false;
@@ -195,10 +195,10 @@ void SerialLink::CBF(const QString&) {
   if (!namedFile(e_, &path)) return;
   if (!QFileInfo(path).isFile()) return say(Lbl2, QStringLiteral("None File"));
   if (QFileInfo(path).size() == 0) return say(Lbl2, QStringLiteral("Data  None Record"));
-  e_.run.EscStpSw = 0;
+  door_.clearStopRequest();
   CmcRcvDtSrt.clear();
   CmmcBDtTFBF(path, DecodeMode::Menu);
-  e_.run.EscStpSw = 0;
+  door_.clearStopRequest();
 }
 
 void SerialLink::CTF(const QString&) {
@@ -209,9 +209,9 @@ void SerialLink::CTF(const QString&) {
     if (canonical == QFileInfo(tempPath(own)).absoluteFilePath()) return say(Lbl2, QStringLiteral("Error   FileName Same"));
   if (!QFileInfo(path).isFile()) return say(Lbl2, QStringLiteral("None File"));
   if (QFileInfo(path).size() == 0) return say(Lbl2, QStringLiteral("Data  None Record"));
-  e_.run.EscStpSw = 0;
+  door_.clearStopRequest();
   CmmcBDtBFTF(path, path, "BF");
-  e_.run.EscStpSw = 0;
+  door_.clearStopRequest();
 }
 
 void SerialLink::BnryQ(const QString& input) {
@@ -228,7 +228,7 @@ void SerialLink::BnryQ(const QString& input) {
     Lbl4Cmmc();
   };
   if (input == QLatin1String("[")) {
-    e_.run.EscStpSw = 0;
+    door_.clearStopRequest();
     CmcQSw = 1;
     say(Lbl2, QStringLiteral("CryptoCommunication Pprepare"));
     return;
@@ -249,7 +249,7 @@ void SerialLink::BnryQ(const QString& input) {
   }
   const QString file = window_ ? window_->chooseOpenFile(QStringLiteral("All ( *.* )|*.*|"), s_.DtFDr) : QString();
   if (file.isEmpty()) return;
-  e_.run.EscStpSw = 0;
+  door_.clearStopRequest();
   if (QFileInfo(file).size() == 0) return say(Lbl2, QStringLiteral("None DataRecord"));
   if (input == QLatin1String("FQT")) {
     if (QFileInfo(file).absoluteFilePath() == QFileInfo(tempPath(QLatin1String(kEncoderOutput))).absoluteFilePath())

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <cmath>
+
 namespace zepta {
 
 namespace {
@@ -26,7 +28,7 @@ constexpr unsigned long kDrainPollMs = 5;
 }  // namespace
 
 SerialLink::SerialLink(Engine& engine, Settings& working, const Settings& initial)
-    : e_(engine), s_(working), initial_(initial), port_(std::make_unique<DevicePort>()) {
+    : e_(engine), door_(engine), s_(working), initial_(initial), port_(std::make_unique<DevicePort>()) {
   clock_.start();
   Timer1.setTimerType(Qt::PreciseTimer);
   connect(&Timer1, &QTimer::timeout, this, [this] { tick(); });
@@ -58,7 +60,7 @@ void SerialLink::print(const QString& text) {
   e_.picture().print(text);
 }
 
-void SerialLink::say(Label label, const QString& text) { e_.labels.set(label, text); }
+void SerialLink::say(Label label, const QString& text) { door_.setStatus(label, text); }
 
 void SerialLink::fail(const char* proc, const QString& text, ErrKind kind) {
   e_.Fail(proc, text, kind);
@@ -79,9 +81,9 @@ void SerialLink::send(const QByteArray& bytes) {
 void SerialLink::sendFrame(const QString& text) { send(kCrLf + ToAnsi(text) + kCrLf + kFrameEnd); }
 
 void SerialLink::pause(int ms) {
-  e_.yield();
+  door_.yield();
   QThread::msleep(static_cast<unsigned long>(ms));
-  e_.yield();
+  door_.yield();
 }
 
 bool SerialLink::openPort() {
@@ -179,6 +181,13 @@ void SerialLink::setCmCnt(const QString& value) {
 void SerialLink::setCmcBT(const QString& value) {
   s_.CmcBT = value;
   if (CmmcBTTB()) say(Lbl2, QStringLiteral("CmcBT = ") + value);
+}
+
+void SerialLink::setCmDev(const QString& value) {
+  const double n = std::nearbyint(e_.regs.X());
+  if (!(n >= 1 && n < static_cast<double>(s_.CmDev.size()))) return e_.Fail("SetTmpCh", QStringLiteral("#"), ErrKind::AEr);
+  s_.CmDev[static_cast<size_t>(n)] = value;
+  say(Lbl2, QStringLiteral("CmDev%1=").arg(n) + value);
 }
 
 bool SerialLink::CmmcBTTB() {
@@ -303,9 +312,9 @@ bool SerialLink::drainOutput() {
   const qint64 speed = std::max(1, portSettings.lineSettings.speed);
   const qint64 deadline = clock_.elapsed() + kDrainMarginMs + queued * kBitsPerByte * 1000 / speed;
   while (port_->queuedOutput() > 0) {
-    if (e_.run.EscStpSw == 1 || clock_.elapsed() >= deadline) return false;
+    if (door_.escPressed() || clock_.elapsed() >= deadline) return false;
     port_->flush();
-    e_.yield();
+    door_.yield();
     QThread::msleep(kDrainPollMs);
   }
   return true;
@@ -319,7 +328,7 @@ void SerialLink::CmmEnd() {
   // or a peer's file never does, whatever its name looks like.
   const QDir dir(s_.TmpDr);
   for (const QString& name : LinkTemporaryNames()) QFile::remove(dir.filePath(name));
-  e_.yield();
+  door_.yield();
 }
 
 void SerialLink::CmmcOff() { closePort(Queued::Discard); }
@@ -378,7 +387,7 @@ void SerialLink::CmmMdmCmnd() {
 void SerialLink::CmmMdmDt() {
   if (!modemReady()) return;
   say(Lbl2, QStringLiteral("Modem  ") + s_.ATMDM + QStringLiteral("  Send"));
-  e_.yield();
+  door_.yield();
   send(ToAnsi(s_.ATMDM) + '\r');
   CmcMdmCmndMdSw = 0;
 }

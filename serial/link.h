@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "serial/linksettings.h"
 #include "serial/port.h"
+#include "serial/receivedkind.h"
 #include "serial/transfer.h"
 
 #include <QElapsedTimer>
@@ -63,6 +64,12 @@ enum class ReleaseSw { None = 0, Armed = 1, Taken = 2 };
 enum class StartMode { RS232C = 0, ModemCommand = 1, ModemData = 2, ReOpen = 3 };
 // The modes of the settings re-application CmmStINI0.
 enum class ApplyMode { Both = 0, Port = 1, Transfer = 2 };
+// What a send sends (CmmcSndSt).
+enum class SendKind {
+  Text,           // "T": the text chosen for sending
+  Binary,         // "B": a binary memory or file, encoded
+  ModemCommand,   // "MdmSndC": the modem command of the settings
+};
 // The decoder's modes.
 enum class DecodeMode { Menu = 0, Reception = 1, Decipher = 10 };
 
@@ -83,7 +90,10 @@ class SerialLink : public QObject, public SerialSeam {
 
   // --- operations of the menu, the keys and the control words --------------
   void CmmcStrt(StartMode m);
-  void CmmcSndSt(const QString& mode);   // "T", "B", "MdmSndC"
+  void CmmcSndSt(SendKind kind);
+  // The same by the kind's letters ("T", "B", "MdmSndC"), as the main
+  // window's keys name it.
+  void CmmcSndSt(const QString& kind);
   void CmmcRcvRc();                      // "CRK"
   void CmmcRcvHLTOff();                  // "CRT"
   void CmmRcvStp();                      // stop receiving
@@ -103,6 +113,8 @@ class SerialLink : public QObject, public SerialSeam {
   void setCmSet(const QString& value);
   void setCmCnt(const QString& value);
   void setCmcBT(const QString& value);
+  // The device of port X: "3#CmDev[/dev/ttyUSB0]".
+  void setCmDev(const QString& value);
   // Rebuilds the inverse cipher table; false after reporting a bad table.
   bool CmmcBTTB();
   void Lbl3Cmmc();
@@ -137,7 +149,7 @@ class SerialLink : public QObject, public SerialSeam {
   int CmcOtBfrCntSw = 0;
   WaitSw CmcRcvHLTOffSw = WaitSw::None;
   ReleaseSw CmcHLTOff = ReleaseSw::None;
-  QByteArray CmcRcvDtSrt;
+  ReceivedKind CmcRcvDtSrt;
   RcvMd CmcRcvMd = RcvMd::Error;
   int CmcQSw = 0, CmcRcvQSw = 0;
   PortSettings portSettings;
@@ -179,7 +191,7 @@ class SerialLink : public QObject, public SerialSeam {
   bool encodeFile(const QString& source, const QString& name, const QByteArray& kind);
   bool decodeFile(const QString& input, DecodeMode mode);
   // sending
-  bool sendPayload(const QString& mode);
+  bool sendPayload(SendKind kind);
   bool binaryPayload();
   bool memoryPayload(const QString& code);
   bool encodeBytes(const QByteArray& bytes, const QString& scratch);
@@ -209,6 +221,7 @@ class SerialLink : public QObject, public SerialSeam {
   const Cipher* cipher();
 
   Engine& e_;
+  EngineDoor& door_;   // what the link asks of the engine: statuses, Esc, the run, the memories
   Settings& s_;
   const Settings& initial_;
   std::unique_ptr<SerialPort> port_;

@@ -21,14 +21,6 @@ constexpr int kNoneReceiveEvery = 20;    // every 20th such report is printed
 constexpr qsizetype kShownPiece = 256;   // characters of a piece shown in the picture box
 constexpr qint64 kCopyBlock = 1024 * 1024;   // a received text file is copied in blocks this large
 
-bool isFileKind(const QByteArray& kind) {
-  static const char* const kKinds[] = {"BF", "PF", "SF", "VF", "QF", "BM", "PM", "SM", "VM", "QM", "TF"};
-  for (const char* k : kKinds)
-    if (kind == k) return true;
-  return false;
-}
-
-bool isTextKind(const QByteArray& kind) { return kind == "T" || kind == "TM" || kind == "MdmJ"; }
 
 // A lead byte of a double-byte character of the code page.
 bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -104,7 +96,7 @@ void SerialLink::tick() {
   } else if (CmcRcvMd != RcvMd::RecordNow) {
     return;
   }
-  if (CmcRcvDtSrt.isEmpty()) CmcRcvDtSrt = "N";
+  if (CmcRcvDtSrt == RcvKind::None) CmcRcvDtSrt = RcvKind::Undecided;
   if (CmcRcvSw != RcvStep::EndSeen && CmcRcvSw != RcvStep::Abandoned) CmcRcvSw = RcvStep::Ready;
   CmmcRcvOff();
 }
@@ -130,13 +122,13 @@ void SerialLink::CmmcRcvRc() {
 
 void SerialLink::CmmcRcvInpt() {
   if (!port_->isOpen() || CmcRcvSw != RcvStep::Ready) return;
-  if (CmcMdmRcvJSw == 1) CmcRcvDtSrt = "MdmJ";
-  if (CmcOtBfrCntSw == 1 && port_->bytesToWrite() == 0 && CmcRcvDtSrt != "MdmJ") {
+  if (CmcMdmRcvJSw == 1) CmcRcvDtSrt = RcvKind::ModemReply;
+  if (CmcOtBfrCntSw == 1 && port_->bytesToWrite() == 0 && CmcRcvDtSrt != RcvKind::ModemReply) {
     CmcOtBfrCntSw = 0;
     print(QStringLiteral("Buffer Data Send End"));
   }
   port_->flush();
-  if (port_->bytesAvailable() > 0 || CmcRcvDtSrt == "N") {
+  if (port_->bytesAvailable() > 0 || CmcRcvDtSrt == RcvKind::Undecided) {
     CmcRcvSw = RcvStep::Reading;
     handlePiece(port_->readAll(), false);
   } else {
@@ -167,21 +159,21 @@ void SerialLink::idlePoll() {
 
 void SerialLink::handlePiece(const QByteArray& bytes, bool last) {
   QString shown = FromAnsi(bytes.left(kShownPiece));
-  if (CmcRcvDtSrt.isEmpty()) {
+  if (CmcRcvDtSrt == RcvKind::None) {
     TCmc_RcvPgSt = clock_.elapsed();
     firstBytes_ = bytes;
     CmcRcvTxt = receivedText(bytes);
     if (CmcRcvTxt.size() <= kShortPiece && !last) {
-      CmcRcvDtSrt = "N";
+      CmcRcvDtSrt = RcvKind::Undecided;
       CmcDtRcvStChr = "N";
       return showPiece(shown);
     }
     detectKind();
-  } else if (CmcRcvDtSrt == "N") {
+  } else if (CmcRcvDtSrt == RcvKind::Undecided) {
     firstBytes_ += bytes;
     CmcRcvTxt += receivedText(bytes);
     detectKind();
-  } else if (isTextKind(CmcRcvDtSrt)) {
+  } else if (IsTextRcvKind(CmcRcvDtSrt)) {
     const qsizetype from = CmcRcvTxt.size();
     CmcRcvTxt += receivedText(bytes);
     textRules(from);
@@ -195,23 +187,23 @@ void SerialLink::detectKind() {
   const QByteArray& t = firstBytes_;
   const qsizetype at = t.indexOf("|_");   // 0-based; the header needs it at the 4th character or later
   const bool header = at >= 3 && at + 4 < t.size() && t[at + 4] == '_';
-  const QByteArray kind = header ? t.mid(at - 2, 2) : QByteArray();
-  if (header && (isFileKind(kind) || kind == "TM")) {
+  const RcvKind kind = header ? ParseRcvKind(t.mid(at - 2, 2)) : RcvKind::None;
+  if (IsAnnouncedFileKind(kind) || kind == RcvKind::TextMemory) {
     CmcRcvDtSrt = kind;
     CmcDtRcvStChr = t.mid(at - 3, kHeaderLength);
     showAnnouncedSize(CmcDtRcvStChr);
   } else {
-    CmcRcvDtSrt = "T";
+    CmcRcvDtSrt = RcvKind::Text;
     CmcDtRcvStChr = "T";
   }
-  if (CmcRcvDtSrt == "TM") {
+  if (CmcRcvDtSrt == RcvKind::TextMemory) {
     CmcRcvTxt = CmcRcvTxt.mid(kHeaderLength);
     textRules(0);
-  } else if (CmcRcvDtSrt == "T") {
+  } else if (CmcRcvDtSrt == RcvKind::Text) {
     textRules(0);
   } else {
     QByteArray whole = firstBytes_;
-    if (CmcRcvDtSrt == "TF") whole = whole.mid(kHeaderLength);
+    if (CmcRcvDtSrt == RcvKind::TextFile) whole = whole.mid(kHeaderLength);
     firstBytes_.clear();
     QFile::remove(tempPath(QLatin1String(kReceiveFile)));
     receiveFileLost_ = false;
@@ -259,7 +251,7 @@ void SerialLink::fileRule(QByteArray piece, bool last) {
   if (mark < 0) {
     say(Lbl2, QStringLiteral("Z|*|  None 検出"));
     CmcDtInfrRcv.clear();
-    if (CmcRcvDtSrt != "TF") {
+    if (CmcRcvDtSrt != RcvKind::TextFile) {
       CmcRcvSw = RcvStep::Abandoned;
       return say(Lbl2, QStringLiteral("None Z|*| "));
     }
@@ -267,7 +259,7 @@ void SerialLink::fileRule(QByteArray piece, bool last) {
     const QByteArray after = withMark.mid(mark + 4);
     const qsizetype bar = after.indexOf('|');
     CmcDtInfrRcv = bar < 0 ? QByteArray() : after.mid(bar);
-    if (CmcRcvDtSrt == "TF") {
+    if (CmcRcvDtSrt == RcvKind::TextFile) {
       if (cutEarlier > 0) {
         if (!receiveFileLost_ && !TruncateFolderFile(s_.TmpDr, QLatin1String(kReceiveFile), CmcRcvBLn - cutEarlier)) {
           receiveFileLost_ = true;
@@ -311,19 +303,19 @@ void SerialLink::textRules(qsizetype from) {
 
 void SerialLink::showPiece(const QString& shown) {
   if (!shown.isEmpty()) print(shown);
-  const bool text = CmcRcvDtSrt == "N" || CmcRcvDtSrt == "T" || CmcRcvDtSrt == "TM";
+  const bool text = CmcRcvDtSrt == RcvKind::Undecided || CmcRcvDtSrt == RcvKind::Text || CmcRcvDtSrt == RcvKind::TextMemory;
   const QString count = text ? QString::number(CmcRcvTxt.size()) + QStringLiteral("[Chrctr]  ")
                              : QString::number(CmcRcvBLn) + QStringLiteral("[B](2X)  ");
   say(Lbl1, count + QString::fromLatin1(CmcDtRcvStChr));
   say(Lbl3, QString::number(double(clock_.elapsed() - TCmc_RcvPgSt) / 1000) + QStringLiteral("[Sec] ") +
-                QString::fromLatin1(CmcRcvDtSrt));
+                QString::fromLatin1(RcvKindLetters(CmcRcvDtSrt)));
 }
 
 // ---------------------------------------------------------------------------
 // Finishing
 
 void SerialLink::CmmcRcvOff() {
-  if (CmcMdmRcvJSw == 1) CmcRcvDtSrt = "MdmJ";
+  if (CmcMdmRcvJSw == 1) CmcRcvDtSrt = RcvKind::ModemReply;
   if (CmcRcvSw != RcvStep::Ready && CmcRcvSw != RcvStep::EndSeen) return;
   CmcRcvMd = RcvMd::Stopped;
   Timer1.stop();
@@ -335,42 +327,42 @@ void SerialLink::CmmcRcvOff() {
     CmcRcvSw = RcvStep::FinishUnseen;
     port_->flush();
     const QByteArray last = port_->readAll();
-    if (!last.isEmpty() || CmcRcvDtSrt == "N") handlePiece(last, true);
+    if (!last.isEmpty() || CmcRcvDtSrt == RcvKind::Undecided) handlePiece(last, true);
     if (CmcRcvSw == RcvStep::Abandoned) {
       CmcRcvTxt.clear();
       return endStep(CmcRcvTxt);
     }
     CmcRcvSw = RcvStep::FinishUnseen;
-    if (CmcRcvDtSrt.isEmpty() || (isTextKind(CmcRcvDtSrt) && CmcRcvTxt.isEmpty() && last.isEmpty())) {
+    if (CmcRcvDtSrt == RcvKind::None || (IsTextRcvKind(CmcRcvDtSrt) && CmcRcvTxt.isEmpty() && last.isEmpty())) {
       say(Lbl4, QStringLiteral("None Receive"));
       return endStep(QString());
     }
-    if (isTextKind(CmcRcvDtSrt) && CmcRcvTxt.isEmpty()) {
+    if (IsTextRcvKind(CmcRcvDtSrt) && CmcRcvTxt.isEmpty()) {
       say(Lbl2, QStringLiteral("None ReceiveData"));
       return endStep(QString());
     }
   }
-  if (CmcRcvDtSrt != "MdmJ") {
+  if (CmcRcvDtSrt != RcvKind::ModemReply) {
     say(Lbl3, QString::number(double(clock_.elapsed() - TCmc_RcvPgSt) / 1000) + QStringLiteral("[Sec] (Receive)  ") +
                   QString::fromUtf8(CmcDtInfrRcv));
-    e_.yield();
+    door_.yield();
   }
   QString recordName;
   QString text = CmcRcvTxt;
-  bool store = isTextKind(CmcRcvDtSrt) && CmcRcvDtSrt != "MdmJ";
-  if (CmcRcvDtSrt == "MdmJ") {
-    e_.mem.JMem[2] = text;
+  bool store = IsTextRcvKind(CmcRcvDtSrt) && CmcRcvDtSrt != RcvKind::ModemReply;
+  if (CmcRcvDtSrt == RcvKind::ModemReply) {
+    door_.memories().JMem[2] = text;
     recordName = QStringLiteral("J2");
   } else if (!store) {
     if (!finishFileKinds(&recordName, &text)) return;
-    store = CmcRcvDtSrt == "QM";
+    store = CmcRcvDtSrt == RcvKind::CipheredMemory;
   }
   if (store && !storeByDestination(text, CmcRcvFN)) return;
   if (!store && !recordName.isEmpty()) {
     print(QStringLiteral("ReceiveData ") + recordName + QStringLiteral(" Record"));
     say(Lbl4, recordName + QStringLiteral(" Record"));
   }
-  e_.yield();
+  door_.yield();
   endStep(text);
 }
 
@@ -378,7 +370,7 @@ void SerialLink::CmmcRcvOff() {
 // when the finishing step ends here.
 bool SerialLink::finishFileKinds(QString* recordName, QString* text) {
   const QString receiveFile = tempPath(QLatin1String(kReceiveFile));
-  if (CmcRcvDtSrt == "TF") {
+  if (CmcRcvDtSrt == RcvKind::TextFile) {
     const QString name = BareReceivedName(TrailerName(CmcDtInfrRcv));
     FolderFileWriter out(s_.TmpDr, name.isEmpty() ? QLatin1String(kReceivedTextFile) : name);
     if (receiveFileLost_ || !copyReceiveFile(out)) return receiveFileFailed();
@@ -386,16 +378,16 @@ bool SerialLink::finishFileKinds(QString* recordName, QString* text) {
     return true;
   }
   if (receiveFileLost_) return receiveFileFailed();
-  e_.run.EscStpSw = 0;
+  door_.clearStopRequest();
   const bool decoded = CmmcBDtTFBF(receiveFile, DecodeMode::Reception);
-  if (e_.run.EscStpSw == 2) {
-    e_.run.EscStpSw = 0;
+  if (door_.stopRequest() == StopRequest::DecoderRefused) {
+    door_.clearStopRequest();
     text->clear();
     endStep(*text);
     return false;
   }
-  if (e_.run.EscStpSw == 1) {
-    e_.run.EscStpSw = 0;
+  if (door_.escPressed()) {
+    door_.clearStopRequest();
     CmcRcvMd = RcvMd::Stopped;
     CmcRcvSw = RcvStep::Stopped;
     CmcRcvDtSrt.clear();
@@ -409,17 +401,17 @@ bool SerialLink::finishFileKinds(QString* recordName, QString* text) {
     return false;
   }
   *recordName = CmcRcvSN;
-  if (CmcRcvDtSrt == "SF" || CmcRcvDtSrt == "VF") {
+  if (CmcRcvDtSrt == RcvKind::SoundFile || CmcRcvDtSrt == RcvKind::VideoFile) {
     if (window_) window_->playMedia(CmcRcvSN);
-  } else if (CmcRcvDtSrt == "PF" || CmcRcvDtSrt == "PM") {
+  } else if (CmcRcvDtSrt == RcvKind::PictureFile || CmcRcvDtSrt == RcvKind::PictureMemory) {
     if (window_) window_->showAddedPicture(CmcRcvSN);
-  } else if (CmcRcvDtSrt == "BM") {
+  } else if (CmcRcvDtSrt == RcvKind::BinaryMemory) {
     if (memories_) memories_->readIntoMemory0(CmcRcvSN);
-  } else if (CmcRcvDtSrt == "QM") {
+  } else if (CmcRcvDtSrt == RcvKind::CipheredMemory) {
     QFile f(CmcRcvSN);
     *text = f.open(QIODevice::ReadOnly) ? DecodeTextFile(f.readAll()) : QString();
     f.close();
-    e_.yield();
+    door_.yield();
     QFile::remove(CmcRcvSN);
     recordName->clear();
   }
@@ -481,9 +473,9 @@ bool SerialLink::storeByDestination(const QString& text, const QString& senderNa
         cleanUp();
         return false;
       }
-      auto& memory = e_.mem.TxtMText[static_cast<size_t>(n)];
+      auto& memory = door_.memories().TxtMText[static_cast<size_t>(n)];
       memory = append ? memory + text : text;
-      e_.mem.TxtMName[static_cast<size_t>(n)] = QStringLiteral("TxtM%1.TXT").arg(n);
+      door_.memories().TxtMName[static_cast<size_t>(n)] = QStringLiteral("TxtM%1.TXT").arg(n);
       record = QStringLiteral("TxtMmry%1( TxtM%1.TXT )").arg(n) + plus;
       break;
     }
@@ -501,9 +493,9 @@ bool SerialLink::storeByDestination(const QString& text, const QString& senderNa
         return false;
       }
       const auto n = static_cast<size_t>(*number);
-      QString value = append ? e_.mem.JMem[n] + text : text;
+      QString value = append ? door_.memories().JMem[n] + text : text;
       if (n >= 10) value.truncate(s_.TxtEx);
-      e_.mem.JMem[n] = value;
+      door_.memories().JMem[n] = value;
       record = dest;
       break;
     }
@@ -513,7 +505,7 @@ bool SerialLink::storeByDestination(const QString& text, const QString& senderNa
       record = QStringLiteral("DtTxtBx") + plus;
       break;
     case u'T':
-      if (e_.run.active()) e_.PgOfTr();
+      if (door_.programRunning()) door_.stopProgram();
       if (window_) window_->setCalcText(append ? e_.view().calcText() + text : text, QStringLiteral("TxBxTmp.TXT"));
       record = QStringLiteral("TxtBx") + plus;
       break;
@@ -548,8 +540,7 @@ void SerialLink::releaseHalt() {
   CmcHLTOff = ReleaseSw::None;
   CmcRcvHLTOffSw = WaitSw::None;
   restartOrCleanUp();
-  const Halt h = e_.run.HaltReason;
-  if (e_.run.PgON != ProgramOn::Idle && (h == Halt::VBCode || h == Halt::DllCode)) e_.HltOfTr();
+  if (!door_.programIdle() && door_.haltedByCode()) door_.resumeHalt();
 }
 
 void SerialLink::restartOrCleanUp() {

@@ -30,35 +30,40 @@ QString SerialLink::countsText() const {
   return QString::number(sendCount_) + QStringLiteral("[Chrctr]");
 }
 
-void SerialLink::CmmcSndSt(const QString& mode) {
+void SerialLink::CmmcSndSt(const QString& kind) {
+  if (kind == QLatin1String("T")) return CmmcSndSt(SendKind::Text);
+  CmmcSndSt(kind == QLatin1String("B") ? SendKind::Binary : SendKind::ModemCommand);
+}
+
+void SerialLink::CmmcSndSt(SendKind kind) {
   if (!started("RS-232C  Non ON")) return;
   if (CmcRcvSw == RcvStep::FinishUnseen || CmcRcvSw == RcvStep::FinishSeen) return print(QStringLiteral("Error  ReceiveProcess"));
   if (CmcSndSw == 1) return print(QStringLiteral("Error  Send Process"));
-  e_.yield();
+  door_.yield();
   if (!openPort()) return;
   CmcPrtOpn = 1;
   CmcSndSw = 1;
   CmcOtBfrCntSw = 0;
-  e_.run.EscStpSw = 0;
+  door_.clearStopRequest();
   port_->discardOutput();
   sendFile_.clear();
   sendText_.clear();
-  if (sendPayload(mode)) sendLoop();
+  if (sendPayload(kind)) sendLoop();
   CmcSndSw = 0;
   sendText_.clear();
 }
 
 // Chooses and prepares the payload; false when the send ends here.
-bool SerialLink::sendPayload(const QString& mode) {
+bool SerialLink::sendPayload(SendKind kind) {
   pendingMessage.clear();
   bool ok = false;
-  if (mode == QLatin1String("B")) {
+  if (kind == SendKind::Binary) {
     ok = binaryPayload();
-  } else if (mode == QLatin1String("T")) {
+  } else if (kind == SendKind::Text) {
     ok = textPayload();
   } else {
     CmcSndDtSrt = "MdmSndC";
-    sendText_ = e_.mem.JMem[1];
+    sendText_ = door_.memories().JMem[1];
     sendName_ = QStringLiteral("J1");
     sendCount_ = sendText_.size();
     ok = !sendText_.isEmpty();
@@ -102,7 +107,7 @@ bool SerialLink::binaryPayload() {
     }
     sendName_ = file;
     if (!CmmcBDtBFTF(file, file, CmcSndDtSrt)) {
-      if (e_.run.EscStpSw == 1) say(Lbl3, QStringLiteral("Send Prepare Stop"));
+      if (door_.escPressed()) say(Lbl3, QStringLiteral("Send Prepare Stop"));
       return false;
     }
   } else if (!memoryPayload(code)) {
@@ -143,7 +148,7 @@ bool SerialLink::encodeBytes(const QByteArray& bytes, const QString& scratch) {
   }
   const bool encoded = CmmcBDtBFTF(source, sendName_, CmcSndDtSrt);
   QFile::remove(source);
-  if (!encoded && e_.run.EscStpSw == 1) say(Lbl3, QStringLiteral("Send Prepare Stop"));
+  if (!encoded && door_.escPressed()) say(Lbl3, QStringLiteral("Send Prepare Stop"));
   return encoded;
 }
 
@@ -161,7 +166,7 @@ bool SerialLink::textPayload() {
       fail("CmmcSndSt", QStringLiteral("Communication"), ErrKind::JEr);
       return false;
     }
-    sendText_ = e_.mem.JMem[static_cast<size_t>(*n)];
+    sendText_ = door_.memories().JMem[static_cast<size_t>(*n)];
     sendName_ = QStringLiteral("J") + code.mid(1);
   } else if (code.startsWith(QLatin1Char('#'))) {
     const int n = code.size() == 2 ? code[1].digitValue() : -1;
@@ -169,8 +174,8 @@ bool SerialLink::textPayload() {
       fail("CmmcSndSt", QStringLiteral("CmCnt Set   #_"));
       return false;
     }
-    sendText_ = e_.mem.TxtMText[static_cast<size_t>(n)];
-    sendName_ = QStringLiteral("TxtMmry%1( ").arg(n) + e_.mem.TxtMName[static_cast<size_t>(n)] + QStringLiteral(" )");
+    sendText_ = door_.memories().TxtMText[static_cast<size_t>(n)];
+    sendName_ = QStringLiteral("TxtMmry%1( ").arg(n) + door_.memories().TxtMName[static_cast<size_t>(n)] + QStringLiteral(" )");
   } else if (code == QLatin1String("D")) {
     sendText_ = e_.data().wholeText();
     sendName_ = QStringLiteral("DtTxtBx");
@@ -231,13 +236,13 @@ bool SerialLink::waitForClear() {
   for (int wait : {kCtsFirstWaitMs, kCtsSecondWaitMs}) {
     if (port_->ctsHolding()) break;
     QThread::msleep(static_cast<unsigned long>(wait));
-    e_.yield();
+    door_.yield();
   }
-  while (port_->isOpen() && port_->bytesToWrite() > portSettings.CmcOtBffrSz && e_.run.EscStpSw != 1) {
+  while (port_->isOpen() && port_->bytesToWrite() > portSettings.CmcOtBffrSz && !door_.escPressed()) {
     port_->flush();
-    e_.yield();
+    door_.yield();
   }
-  if (e_.run.EscStpSw == 1) {
+  if (door_.escPressed()) {
     say(Lbl3, QStringLiteral("Send Stop"));
     return false;
   }
@@ -274,7 +279,7 @@ bool SerialLink::sendFilePieces() {
         single = true;
       }
     }
-    e_.yield();
+    door_.yield();
     if (!waitForClear()) return false;
     send(piece);
   }
@@ -286,13 +291,13 @@ bool SerialLink::sendTextPieces() {
   const qint64 L = std::min<qint64>(portSettings.CmcOtBffrSz, control.CmcSndChrNmb);
   for (;;) {
     if (!port_->isOpen()) return false;
-    e_.yield();
+    door_.yield();
     if (!waitForClear()) return false;
     if (L >= sendText_.size()) break;
     send(ToAnsi(sendText_.left(control.CmcSndChrNmb)));
     sendText_.remove(0, control.CmcSndChrNmb);
     say(Lbl2, QStringLiteral("Send [0] ") + QString::number(sendText_.size()) + QStringLiteral("[Chrctr]"));
-    e_.yield();
+    door_.yield();
   }
   finalOutput(ToAnsi(sendText_));
   return true;
@@ -316,11 +321,11 @@ void SerialLink::finalOutput(const QByteArray& rest) {
 void SerialLink::giveUp() {
   say(Lbl3, QStringLiteral("Object   None Receive    Send Stop"));
   port_->discardOutput();
-  e_.run.EscStpSw = 0;
-  e_.yield();
+  door_.clearStopRequest();
+  door_.yield();
   if (!(CmcMdmMdSw == 1 && CmcMdmCmndMdSw == 1))
     send(QByteArray(1, kFrameEnd) + "\r\nSend Stop ( Send Buffer Data Clear )\r\n" + kFrameEnd);
-  e_.yield();
+  door_.yield();
 }
 
 void SerialLink::CmmcSndOff(int mode) {
@@ -329,12 +334,12 @@ void SerialLink::CmmcSndOff(int mode) {
   if (mode == 1)
     say(Lbl3, QString::number(double(clock_.elapsed() - sendStart_) / 1000) + QStringLiteral("[Sec] (Send)  ") + countsText() +
                   QLatin1Char(' ') + QString::fromLatin1(CmcSndDtSrt));
-  e_.yield();
+  door_.yield();
   // The send ends when its bytes have left the workbench, so that closing
   // the link at once loses nothing.
-  while (mode == 1 && port_->isOpen() && port_->bytesToWrite() > 0 && e_.run.EscStpSw != 1) {
+  while (mode == 1 && port_->isOpen() && port_->bytesToWrite() > 0 && !door_.escPressed()) {
     port_->flush();
-    e_.yield();
+    door_.yield();
   }
   QThread::msleep(kSendOffPauseMs);
   CmcOtBfrCntSw = 1;

@@ -126,7 +126,7 @@ bool StringCommands::operand(const char* proc, const QString& fault, char16_t te
     int k;
     if (!checkRange(proc, proc[0] == 'J' ? "J" : "j", leadingValue(t.mid(1)), Memories::kNLast, ErrKind::NEr, &k))
       return false;
-    *value = e_.mem.NMem[static_cast<size_t>(k)];
+    *value = e_.memories().NMem[static_cast<size_t>(k)];
     return true;
   }
   if (digitCheck && !t[0].isDigit()) {
@@ -243,11 +243,11 @@ bool StringCommands::readUseOperands(char16_t s, UseOperands* ops) {
 bool StringCommands::holdsData(char16_t s, int x, const UseOperands& ops) {
   Engine& e = e_;
   auto mustHold = [&](int n) {
-    if (!e.mem.JMem[static_cast<size_t>(n)].isEmpty()) return true;
+    if (!e.memories().JMem[static_cast<size_t>(n)].isEmpty()) return true;
     e.Fail("JShwTr", noData(n));
     return false;
   };
-  const bool empty = e.mem.JMem[static_cast<size_t>(x)].isEmpty();
+  const bool empty = e.memories().JMem[static_cast<size_t>(x)].isEmpty();
   switch (s) {
     case u'F': case u'f': case u'P': case u'p':
       return mustHold(x) && mustHold(ops.iy);
@@ -261,7 +261,7 @@ bool StringCommands::holdsData(char16_t s, int x, const UseOperands& ops) {
       return false;
     case u'B': case u'C': case u'D': case u'E': case u'e': case u'L': case u'#': case u'&':
       // Only a note: these go on with the empty text.
-      if (empty) e.labels.set(Lbl2, noData(x));
+      if (empty) e.setStatus(Lbl2, noData(x));
       return true;
     default:
       return true;
@@ -270,7 +270,7 @@ bool StringCommands::holdsData(char16_t s, int x, const UseOperands& ops) {
 
 bool StringCommands::showMemory(char16_t s, int x) {
   Engine& e = e_;
-  const QString& jx = e.mem.JMem[static_cast<size_t>(x)];
+  const QString& jx = e.memories().JMem[static_cast<size_t>(x)];
   switch (s) {
     case u'\'':
       e.run.PrntPtX = 4;
@@ -281,7 +281,7 @@ bool StringCommands::showMemory(char16_t s, int x) {
       data_.setDataText(data_.wholeText() + jx);
       return true;
     case u'`':
-      e.labels.set(Lbl2, jx);
+      e.setStatus(Lbl2, jx);
       e.yield();
       return true;
     case u'C':
@@ -300,8 +300,8 @@ bool StringCommands::showMemory(char16_t s, int x) {
 
 bool StringCommands::measureMemory(char16_t s, int x, const UseOperands& ops) {
   Engine& e = e_;
-  const QString& jx = e.mem.JMem[static_cast<size_t>(x)];
-  const QString& jy = e.mem.JMem[static_cast<size_t>(ops.iy)];
+  const QString& jx = e.memories().JMem[static_cast<size_t>(x)];
+  const QString& jy = e.memories().JMem[static_cast<size_t>(ops.iy)];
   // The upper-case letters compare without regard to case.
   const Qt::CaseSensitivity cs = (s == u'F' || s == u'P' || s == u'E') ? Qt::CaseInsensitive : Qt::CaseSensitive;
   switch (s) {
@@ -323,7 +323,7 @@ bool StringCommands::measureMemory(char16_t s, int x, const UseOperands& ops) {
 
 bool StringCommands::storeMemory(char16_t s, int x, const UseOperands& ops) {
   Engine& e = e_;
-  auto& J = e.mem.JMem;
+  auto& J = e.memories().JMem;
   const QString& jx = J[static_cast<size_t>(x)];
   switch (s) {
     case u'R': case u'r': {
@@ -350,22 +350,22 @@ bool StringCommands::storeMemory(char16_t s, int x, const UseOperands& ops) {
       double v;
       if (!CmNTr(jx, &v)) return true;
       if (s == u'N') {
-        e.mem.NMem[static_cast<size_t>(ops.iy)] = v;
+        e.memories().NMem[static_cast<size_t>(ops.iy)] = v;
         return true;
       }
       if (!(v >= -2147483648.0 && v <= 2147483647.0)) {
         e.Fail("JShwTr", QStringLiteral("J"), ErrKind::TmpMEr);
         return true;
       }
-      e.mem.MMem[static_cast<size_t>(ops.iy)] = static_cast<int32_t>(std::nearbyint(v));
+      e.memories().MMem[static_cast<size_t>(ops.iy)] = static_cast<int32_t>(std::nearbyint(v));
       return true;
     }
     case u'#':
-      e.mem.TxtMText[static_cast<size_t>(ops.iy)] = jx;
-      e.mem.TxtMName[static_cast<size_t>(ops.iy)] = QStringLiteral("M%1MJ.TXT").arg(ops.iy);
+      e.memories().TxtMText[static_cast<size_t>(ops.iy)] = jx;
+      e.memories().TxtMName[static_cast<size_t>(ops.iy)] = QStringLiteral("M%1MJ.TXT").arg(ops.iy);
       return true;
     case u'&':
-      e.mem.TxtMText[static_cast<size_t>(ops.iy)] += jx;
+      e.memories().TxtMText[static_cast<size_t>(ops.iy)] += jx;
       return true;
     default:
       return false;
@@ -422,7 +422,7 @@ void StringCommands::splitToJ(int x) {
   if (k != u'c' && k != u'C' && k != u's' && k != u'S' && k != u'L')
     return e.Fail("JJRc", QStringLiteral("JJ_  (") + QChar(k) + QLatin1Char(')'));
   splitFields(x, k, n1, first, last,
-              [&e](int target, const QString& field) { e.mem.JMem[static_cast<size_t>(target)] = field; });
+              [&e](int target, const QString& field) { e.memories().JMem[static_cast<size_t>(target)] = field; });
 }
 
 // Splits J(x) into fields and hands the kept ones to store, one memory after
@@ -432,7 +432,7 @@ void StringCommands::splitFields(int x, char16_t kind, double keepFrom, int firs
   Engine& e = e_;
   const double oldX = e.regs.X();
   e.PushX(0);
-  Fields fields(e.mem.JMem[static_cast<size_t>(x)], kind);
+  Fields fields(e.memories().JMem[static_cast<size_t>(x)], kind);
   // Fields before the first kept one are dropped; one beyond any count
   // keeps none.
   const int64_t keep = SaturatedInt<int64_t>(std::nearbyint(keepFrom));
@@ -474,8 +474,8 @@ void StringCommands::splitToNumbers(int x) {
   if (last < first) return e.Fail("JURc", QStringLiteral("JU  Start Memory  >  End Memory"));
   splitFields(x, k, n1, first, last, [&e, t](int target, const QString& field) {
     const double v = leadingValue(field);
-    if (t == u'M') e.mem.MMem[static_cast<size_t>(target)] = int32Rounded(v);
-    else e.mem.NMem[static_cast<size_t>(target)] = v;
+    if (t == u'M') e.memories().MMem[static_cast<size_t>(target)] = int32Rounded(v);
+    else e.memories().NMem[static_cast<size_t>(target)] = v;
   });
 }
 
@@ -500,7 +500,7 @@ bool StringCommands::takePlus() {
 }
 
 void StringCommands::storeJ(int x, const QString& text, bool append) {
-  QString& target = e_.mem.JMem[static_cast<size_t>(x)];
+  QString& target = e_.memories().JMem[static_cast<size_t>(x)];
   // An append grows the memory in place: a program that builds a long text
   // piece by piece takes time in proportion to its length.
   if (append) target += text;
@@ -537,7 +537,7 @@ bool StringCommands::recordLiteral(int x, char16_t s) {
     }
     case u'D': {
       const bool append = takePlus();
-      storeJ(x, cut((append ? e.mem.JMem[static_cast<size_t>(x)] : QString()) + data_.wholeText(), x), false);
+      storeJ(x, cut((append ? e.memories().JMem[static_cast<size_t>(x)] : QString()) + data_.wholeText(), x), false);
       return true;
     }
     case u'C': {
@@ -546,7 +546,7 @@ bool StringCommands::recordLiteral(int x, char16_t s) {
         return true;
       }
       const bool append = takePlus();
-      storeJ(x, cut((append ? e.mem.JMem[static_cast<size_t>(x)] : QString()) + e.view().clipboardText(), x), false);
+      storeJ(x, cut((append ? e.memories().JMem[static_cast<size_t>(x)] : QString()) + e.view().clipboardText(), x), false);
       return true;
     }
     case u'Z': storeJ(x, QString(), false); return true;
@@ -571,7 +571,7 @@ void StringCommands::joinMemories(int x) {
     if (!more || e.TokenEnd != u',') break;
   }
   QString text;
-  for (int i = 0; i < count; ++i) text += e.mem.JMem[static_cast<size_t>(parts[i])];
+  for (int i = 0; i < count; ++i) text += e.memories().JMem[static_cast<size_t>(parts[i])];
   storeJ(x, cut(text, x), false);
 }
 
@@ -604,15 +604,15 @@ void StringCommands::recordConverted(int x, char16_t s) {
   if (!checkConvertedOperand(s, y, &iy)) return;
   auto jText = [&](int n) -> const QString& {
     if (n < 0 || n > Memories::kJLast) throw Fault{kFaultSubscript};
-    return e.mem.JMem[static_cast<size_t>(n)];
+    return e.memories().JMem[static_cast<size_t>(n)];
   };
   auto nValue = [&](int n) {
     if (n < 0 || n > Memories::kNLast) throw Fault{kFaultSubscript};
-    return e.mem.NMem[static_cast<size_t>(n)];
+    return e.memories().NMem[static_cast<size_t>(n)];
   };
   switch (s) {
-    case u'M': return storeJ(x, QString::number(e.mem.MMem[static_cast<size_t>(iy)]), false);
-    case u'N': return storeJ(x, NumText(e.mem.NMem[static_cast<size_t>(iy)]), false);
+    case u'M': return storeJ(x, QString::number(e.memories().MMem[static_cast<size_t>(iy)]), false);
+    case u'N': return storeJ(x, NumText(e.memories().NMem[static_cast<size_t>(iy)]), false);
     case u'=': return storeJ(x, cut(jText(iy), x), false);
     case u'A': case u'a': case u'U': case u'u': return recordHex(x, s, iy);
     case u'b': {
@@ -631,9 +631,9 @@ void StringCommands::recordConverted(int x, char16_t s) {
     case u'j': return storeJ(x, jText(iy).toLower(), false);
     case u'O': return storeJ(x, ToWordCapitals(jText(iy)), false);
     case u'#': case u'&': {
-      const QString& memory = e.mem.TxtMText[static_cast<size_t>(iy)];
-      if (memory.isEmpty()) e.labels.set(Lbl2, QStringLiteral("TxtM%1 None Data").arg(iy));
-      return storeJ(x, cut(s == u'&' ? e.mem.JMem[static_cast<size_t>(x)] + memory : memory, x), false);
+      const QString& memory = e.memories().TxtMText[static_cast<size_t>(iy)];
+      if (memory.isEmpty()) e.setStatus(Lbl2, QStringLiteral("TxtM%1 None Data").arg(iy));
+      return storeJ(x, cut(s == u'&' ? e.memories().JMem[static_cast<size_t>(x)] + memory : memory, x), false);
     }
     default:
       return e.Fail("jRcTr", QStringLiteral("j_ "));
@@ -641,8 +641,8 @@ void StringCommands::recordConverted(int x, char16_t s) {
 }
 
 void StringCommands::recordHex(int x, char16_t s, int y) {
-  const QString& src = e_.mem.JMem[static_cast<size_t>(y)];
-  if (src.isEmpty()) return e_.labels.set(Lbl2, noData(y));
+  const QString& src = e_.memories().JMem[static_cast<size_t>(y)];
+  if (src.isEmpty()) return e_.setStatus(Lbl2, noData(y));
   switch (s) {
     case u'A': return storeJ(x, AnsiHex(src), false);
     case u'a': return storeJ(x, FromAnsiHex(src), false);
@@ -679,8 +679,8 @@ void StringCommands::URc() {
     if (!checkRange("URc", "U", a, Memories::kNLast, ErrKind::NEr, &na) ||
         !checkRange("URc", "U", b, Memories::kNLast, ErrKind::NEr, &nb))
       return;
-    if (!checkRange("URc", "U", e.mem.NMem[static_cast<size_t>(na)], last, kind, &from) ||
-        !checkRange("URc", "U", e.mem.NMem[static_cast<size_t>(nb)], last, kind, &to))
+    if (!checkRange("URc", "U", e.memories().NMem[static_cast<size_t>(na)], last, kind, &from) ||
+        !checkRange("URc", "U", e.memories().NMem[static_cast<size_t>(nb)], last, kind, &to))
       return;
   }
   e.run.PgPt = at;
@@ -691,9 +691,9 @@ void StringCommands::URc() {
     }
     const size_t k = static_cast<size_t>(i);
     if (i > last) throw Fault{kFaultSubscript};
-    if (memory == u'M') e.mem.MMem[k] = int32Rounded(e.NumVal);
-    else if (memory == u'N') e.mem.NMem[k] = e.NumVal;
-    else e.mem.XMem[k] = e.NumVal;
+    if (memory == u'M') e.memories().MMem[k] = int32Rounded(e.NumVal);
+    else if (memory == u'N') e.memories().NMem[k] = e.NumVal;
+    else e.memories().XMem[k] = e.NumVal;
     if (i >= to) break;
   }
   e.run.PgPt = end;

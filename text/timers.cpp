@@ -15,11 +15,10 @@ int64_t steadyMs() {
 }
 
 bool haltedByKey(Halt h) { return h == Halt::FrmKey || h == Halt::DllKey || h == Halt::DllFrmKey; }
-bool haltedByCode(Halt h) { return h == Halt::VBCode || h == Halt::DllCode; }
 
 }  // namespace
 
-Timers::Timers(Engine& engine, const Settings& settings) : e_(engine), settings_(settings) {
+Timers::Timers(Engine& engine, const Settings& settings) : e_(engine), door_(engine), settings_(settings) {
   ticks = steadyMs;
   connect(&timer2_, &QTimer::timeout, this, [this] { tick2(); });
   connect(&timer3_, &QTimer::timeout, this, [this] { tick3(); });
@@ -32,12 +31,12 @@ void Timers::intervalOff() {
 
 void Timers::pauseInterval() {
   TmrScHltTm = TmDue - double(ticks());
-  e_.labels.set(Lbl10, QStringLiteral("HLT"));
+  door_.setStatus(Lbl10, QStringLiteral("HLT"));
   timer2_.stop();
 }
 
 void Timers::resumeInterval() {
-  e_.labels.set(Lbl10, QStringLiteral("Tm"));
+  door_.setStatus(Lbl10, QStringLiteral("Tm"));
   TmDue = double(ticks()) + TmrScHltTm;
   timer2_.start(settings_.TmDfT);
 }
@@ -70,7 +69,7 @@ bool Timers::readHourMinute(int* hour, int* minute) {
 void Timers::TimerTr() {
   Engine& e = e_;
   if (e.run.TmrErr == 1) return;
-  e.run.PgON = ProgramOn::RunningWithTimers;
+  door_.setProgramOn(ProgramOn::RunningWithTimers);
   TmSecs = std::fabs(e.regs.X());
   TmDue = double(ticks()) + TmSecs * 1000 + 10;
   const int position = e.run.PgPt;
@@ -119,7 +118,7 @@ void Timers::TimerTr() {
   const QString word = e.TokenText;
   e.run.PgPt -= 1;   // the terminator is read by the main loop
   const QString action = QStringLiteral("%") + word;
-  e.labels.set(Lbl2, action);
+  door_.setStatus(Lbl2, action);
   if (word.startsWith(QLatin1Char('G'))) {
     const double n = std::nearbyint(word.mid(1).toDouble());
     if (n > 10000 || n < 0) {
@@ -142,7 +141,7 @@ void Timers::TimerTr() {
                 QString::number(TwMin) + QStringLiteral("minute ") + action + QStringLiteral(" ON");
       T3Mssg = message;
       timer3_.start(settings_.TwDfT);
-      e.labels.set(Lbl11, QStringLiteral("T") + QChar(kind));
+      door_.setStatus(Lbl11, QStringLiteral("T") + QChar(kind));
     } else {
       T4TmrOnNm = action;
       message = QString::number(TdMonth) + QStringLiteral(" month ") + QString::number(TdDay) + QStringLiteral(" day ") +
@@ -150,10 +149,10 @@ void Timers::TimerTr() {
                 action + QStringLiteral(" ON");
       T4Mssg = message;
       timer4_.start(settings_.TdDfT);
-      e.labels.set(Lbl12, QStringLiteral("T") + QChar(kind));
+      door_.setStatus(Lbl12, QStringLiteral("T") + QChar(kind));
     }
-    e.labels.set(Lbl4, QStringLiteral("Alt + Shift + Z  -->  All Timer OFF"));
-    e.labels.set(Lbl2, message);
+    door_.setStatus(Lbl4, QStringLiteral("Alt + Shift + Z  -->  All Timer OFF"));
+    door_.setStatus(Lbl2, message);
     return;
   }
   e.run.Tmr2Sw = IntervalUse::ControlWord;
@@ -170,8 +169,8 @@ bool Timers::armInterval(const QString& action) {
                  : NumText(TmSecs) + QStringLiteral("[s] ") + action + QStringLiteral("   ON");
   }
   T2TmrOnNm = action;
-  e.labels.set(Lbl10, QStringLiteral("Tm"));
-  if (!T2Mssg.isEmpty()) e.labels.set(Lbl2, T2Mssg);
+  door_.setStatus(Lbl10, QStringLiteral("Tm"));
+  if (!T2Mssg.isEmpty()) door_.setStatus(Lbl2, T2Mssg);
   countdownShown = true;
   timer2_.start(settings_.TmDfT);
   return true;
@@ -181,10 +180,10 @@ void Timers::tick2() {
   Engine& e = e_;
   const double left = TmDue - double(ticks());
   if (countdownShown && !T2Mssg.isEmpty())
-    e.labels.set(Lbl2, T2Mssg + QStringLiteral("   ") + QString::number(static_cast<int64_t>(left / 1000)) + QStringLiteral("[Sec]"));
+    door_.setStatus(Lbl2, T2Mssg + QStringLiteral("   ") + QString::number(static_cast<int64_t>(left / 1000)) + QStringLiteral("[Sec]"));
   const IntervalUse use = e.run.Tmr2Sw;
-  if ((e.run.PgON != ProgramOn::Idle && use == IntervalUse::None) ||
-      (use == IntervalUse::ControlWord && e.run.PgON == ProgramOn::RunningWithTimers))
+  if ((!door_.programIdle() && use == IntervalUse::None) ||
+      (use == IntervalUse::ControlWord && door_.programOn() == ProgramOn::RunningWithTimers))
     return;
   if (haltedByKey(e.run.HaltReason)) return;
   if (left > 0) return;
@@ -205,7 +204,7 @@ void Timers::tick3() {
   const int h = t.time().hour(), m = t.time().minute();
   const bool due = Tmrw0 ? (h > TwHour || (h == TwHour && m >= TwMin)) : (h == TwHour && m == TwMin);
   if (!due) return;
-  if (e.run.PgON == ProgramOn::RunningWithTimers && !haltedByCode(e.run.HaltReason)) return;
+  if (door_.programOn() == ProgramOn::RunningWithTimers && !door_.haltedByCode()) return;
   const int label = e.run.PgStCnT3;
   Tmr3OFF();
   e.run.PgStCntrl = label;
@@ -220,7 +219,7 @@ void Timers::tick4() {
   const int h = t.time().hour(), m = t.time().minute();
   const bool due = Tmrd0 ? (h > TdHour || (h == TdHour && m >= TdMin)) : (h == TdHour && m == TdMin);
   if (!due) return;
-  if (e.run.PgON == ProgramOn::RunningWithTimers && !haltedByCode(e.run.HaltReason)) return;
+  if (door_.programOn() == ProgramOn::RunningWithTimers && !door_.haltedByCode()) return;
   const int label = e.run.PgStCnT4;
   Tmr4OFF();
   e.run.PgStCntrl = label;
@@ -243,8 +242,8 @@ void Timers::TmrTr(const QString& action) {
     e.Fail("TmrTr", QStringLiteral("_  T_"));
     return;
   }
-  e.yield();
-  if (haltedByCode(e.run.HaltReason)) e.HltOfTr();
+  door_.yield();
+  if (door_.haltedByCode()) door_.resumeHalt();
 }
 
 void Timers::Tmr2OFF() {
@@ -252,16 +251,16 @@ void Timers::Tmr2OFF() {
   timer2_.stop();
   e.run.PgStCnT2 = -1;
   T2Mssg.clear();
-  e.labels.set(Lbl10, QString());
+  door_.setStatus(Lbl10, QString());
   if (TmSecs >= 5) {
-    e.labels.set(Lbl2, QStringLiteral("Tm OFF"));
-    e.labels.set(Lbl4, QString());
+    door_.setStatus(Lbl2, QStringLiteral("Tm OFF"));
+    door_.setStatus(Lbl4, QString());
   }
-  if (e.run.PgON == ProgramOn::RunningWithTimers) {
-    e.run.PgON = ProgramOn::Running;
+  if (door_.programOn() == ProgramOn::RunningWithTimers) {
+    door_.setProgramOn(ProgramOn::Running);
   } else {
     e.run.Tmr2Sw = IntervalUse::None;
-    if (e.run.PgON == ProgramOn::TimersAfterRun) e.run.PgON = ProgramOn::Idle;
+    if (door_.programOn() == ProgramOn::TimersAfterRun) door_.setProgramOn(ProgramOn::Idle);
   }
 }
 
@@ -270,11 +269,10 @@ void Timers::Tmr3OFF() {
   timer3_.stop();
   e.run.PgStCnT3 = -1;
   T3Mssg.clear();
-  e.labels.set(Lbl11, QString());
-  e.labels.set(Lbl2, QStringLiteral("WeekTimer OFF"));
-  e.labels.set(Lbl4, QString());
-  if (e.run.PgON == ProgramOn::RunningWithTimers) e.run.PgON = ProgramOn::Running;
-  else if (e.run.PgON == ProgramOn::TimersAfterRun) e.run.PgON = ProgramOn::Idle;
+  door_.setStatus(Lbl11, QString());
+  door_.setStatus(Lbl2, QStringLiteral("WeekTimer OFF"));
+  door_.setStatus(Lbl4, QString());
+  giveRunBack();
 }
 
 void Timers::Tmr4OFF() {
@@ -282,11 +280,15 @@ void Timers::Tmr4OFF() {
   timer4_.stop();
   e.run.PgStCnT4 = -1;
   T4Mssg.clear();
-  e.labels.set(Lbl12, QString());
-  e.labels.set(Lbl2, QStringLiteral("DateTimer OFF"));
-  e.labels.set(Lbl4, QString());
-  if (e.run.PgON == ProgramOn::RunningWithTimers) e.run.PgON = ProgramOn::Running;
-  else if (e.run.PgON == ProgramOn::TimersAfterRun) e.run.PgON = ProgramOn::Idle;
+  door_.setStatus(Lbl12, QString());
+  door_.setStatus(Lbl2, QStringLiteral("DateTimer OFF"));
+  door_.setStatus(Lbl4, QString());
+  giveRunBack();
+}
+
+void Timers::giveRunBack() {
+  if (door_.programOn() == ProgramOn::RunningWithTimers) door_.setProgramOn(ProgramOn::Running);
+  else if (door_.programOn() == ProgramOn::TimersAfterRun) door_.setProgramOn(ProgramOn::Idle);
 }
 
 void Timers::AllOff() {
@@ -294,7 +296,7 @@ void Timers::AllOff() {
   Tmr3OFF();
   Tmr4OFF();
   e_.view().showMainWindow();
-  e_.labels.set(Lbl2, QStringLiteral("All Timer OFF"));
+  door_.setStatus(Lbl2, QStringLiteral("All Timer OFF"));
 }
 
 }  // namespace zepta

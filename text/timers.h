@@ -56,7 +56,12 @@ class Timers : public QObject, public TimerSeam {
   bool armInterval(const QString& action);
   QDateTime now() const { return e_.clock ? e_.clock() : QDateTime::currentDateTime(); }
 
+  // The timers of a run that ended give it back: the run goes on without
+  // them, or an ended run is over.
+  void giveRunBack();
+
   Engine& e_;
+  EngineDoor& door_;   // the run on and off, its code halts, statuses
   const Settings& settings_;
   QTimer timer2_, timer3_, timer4_;
 };

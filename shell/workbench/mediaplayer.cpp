@@ -28,10 +28,10 @@ MediaBackend* MediaPlayer::backend() {
   if (backend_) return backend_.get();
   const auto make = mediaModule().entry<MediaBackendEntry>();
   if (!make) {
-    e_.labels.set(Lbl2, QStringLiteral("Media Error  ") + mediaModule().error());
+    e_.setStatus(Lbl2, QStringLiteral("Media Error  ") + mediaModule().error());
     return nullptr;
   }
-  backend_.reset(make([this](const QString& text) { e_.labels.set(Lbl2, text); }));
+  backend_.reset(make([this](const QString& text) { e_.setStatus(Lbl2, text); }));
   if (video_) backend_->setVideoOutput(video_);
   return backend_.get();
 }

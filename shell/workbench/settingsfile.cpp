@@ -24,7 +24,7 @@ void reportNoPosition(Engine& e, const char* proc, const QString& text) {
 // The settings that take effect at once: picture box, run settings, label.
 void applyWorking(Workbench& bench) {
   bench.applyPictureSettings();
-  bench.engine.labels.set(LPgMssg, bench.working.PgStP == 1 ? QStringLiteral("CrsSt") : QString());
+  bench.engine.setStatus(LPgMssg, bench.working.PgStP == 1 ? QStringLiteral("CrsSt") : QString());
   bench.data.DTxt32Rc();
 }
 
@@ -82,20 +82,20 @@ void INILoad(Workbench& bench, const QStringList& extra) {
   }
   if (!problems.colourError.isEmpty()) reportNoPosition(e, "INILoad", problems.colourError);
   else if (!problems.unknownKey.isEmpty()) reportNoPosition(e, "INILoad", problems.unknownKey);
-  if (!problems.fileSection.isEmpty()) e.labels.set(Lbl2, problems.fileSection);
+  if (!problems.fileSection.isEmpty()) e.setStatus(Lbl2, problems.fileSection);
 }
 
 bool SetRc(Workbench& bench) {
   Engine& e = bench.engine;
   if (bench.settingsPath.isEmpty()) {
-    e.labels.set(Lbl2, QStringLiteral("None NKV.INI"));
+    e.setStatus(Lbl2, QStringLiteral("None NKV.INI"));
     return false;
   }
   const QByteArray old = ReadSettingsFile(bench.settingsPath).value_or(QByteArray());
   QDir().mkpath(QFileInfo(bench.settingsPath).absolutePath());
   // The old file is replaced only once the new one is completely written.
   const bool ok = WriteFileSafely(bench.settingsPath, SettingsFile(old, bench.working));
-  e.labels.set(Lbl2, ok ? QStringLiteral("CurrentSet   INIFile Record") : QStringLiteral("None NKV.INI"));
+  e.setStatus(Lbl2, ok ? QStringLiteral("CurrentSet   INIFile Record") : QStringLiteral("None NKV.INI"));
   return ok;
 }
 
@@ -168,7 +168,7 @@ void SetShw(Workbench& bench, bool pictureBox) {
 void INIFNew(Workbench& bench) {
   INILoad(bench);
   TmpDrtest(bench);
-  if (bench.engine.run.StopCode == 0) bench.engine.labels.set(Lbl2, QStringLiteral("Initialize on INIFile"));
+  if (bench.engine.run.StopCode == 0) bench.engine.setStatus(Lbl2, QStringLiteral("Initialize on INIFile"));
 }
 
 void TmpDrtest(Workbench& bench) {

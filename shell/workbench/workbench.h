@@ -91,10 +91,9 @@ class Workbench : public WindowSeam, public SerialMemoryPort {
   // window-size mode.
   void applyWindowCode();
   void addWord(const char* text, std::function<void(const QString&)> handler, InTimer timer = InTimer::Allowed);
+  void wirePictures();
+  void registerWorkbenchWords();
   void registerWindowWords();
-  void registerPictureWords();
-  void registerSerialWords();
-  void registerPrintSettings();
 
   MainWindowPort* window_ = nullptr;
 };

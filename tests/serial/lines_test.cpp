@@ -92,7 +92,7 @@ TEST(SerialLines, TextGoesOutInPiecesOfTheConfiguredSize) {
   Bench b("D,10,0,0,D,BF,100,N,T");
   const QString text = QString(100, QLatin1Char('a')) + QString(100, QLatin1Char('b')) + QString(50, QLatin1Char('c'));
   b.s.bench.data.setDataText(text);
-  b.link.CmmcSndSt(QStringLiteral("T"));
+  b.link.CmmcSndSt(SendKind::Text);
   EXPECT_EQ(b.writes(), (QList<QByteArray>{QByteArray(100, 'a'), QByteArray(100, 'b'), QByteArray(50, 'c') + "*TxtEnd*"}));
   EXPECT_EQ(b.link.CmcSndSw, 0);
   EXPECT_EQ(b.link.CmcOtBfrCntSw, 1);
@@ -103,7 +103,7 @@ TEST(SerialLines, TextFileShrinksItsPiecesNearTheEnd) {
   const QString file = QDir(b.temp.path()).filePath(QStringLiteral("t25.txt"));
   test::write(file, "0123456789abcdefghijklmno");
   b.window.file = file;
-  b.link.CmmcSndSt(QStringLiteral("T"));
+  b.link.CmmcSndSt(SendKind::Text);
   QList<QByteArray> expected{"|TF|_21_", "0123456789"};
   for (char c : QByteArray("abcdefghijklmn")) expected << QByteArray(1, c);
   expected << "oZ|*|\r\n|t25.txt|_25B\x1a";
@@ -114,7 +114,7 @@ TEST(SerialLines, NoDsrSendsOnlyTheGiveUpFrame) {
   Bench b("D,10,0,0,D,BF,100,N,E");
   b.s.bench.data.setDataText(QStringLiteral("hello"));
   b.port->dsr = false;
-  b.link.CmmcSndSt(QStringLiteral("T"));
+  b.link.CmmcSndSt(SendKind::Text);
   EXPECT_EQ(b.writes(), QList<QByteArray>{kGiveUp});
   EXPECT_EQ(b.s.e.labels[Lbl3], QStringLiteral("Object   None Receive    Send Stop"));
   EXPECT_EQ(b.link.CmcSndSw, 0);
@@ -126,7 +126,7 @@ TEST(SerialLines, DsrLostHalfWayGivesUp) {
   b.port->onWrite = [&](int n) {
     if (n == 3) b.port->dsr = false;
   };
-  b.link.CmmcSndSt(QStringLiteral("T"));
+  b.link.CmmcSndSt(SendKind::Text);
   const QList<QByteArray> w = b.writes();
   ASSERT_EQ(w.size(), 4);
   EXPECT_EQ(w.back(), kGiveUp);
@@ -137,7 +137,7 @@ TEST(SerialLines, WithoutCtsEachPieceWaitsThenGoesOn) {
   Bench b("D,10,0,0,D,BF,10,N,N");
   b.s.bench.data.setDataText(QString(30, QLatin1Char('x')));
   b.port->cts = false;
-  b.link.CmmcSndSt(QStringLiteral("T"));
+  b.link.CmmcSndSt(SendKind::Text);
   EXPECT_EQ(b.writes().join(), QByteArray(30, 'x'));
 }
 
@@ -147,29 +147,29 @@ TEST(SerialLines, EscStopsABigFileSend) {
   test::write(file, QByteArray(5 * 1024 * 1024, '\x5a'));
   b.window.file = file;
   b.port->onWrite = [&](int n) {
-    if (n == 10) b.s.e.run.EscStpSw = 1;
+    if (n == 10) b.s.e.setStopRequest(StopRequest::Esc);
   };
-  b.link.CmmcSndSt(QStringLiteral("B"));
+  b.link.CmmcSndSt(SendKind::Binary);
   EXPECT_EQ(b.writes().size(), 10);
   EXPECT_EQ(b.s.e.labels[Lbl3], QStringLiteral("Send Stop"));
   EXPECT_EQ(b.link.CmcSndSw, 0);
   // The encoder's output is refused as a source.
   b.window.file = QDir(b.temp.path()).filePath(QStringLiteral("BTxtTmp.TXT"));
   b.port->writes.clear();
-  b.link.CmmcSndSt(QStringLiteral("B"));
+  b.link.CmmcSndSt(SendKind::Binary);
   EXPECT_TRUE(b.writes().isEmpty());
   EXPECT_EQ(b.s.e.labels[Lbl2], QStringLiteral("FileName Same"));
 }
 
 TEST(SerialLines, RefusalsLeaveTheLinkAsItWas) {
   Bench b("D,10,0,0,D,BF,100,N,E");
-  b.link.CmmcSndSt(QStringLiteral("T"));   // empty data text
+  b.link.CmmcSndSt(SendKind::Text);   // empty data text
   EXPECT_EQ(b.s.e.labels[Lbl2], QStringLiteral("Send Data  None Record"));
-  b.link.CmmcSndSt(QStringLiteral("B"));   // the dialog cancelled
+  b.link.CmmcSndSt(SendKind::Binary);   // the dialog cancelled
   EXPECT_EQ(b.s.e.labels[Lbl3], QStringLiteral("Send Stop"));
   EXPECT_TRUE(b.writes().isEmpty());
   b.link.CmmcOff();
-  b.link.CmmcSndSt(QStringLiteral("T"));
+  b.link.CmmcSndSt(SendKind::Text);
   EXPECT_EQ(b.s.e.labels[Lbl2], QStringLiteral("RS-232C  Non ON"));
 }
 
@@ -180,8 +180,8 @@ TEST(SerialLines, EndingTheLinkLetsTheQueuedBytesGoOut) {
     b.port->slowLine = true;
     const QByteArray text(200000, 'x');
     b.s.bench.data.setDataText(QString::fromLatin1(text));
-    b.link.CmmcSndSt(QStringLiteral("T"));
-    b.s.e.run.EscStpSw = esc ? 1 : 0;
+    b.link.CmmcSndSt(SendKind::Text);
+    b.s.e.setStopRequest(esc ? StopRequest::Esc : StopRequest::None);
     b.link.CmmEnd();
     EXPECT_TRUE(b.port->queued.isEmpty());
     // Esc discards what has not gone yet.

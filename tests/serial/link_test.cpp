@@ -43,7 +43,7 @@ struct Station {
     pty.clearReceived();
   }
   QString tempFile(const QString& name) const { return QDir(temp.path()).filePath(name); }
-  bool listening() const { return link.CmcRcvMd == RcvMd::Polling && link.CmcRcvDtSrt.isEmpty(); }
+  bool listening() const { return link.CmcRcvMd == RcvMd::Polling && link.CmcRcvDtSrt == RcvKind::None; }
 };
 
 TEST(SerialReception, TextIntoEachDestination) {
@@ -145,7 +145,7 @@ TEST(SerialReception, TextFileWithTrailer) {
   st.start();
   // The trailer mark straddles two pieces; the file holds neither part of it.
   ASSERT_TRUE(st.pty.peerWrite("|TF|_91_line one\r\nline two\r\nZ|"));
-  ASSERT_TRUE(waitFor([&] { return st.link.CmcRcvDtSrt == "TF"; }));
+  ASSERT_TRUE(waitFor([&] { return st.link.CmcRcvDtSrt == RcvKind::TextFile; }));
   ASSERT_TRUE(st.pty.peerWrite("*|\r\n|notes.txt|_20B" + kSub));
   ASSERT_TRUE(waitFor([&] { return st.s.e.labels[Lbl4].endsWith(QStringLiteral(" Record")); }));
   EXPECT_EQ(test::readAll(st.tempFile(QStringLiteral("notes.txt"))), QByteArray("line one\r\nline two\r\n"));
@@ -254,7 +254,7 @@ TEST(SerialSending, TextFramesWithEachEnd) {
     Station st(c.cmcnt);
     st.s.bench.data.setDataText(QStringLiteral("hello"));
     st.start();
-    st.link.CmmcSndSt(QStringLiteral("T"));
+    st.link.CmmcSndSt(SendKind::Text);
     EXPECT_TRUE(st.pty.peerAwait(c.wire));
     EXPECT_TRUE(waitFor([&] { return st.pty.peerRead().size() >= c.wire.size(); }));
     EXPECT_EQ(st.pty.peerRead(), c.wire);
@@ -267,7 +267,7 @@ TEST(SerialSending, ThousandCharacterHeaderAndPieces) {
   const QString text(1000, QLatin1Char('x'));
   st.s.bench.data.setDataText(text);
   st.start();
-  st.link.CmmcSndSt(QStringLiteral("T"));
+  st.link.CmmcSndSt(SendKind::Text);
   const QByteArray wire = "|TM|_12_" + text.toLatin1() + kSub;
   EXPECT_TRUE(waitFor([&] { return st.pty.peerRead().size() >= wire.size(); }));
   EXPECT_EQ(st.pty.peerRead(), wire);
@@ -288,7 +288,7 @@ TEST(SerialSending, EncipheredTextRoundTripBetweenTwoWorkbenches) {
   a.link.CmmcStrt(StartMode::RS232C);
   const QString secret = QStringLiteral("秘密 0123456789 ABCDEF\r\n");
   a.s.bench.data.setDataText(secret);
-  a.link.CmmcSndSt(QStringLiteral("B"));
+  a.link.CmmcSndSt(SendKind::Binary);
   ASSERT_TRUE(waitFor([&] { return b.bench.data.wholeText() == secret; }))
       << b.bench.data.wholeText().toStdString() << " / " << b.e.labels[Lbl2].toStdString();
 }
@@ -299,7 +299,7 @@ TEST(SerialSending, BinaryMemoryGoesOutAsAnEncodedFrame) {
   test::write(source, "ABC");
   ASSERT_TRUE(st.s.bench.binaries.BnryFOpnTr(2, source));
   st.start();
-  st.link.CmmcSndSt(QStringLiteral("B"));
+  st.link.CmmcSndSt(SendKind::Binary);
   const QByteArray wire = "|BM|_60_414243Z|*|\r\n|abc.bin|_3B" + kSub;
   EXPECT_TRUE(waitFor([&] { return st.pty.peerRead().size() >= wire.size(); }));
   EXPECT_EQ(st.pty.peerRead(), wire);
@@ -321,7 +321,7 @@ TEST(SerialSending, NothingToSendFromMemoriesAndPictures) {
     SCOPED_TRACE(c.cmcnt);
     Station st(c.cmcnt);
     st.start();
-    st.link.CmmcSndSt(QStringLiteral("B"));
+    st.link.CmmcSndSt(SendKind::Binary);
     EXPECT_EQ(st.s.e.labels[Lbl2], QLatin1String(c.message));
     EXPECT_EQ(st.link.CmcSndSw, 0);
     QThread::msleep(50);
@@ -366,7 +366,7 @@ TEST(SerialSending, BinaryMemoryArrivesByteForByteInMemoryZero) {
   test::write(source, bytes);
   ASSERT_TRUE(st.a.s.bench.binaries.BnryFOpnTr(1, source));
   st.startBoth();
-  st.a.link.CmmcSndSt(QStringLiteral("B"));
+  st.a.link.CmmcSndSt(SendKind::Binary);
   ASSERT_TRUE(st.received("noise.dat")) << st.b.e.labels[Lbl2].toStdString();
   const BinaryMemories& m = st.b.bench.binaries;
   ASSERT_TRUE(m.holds(0));
@@ -379,7 +379,7 @@ TEST(SerialSending, PictureBoxIsRecordedAndSent) {
   TwoStations st("D,10,0,0,T,P,100,N,E");
   st.a.s.bench.picture.clear();
   st.startBoth();
-  st.a.link.CmmcSndSt(QStringLiteral("B"));
+  st.a.link.CmmcSndSt(SendKind::Binary);
   ASSERT_TRUE(st.received("Pctr1Temp0.BMP")) << st.b.e.labels[Lbl2].toStdString();
   // The picture box went through binary memory 0 of the sender.
   const QByteArray sent = st.a.s.bench.binaries.data(0);

@@ -55,7 +55,7 @@ TEST(HostileTrailers, DecodeInsideTheFolderWithoutFault) {
     test::write(input, text);
     for (DecodeMode mode : {DecodeMode::Menu, DecodeMode::Decipher}) {
       link.CmcRcvDtSrt.clear();
-      s.e.run.EscStpSw = 0;
+      s.e.clearStopRequest();
       if (link.CmmcBDtTFBF(input, mode)) {
         EXPECT_TRUE(link.CmcRcvSN.startsWith(temp + QLatin1Char('/'))) << link.CmcRcvSN.toStdString();
         EXPECT_LE(QFileInfo(link.CmcRcvSN).size(), text.size() / 2);

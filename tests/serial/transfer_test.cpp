@@ -1,5 +1,6 @@
 // The transfer encodings, checked against frames written out by hand.
 
+#include "serial/receivedkind.h"
 #include "serial/transfer.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,21 @@ TEST(Kinds, TemporaryNamesByKind) {
   EXPECT_TRUE(IsBinaryKind("VF"));
   EXPECT_FALSE(IsBinaryKind("TF"));
   EXPECT_FALSE(IsBinaryKind("SM"));
+}
+
+// The letters of a header name one kind each, and the kind gives its
+// letters back for the status labels and the decoder.
+TEST(Kinds, ReceivedKindsByTheirLetters) {
+  for (const RcvKindName& n : kRcvKindNames) {
+    EXPECT_EQ(ParseRcvKind(n.letters), n.kind) << n.letters;
+    EXPECT_EQ(RcvKindLetters(n.kind), QByteArray(n.letters));
+  }
+  for (const char* unknown : {"ZZ", "tf", "T ", "MdmJX"}) EXPECT_EQ(ParseRcvKind(unknown), RcvKind::None) << unknown;
+  // What the header announces: a file or a memory, never the kinds of plain text.
+  EXPECT_TRUE(IsAnnouncedFileKind(ParseRcvKind("TF")));
+  EXPECT_TRUE(IsAnnouncedFileKind(ParseRcvKind("VM")));
+  EXPECT_FALSE(IsAnnouncedFileKind(ParseRcvKind("TM")));
+  EXPECT_FALSE(IsAnnouncedFileKind(ParseRcvKind("MdmJ")));
 }
 
 }  // namespace
