@@ -334,7 +334,7 @@ int runHeadless(const QStringList& args) {
   // F11 or F12; a halted run resumes in the engine that halted, whichever key.
   const auto start = opt->native ? &Engine::StartDLL : &Engine::StartVB;
   (e.*start)();
-  for (int i = 0; i < opt->resume && e.run.PgON != ProgramOn::Idle && e.run.HaltReason != Halt::None; ++i) (e.*start)();
+  for (int i = 0; i < opt->resume && !e.programIdle() && e.halted(); ++i) (e.*start)();
 
   // Armed timers and a started serial link go on after the run: let them
   // fire and receive, up to the time given.

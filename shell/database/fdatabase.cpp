@@ -135,7 +135,7 @@ FDtBs::FDtBs(Workbench& bench, QWidget* parent)
   TInputDtBs_->installEventFilter(this);
   playback_ = std::make_unique<GridPlayback>(*session_, bench_);
   playback_->labelsChanged = [this] { emit mainLabelsChanged(); };
-  roundTrip_ = std::make_unique<zepta::RoundTrip>(*playback_, bench_.engine.run.EscStpSw);
+  roundTrip_ = std::make_unique<zepta::RoundTrip>(*playback_, bench_.engine);
   roundTrip_->failed = [this](const QString& text) {
     session_->report(text);
     playback_->setLabel(Lbl2, text);
@@ -423,7 +423,7 @@ void FDtBs::showCellFile(const QModelIndex& cell, bool outer) { session_->showCe
 void FDtBs::startRoundTrip() {
   guarded(*session_, [&] {
     if (roundTrip_->active()) throw DbError{QStringLiteral("RoundTrip  Process Now")};
-    bench_.engine.run.EscStpSw = 0;
+    bench_.engine.clearStopRequest();
     const RoundTripPlan plan = ParseRoundTrip(TInputDtBs_->text());
     const QModelIndex cell = DBGrd_->currentIndex();
     if (!session_->source() || !cell.isValid() || cell.column() < session_->keyColumns())

@@ -71,7 +71,7 @@ RoundTripPlan ParseRoundTrip(const QString& input) {
   throw DbError{QStringLiteral("t or e or T or E   Select")};
 }
 
-RoundTrip::RoundTrip(RoundTripPort& port, int& stopFlag) : port_(port), stopFlag_(stopFlag) {
+RoundTrip::RoundTrip(RoundTripPort& port, EngineDoor& door) : port_(port), door_(door) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &RoundTrip::timeUp);
   wait = [this](int ms) { timer_.start(ms); };
@@ -85,7 +85,7 @@ void RoundTrip::start(const RoundTripPlan& plan, int firstRow, int lastRow) {
   row_ = firstRow;
   pass_ = 1;
   shown_ = 0;
-  stopFlag_ = 0;
+  door_.clearStopRequest();
   showRow();
 }
 
@@ -119,7 +119,7 @@ void RoundTrip::startTime() {
 void RoundTrip::timeUp() {
   if (state_ == State::Idle || state_ == State::Stopped) return;
   // The workbench's stop request holds the round trip as the stop key does.
-  if (stopFlag_ == 1) return stop();
+  if (door_.escPressed()) return stop();
   if (state_ == State::AwaitingEnd) {
     if (port_.playing()) wait(kPlayPollMs);
     else startTime();
@@ -151,13 +151,13 @@ void RoundTrip::stop() {
   cancelWait();
   heldIn_ = state_;
   state_ = State::Stopped;
-  stopFlag_ = 1;
+  door_.setStopRequest(StopRequest::Esc);
   port_.setLabel(Lbl2, QStringLiteral("RoundTrip Process Stop"));
 }
 
 void RoundTrip::resume() {
   if (state_ != State::Stopped) return;
-  stopFlag_ = 0;
+  door_.clearStopRequest();
   port_.setLabel(Lbl2, QStringLiteral("RoundTrip Process ReOpen"));
   // The file shown when the round trip was held gets its time again.
   if (heldIn_ == State::AwaitingEnd) {
@@ -172,7 +172,7 @@ void RoundTrip::end() {
   if (state_ == State::Idle) return;
   cancelWait();
   if (!plan_.outer() && port_.playing()) port_.stopPlaying();
-  stopFlag_ = 1;
+  door_.setStopRequest(StopRequest::Esc);
   port_.setLabel(Lbl2, QStringLiteral("RoundTrip Process  End"));
   finish();
 }

@@ -9,7 +9,7 @@
 // The database window owns the session and the round trip and starts it:
 // the window depends on both, the round trip on the session only.
 
-#include "engine/state.h"
+#include "engine/door.h"
 #include "shell/database/session.h"
 
 #include <QObject>
@@ -105,9 +105,9 @@ class RoundTrip : public QObject {
     Stopped,       // held by the stop key until resumed or ended
   };
 
-  // stopFlag: the workbench's stop request (EscStpSw); set, it holds the
-  // round trip at its next step.
-  RoundTrip(RoundTripPort& port, int& stopFlag);
+  // door: the engine's stop request; Esc holds the round trip at its next
+  // step, and the round trip's own stop and resume set and clear it.
+  RoundTrip(RoundTripPort& port, EngineDoor& door);
 
   // Shows rows firstRow..lastRow (from 1) plan.times times.
   void start(const RoundTripPlan& plan, int firstRow, int lastRow);
@@ -133,7 +133,7 @@ class RoundTrip : public QObject {
   void cancelWait();
 
   RoundTripPort& port_;
-  int& stopFlag_;
+  EngineDoor& door_;
   RoundTripPlan plan_;
   int firstRow_ = 1, lastRow_ = 1;
   int row_ = 1;      // the row shown now

@@ -430,7 +430,7 @@ void FPrnt::leave() {
 // stop is reported as a fault of this window's keys.
 void FPrnt::stopByKey() {
   Engine& e = bench_.engine;
-  if (e.run.PgON != ProgramOn::Idle) e.PgOfTr();
+  if (!e.programIdle()) e.stopProgram();
   const JobState before = job_.state();
   job_.Cancel();
   noteJobChange(before);

@@ -48,12 +48,11 @@ void PromptBox::dismiss() {
 }
 
 void PromptBox::accept() {
-  RunState& run = e_.run;
   // Accepting ends a halted run as any menu action does; a program that is
   // running is left alone.
-  if (!(run.active() && run.HaltReason == Halt::None)) {
-    run.PgON = ProgramOn::Idle;
-    run.StopCode = 0;
+  if (!(e_.programRunning() && !e_.halted())) {
+    e_.setProgramOn(ProgramOn::Idle);
+    e_.run.StopCode = 0;
   }
   if (!text().isEmpty() && mode_.enter) mode_.enter(text(), InputDX);
   selectAll();
