@@ -156,13 +156,13 @@ class FMain : public QMainWindow, public HostView, public MainWindowPort, public
   bool altTypesNothing(QObject* watched, const QKeyEvent* key) const;
   bool secondaryStopKey(QObject* watched, const QKeyEvent* key);
   bool roundTripKey(QObject* watched, const QKeyEvent* key);
-  bool escapeKey();
-  bool toggleDataBox();
-  bool setStateKey(int state);
-  bool scrollCalcText(int dx, int dy);
-  bool scrollDataBox(int dy);
-  bool showSecondary(Qt::KeyboardModifiers mods);
-  bool startStopwatch();
+  void escapeKey();
+  void toggleDataBox();
+  void setStateKey(int state);
+  void scrollCalcText(int dx, int dy);
+  void scrollDataBox(int dy);
+  void showSecondary(Qt::KeyboardModifiers mods);
+  void startStopwatch();
   // Lbl3 shows the whole seconds since Alt+Z until another message takes it.
   void tickStopwatch();
   // Ctrl+Enter: the next mouse click in this window counts as made with Ctrl

@@ -30,13 +30,15 @@ QString StopwatchText(qint64 ms) { return QString::number(ms / 1000) + QStringLi
 constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers kAltShift = Qt::AltModifier | Qt::ShiftModifier;
 
+bool dataBoxShown(const FMain& w) { return w.BxTxD()->isVisible(); }
+
 }  // namespace
 
 const KeyRow<FMain> FMain::kStopKeys[] = {
-    {Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space, [](FMain& w) { return w.act([&w] { w.bench_->engine.EmergencyStop(); }), true; }},
+    {Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space, [](FMain& w) { w.act([&w] { w.bench_->engine.EmergencyStop(); }); }},
     {Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, kAnyKey,
-     [](FMain& w) { return w.act([&w] { w.bench_->engine.ForcedStopKey(); }), true; }},
-    {Qt::NoModifier, Qt::Key_Escape, [](FMain& w) { return w.escapeKey(); }},
+     [](FMain& w) { w.act([&w] { w.bench_->engine.ForcedStopKey(); }); }},
+    {Qt::NoModifier, Qt::Key_Escape, [](FMain& w) { w.escapeKey(); }},
 };
 
 // Ctrl+Shift+F4 ... F9 give the window states in the keys' order; Alt+W
@@ -44,40 +46,38 @@ const KeyRow<FMain> FMain::kStopKeys[] = {
 // text box (a shown added picture has taken them before), Ctrl+Up/Down a
 // line of the data text box; F2 the secondary windows.
 const KeyRow<FMain> FMain::kWindowKeys[] = {
-    {kAltShift, Qt::Key_Z, [](FMain& w) { return w.act([&w] { w.bench_->timers.AllOff(); }), true; }},
-    {Qt::AltModifier, Qt::Key_D, [](FMain& w) { return w.toggleDataBox(); }},
-    {kCtrlShift, Qt::Key_F4, [](FMain& w) { return w.setStateKey(5); }},
-    {kCtrlShift, Qt::Key_F5, [](FMain& w) { return w.setStateKey(0); }},
-    {kCtrlShift, Qt::Key_F6, [](FMain& w) { return w.setStateKey(2); }},
-    {kCtrlShift, Qt::Key_F7, [](FMain& w) { return w.setStateKey(3); }},
-    {kCtrlShift, Qt::Key_F8, [](FMain& w) { return w.setStateKey(4); }},
-    {kCtrlShift, Qt::Key_F9, [](FMain& w) { return w.setStateKey(1); }},
+    {kAltShift, Qt::Key_Z, [](FMain& w) { w.act([&w] { w.bench_->timers.AllOff(); }); }},
+    {Qt::AltModifier, Qt::Key_D, [](FMain& w) { w.toggleDataBox(); }},
+    {kCtrlShift, Qt::Key_F4, [](FMain& w) { w.setStateKey(5); }},
+    {kCtrlShift, Qt::Key_F5, [](FMain& w) { w.setStateKey(0); }},
+    {kCtrlShift, Qt::Key_F6, [](FMain& w) { w.setStateKey(2); }},
+    {kCtrlShift, Qt::Key_F7, [](FMain& w) { w.setStateKey(3); }},
+    {kCtrlShift, Qt::Key_F8, [](FMain& w) { w.setStateKey(4); }},
+    {kCtrlShift, Qt::Key_F9, [](FMain& w) { w.setStateKey(1); }},
     {Qt::AltModifier, Qt::Key_W,
      [](FMain& w) {
        w.act([&w] {
          w.bench_->working.WndXY = Settings{}.WndXY;
          w.setWindowSize(static_cast<int>(WindowState::Reduced));
        });
-       return true;
      }},
-    {Qt::AltModifier, Qt::Key_Up, [](FMain& w) { return w.scrollCalcText(0, -1); }},
-    {Qt::AltModifier, Qt::Key_Down, [](FMain& w) { return w.scrollCalcText(0, 1); }},
-    {Qt::AltModifier, Qt::Key_Left, [](FMain& w) { return w.scrollCalcText(-1, 0); }},
-    {Qt::AltModifier, Qt::Key_Right, [](FMain& w) { return w.scrollCalcText(1, 0); }},
-    {Qt::ControlModifier, Qt::Key_Up, [](FMain& w) { return w.scrollDataBox(-1); }},
-    {Qt::ControlModifier, Qt::Key_Down, [](FMain& w) { return w.scrollDataBox(1); }},
-    {Qt::NoModifier, Qt::Key_F2, [](FMain& w) { return w.showSecondary(Qt::NoModifier); }},
-    {Qt::ShiftModifier, Qt::Key_F2, [](FMain& w) { return w.showSecondary(Qt::ShiftModifier); }},
-    {Qt::ControlModifier, Qt::Key_F2, [](FMain& w) { return w.showSecondary(Qt::ControlModifier); }},
-    {kCtrlShift, Qt::Key_F2, [](FMain& w) { return w.showSecondary(Qt::ControlModifier); }},
-    {Qt::AltModifier, Qt::Key_Z, [](FMain& w) { return w.startStopwatch(); }},
-    {Qt::ControlModifier, Qt::Key_Return, [](FMain& w) { return w.ctrlMarked_ = true; }},
-    {Qt::ControlModifier, Qt::Key_Enter, [](FMain& w) { return w.ctrlMarked_ = true; }},
+    {Qt::AltModifier, Qt::Key_Up, [](FMain& w) { w.scrollCalcText(0, -1); }},
+    {Qt::AltModifier, Qt::Key_Down, [](FMain& w) { w.scrollCalcText(0, 1); }},
+    {Qt::AltModifier, Qt::Key_Left, [](FMain& w) { w.scrollCalcText(-1, 0); }},
+    {Qt::AltModifier, Qt::Key_Right, [](FMain& w) { w.scrollCalcText(1, 0); }},
+    {Qt::ControlModifier, Qt::Key_Up, [](FMain& w) { w.scrollDataBox(-1); }, dataBoxShown},
+    {Qt::ControlModifier, Qt::Key_Down, [](FMain& w) { w.scrollDataBox(1); }, dataBoxShown},
+    {Qt::NoModifier, Qt::Key_F2, [](FMain& w) { w.showSecondary(Qt::NoModifier); }},
+    {Qt::ShiftModifier, Qt::Key_F2, [](FMain& w) { w.showSecondary(Qt::ShiftModifier); }},
+    {Qt::ControlModifier, Qt::Key_F2, [](FMain& w) { w.showSecondary(Qt::ControlModifier); }},
+    {kCtrlShift, Qt::Key_F2, [](FMain& w) { w.showSecondary(Qt::ControlModifier); }},
+    {Qt::AltModifier, Qt::Key_Z, [](FMain& w) { w.startStopwatch(); }},
+    {Qt::ControlModifier, Qt::Key_Return, [](FMain& w) { w.ctrlMarked_ = true; }},
+    {Qt::ControlModifier, Qt::Key_Enter, [](FMain& w) { w.ctrlMarked_ = true; }},
     {Qt::ControlModifier, Qt::Key_S,
      [](FMain& w) {
        Engine& e = w.bench_->engine;
        w.act([&] { e.SetPgStP(w.bench_->working.PgStP == 1 ? 0 : 1); });
-       return true;
      }},
 };
 
@@ -122,44 +122,38 @@ bool FMain::windowKey(QObject* watched, QKeyEvent* key) {
 // Esc in the prompt box closes it; with no program running it closes it
 // anywhere. A send or a conversion of the serial link reads Esc without a
 // program.
-bool FMain::escapeKey() {
+void FMain::escapeKey() {
   Engine& e = bench_->engine;
   if (TInput_->isVisible() && (QApplication::focusWidget() == TInput_ || e.run.PgON == ProgramOn::Idle)) TInput_->dismiss();
   if (bench_->serial.busy()) e.run.EscStpSw = 1;
   act([&] { e.EscKey(); });
-  return true;
 }
 
-bool FMain::toggleDataBox() {
+void FMain::toggleDataBox() {
   act([&] { bench_->data.setShown(!bench_->data.shown); });
   (bench_->data.shown ? static_cast<QWidget*>(BxTxD_) : TFX_)->setFocus();
-  return true;
 }
 
-bool FMain::setStateKey(int state) {
+void FMain::setStateKey(int state) {
   act([&] { setWindowSize(state); });
-  return true;
 }
 
 // The text box a line up or down, or two columns left or right.
-bool FMain::scrollCalcText(int dx, int dy) {
+void FMain::scrollCalcText(int dx, int dy) {
   QScrollBar* bar = dy != 0 ? TFX_->verticalScrollBar() : TFX_->horizontalScrollBar();
   const int step = dy != 0 ? dy * bar->singleStep() : dx * 2 * TFX_->fontMetrics().averageCharWidth();
   bar->setValue(bar->value() + step);
-  return true;
 }
 
-bool FMain::scrollDataBox(int dy) {
-  if (!BxTxD_->isVisible()) return false;
+void FMain::scrollDataBox(int dy) {
   QScrollBar* bar = BxTxD_->verticalScrollBar();
   bar->setValue(bar->value() + dy * bar->singleStep());
-  return true;
 }
 
 // F2 the secondary window used last; Shift+F2 the search window; Ctrl+F2
 // and Ctrl+Shift+F2 the database window, restored to its full size. Alt+F2
 // is the print window's menu entry.
-bool FMain::showSecondary(Qt::KeyboardModifiers mods) {
+void FMain::showSecondary(Qt::KeyboardModifiers mods) {
   const bool idle = bench_->engine.run.PgON == ProgramOn::Idle;
   auto bringUp = [](QWidget* w) {
     w->show();
@@ -187,10 +181,9 @@ bool FMain::showSecondary(Qt::KeyboardModifiers mods) {
       case Secondary::None: break;
     }
   }
-  return true;
 }
 
-bool FMain::startStopwatch() {
+void FMain::startStopwatch() {
   stopwatchStart_.start();
   stopwatchShown_ = StopwatchText(0);
   act([&] { bench_->engine.labels.set(Lbl3, stopwatchShown_); });
@@ -198,7 +191,6 @@ bool FMain::startStopwatch() {
     connect(&stopwatchTick_, &QTimer::timeout, this, &FMain::tickStopwatch, Qt::UniqueConnection);
     stopwatchTick_.start(kStopwatchTickMs);
   }
-  return true;
 }
 
 void FMain::tickStopwatch() {

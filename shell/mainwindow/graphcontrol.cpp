@@ -182,28 +182,24 @@ bool GraphControl::nextBoxKey(const QKeyEvent* key) {
   return false;
 }
 
-bool GraphControl::movePointer(int dx, int dy) {
-  QCursor::setPos(QCursor::pos() + QPoint(dx, dy));
-  return true;
-}
+void GraphControl::movePointer(int dx, int dy) { QCursor::setPos(QCursor::pos() + QPoint(dx, dy)); }
 
 const KeyRow<GraphControl> GraphControl::kKeys[] = {
-    {Qt::AltModifier, Qt::Key_F10, [](GraphControl& g) { return g.host_.act([&g] { g.host_.bench().position.GrfPtTxtOFF(); }), true; }},
-    {Qt::AltModifier, Qt::Key_F11, [](GraphControl& g) { return g.showCoordinateBoxes(2), true; }},
-    {Qt::AltModifier, Qt::Key_F12, [](GraphControl& g) { return g.showCoordinateBoxes(3), true; }},
+    {Qt::AltModifier, Qt::Key_F10, [](GraphControl& g) { g.host_.act([&g] { g.host_.bench().position.GrfPtTxtOFF(); }); }},
+    {Qt::AltModifier, Qt::Key_F11, [](GraphControl& g) { g.showCoordinateBoxes(2); }},
+    {Qt::AltModifier, Qt::Key_F12, [](GraphControl& g) { g.showCoordinateBoxes(3); }},
     {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_O,
      [](GraphControl& g) {
        g.host_.act([&g] { g.host_.bench().position.GrfPtON(); });
        const PictureBox* box = g.host_.pictureBox();
        QCursor::setPos(box->mapToGlobal(box->rect().center()));
-       return true;
      }},
-    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_L, [](GraphControl& g) { return g.host_.act([&g] { g.openLineWidths(); }), true; }},
-    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_V, [](GraphControl& g) { return g.host_.act([&g] { g.openPointerStep(); }), true; }},
-    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Left, [](GraphControl& g) { return movePointer(-g.step(), 0); }},
-    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Right, [](GraphControl& g) { return movePointer(g.step(), 0); }},
-    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Up, [](GraphControl& g) { return movePointer(0, -g.step()); }},
-    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Down, [](GraphControl& g) { return movePointer(0, g.step()); }},
+    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_L, [](GraphControl& g) { g.host_.act([&g] { g.openLineWidths(); }); }},
+    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_V, [](GraphControl& g) { g.host_.act([&g] { g.openPointerStep(); }); }},
+    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Left, [](GraphControl& g) { movePointer(-g.step(), 0); }},
+    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Right, [](GraphControl& g) { movePointer(g.step(), 0); }},
+    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Up, [](GraphControl& g) { movePointer(0, -g.step()); }},
+    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Down, [](GraphControl& g) { movePointer(0, g.step()); }},
 };
 
 int GraphControl::step() const { return host_.bench().graphs.state.PntrMvDfN; }

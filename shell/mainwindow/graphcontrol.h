@@ -49,7 +49,7 @@ class GraphControl : public QObject {
   void openPointerStep();
   bool nextBoxKey(const QKeyEvent* key);
   // Alt+Shift+arrows: the mouse pointer by the pointer step.
-  static bool movePointer(int dx, int dy);
+  static void movePointer(int dx, int dy);
   int step() const;
 
   ControlHost& host_;

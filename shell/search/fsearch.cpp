@@ -569,71 +569,62 @@ const AltText kAltTexts[] = {
 
 // The window's own keys, wherever the focus is in it.
 const KeyRow<FSrch> FSrch::kWindowKeys[] = {
-    {Qt::AltModifier, Qt::Key_X, [](FSrch& s) { return s.swapTexts(); }},
-    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_A, [](FSrch& s) { return s.RplcAllTr(ReplaceAll::Plain), true; }},
-    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_E, [](FSrch& s) { return s.RplcAllTr(ReplaceAll::BeforeLineBreaks), true; }},
-    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_S, [](FSrch& s) { return s.RplcAllTr(ReplaceAll::AfterLineBreaks), true; }},
-    {Qt::NoModifier, Qt::Key_Escape, [](FSrch& s) { return s.cancel(), true; }},
+    {Qt::AltModifier, Qt::Key_X, [](FSrch& s) { s.swapTexts(); },
+     [](const FSrch& s) { return s.state.RplcON == ReplaceMode::On; }},
+    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_A, [](FSrch& s) { s.RplcAllTr(ReplaceAll::Plain); }},
+    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_E, [](FSrch& s) { s.RplcAllTr(ReplaceAll::BeforeLineBreaks); }},
+    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_S, [](FSrch& s) { s.RplcAllTr(ReplaceAll::AfterLineBreaks); }},
+    {Qt::NoModifier, Qt::Key_Escape, [](FSrch& s) { s.cancel(); }},
     {Qt::NoModifier, Qt::Key_F2,
      [](FSrch& s) {
        s.hide();
        s.tfx_.setFocus();
-       return true;
      }},
     {Qt::NoModifier, Qt::Key_F3,
      [](FSrch& s) {
        if (s.FndChPg()) s.hide();
-       return true;
      }},
-    {Qt::NoModifier, Qt::Key_F5, [](FSrch& s) { return s.countHits(), true; }},
-    {Qt::ShiftModifier, Qt::Key_F3, [](FSrch& s) { return s.toggleCase(), true; }},
+    {Qt::NoModifier, Qt::Key_F5, [](FSrch& s) { s.countHits(); }},
+    {Qt::ShiftModifier, Qt::Key_F3, [](FSrch& s) { s.toggleCase(); }},
     {Qt::ControlModifier, Qt::Key_F3,
      [](FSrch& s) {
        s.state.cycleArea();
        s.showState();
        s.done();
-       return true;
      }},
     {Qt::ControlModifier, Qt::Key_R,
      [](FSrch& s) {
        s.toggleReplaceLabel();
        s.done();
-       return true;
      }},
-    {Qt::ControlModifier, Qt::Key_S, [](FSrch& s) { return s.setReplaceMode(s.state.RplcON != ReplaceMode::On), true; }},
+    {Qt::ControlModifier, Qt::Key_S, [](FSrch& s) { s.setReplaceMode(s.state.RplcON != ReplaceMode::On); }},
     {Qt::ControlModifier, Qt::Key_U,
      [](FSrch& s) {
        const QString clip = s.bench_.engine.view().clipboardText();
        s.FndChPg(&clip);
        s.hide();
-       return true;
      }},
     {Qt::ControlModifier, Qt::Key_F9,
      [](FSrch& s) {
        s.hide();
        if (s.iconState) s.iconState();
-       return true;
      }},
     {Qt::ControlModifier, Qt::Key_I,
      [](FSrch& s) {
        if (s.mainAction) s.mainAction(QStringLiteral("INIF"));
-       return true;
      }},
     {Qt::ControlModifier, Qt::Key_N,
      [](FSrch& s) {
        if (s.mainAction) s.mainAction(QStringLiteral("INIFNew"));
        s.showState();
-       return true;
      }},
 };
 
-bool FSrch::swapTexts() {
-  if (state.RplcON != ReplaceMode::On) return false;
+void FSrch::swapTexts() {
   const QString f = CmbFnd->currentText();
   CmbFnd->setEditText(CmbRplc->currentText());
   CmbRplc->setEditText(f);
   done();
-  return true;
 }
 
 void FSrch::toggleCase() { setCase(state.caseInsensitive() ? CaseMode::Distinct : CaseMode::Same); }

@@ -113,7 +113,7 @@ class FSrch : public QDialog {
   // Alt+C, L, T, R, F, K, V, W: line ends and tabs put into the search text.
   bool altTextKey(const QKeyEvent* key);
   // Alt+X in replace mode: the search and replace texts exchanged.
-  bool swapTexts();
+  void swapTexts();
   void toggleCase();
   void toggleReplaceLabel();
   bool ownShortcut(QObject* watched, QKeyEvent* key);

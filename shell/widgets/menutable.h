@@ -44,22 +44,26 @@ inline Qt::KeyboardModifiers HeldModifiers(const QKeyEvent* key) {
 constexpr int kAnyKey = 0;
 
 // One key of a window's key map: exactly these modifiers held, this key,
-// and the handler, which returns false when it leaves the key to whoever
-// comes next.
+// and what it does.
 template <typename Target>
 struct KeyRow {
   Qt::KeyboardModifiers mods;
   int key;
-  bool (*run)(Target&);
+  void (*run)(Target&);
+  // When set, the key is taken only while this holds; otherwise it goes on
+  // to whoever comes next.
+  bool (*applies)(const Target&) = nullptr;
 };
 
-// Runs the first row of the key that takes it; false when none does.
+// Runs the first row that takes the key; false when none does.
 template <typename Target, typename Rows>
 bool RunKeyRows(const Rows& rows, Target& target, const QKeyEvent* key) {
   const Qt::KeyboardModifiers held = HeldModifiers(key);
   for (const KeyRow<Target>& row : rows) {
     if (row.mods != held || (row.key != kAnyKey && row.key != key->key())) continue;
-    if (row.run(target)) return true;
+    if (row.applies && !row.applies(target)) continue;
+    row.run(target);
+    return true;
   }
   return false;
 }
