@@ -1,7 +1,6 @@
 #include "shell/mainwindow/serialcontrol.h"
 
 #include "base/codepage.h"
-#include "shell/widgets/menutable.h"
 #include "shell/widgets/prompt.h"
 #include "shell/widgets/textcontrol.h"
 #include "shell/workbench/settingsfile.h"
@@ -142,17 +141,21 @@ void SerialControl::openBinaryQuery() {
   host_.prompt()->open(std::move(mode), QString());
 }
 
-bool SerialControl::key(const QKeyEvent* key) {
-  if (HeldModifiers(key) != Qt::AltModifier) return false;
-  SerialLink& link = host_.bench().serial;
-  switch (key->key()) {
-    case Qt::Key_S: host_.act([&] { link.CmmcSndSt(QStringLiteral("T")); }); return true;
-    case Qt::Key_B: host_.act([&] { link.CmmcSndSt(QStringLiteral("B")); }); return true;
-    case Qt::Key_M: host_.act([&] { link.CmmcSndSt(QStringLiteral("MdmSndC")); }); return true;
-    case Qt::Key_R: host_.act([&] { link.CmmcStrt(StartMode::ReOpen); }); return true;
-    case Qt::Key_Q: openBinaryQuery(); return true;
-    default: return false;
-  }
+// Sends the calculation text ("T"), a binary file ("B") or the modem
+// command ("MdmSndC").
+void SerialControl::send(const char* what) {
+  host_.act([this, what] { host_.bench().serial.CmmcSndSt(QString::fromLatin1(what)); });
 }
+
+const KeyRow<SerialControl> SerialControl::kKeys[] = {
+    {Qt::AltModifier, Qt::Key_S, [](SerialControl& c) { c.send("T"); }},
+    {Qt::AltModifier, Qt::Key_B, [](SerialControl& c) { c.send("B"); }},
+    {Qt::AltModifier, Qt::Key_M, [](SerialControl& c) { c.send("MdmSndC"); }},
+    {Qt::AltModifier, Qt::Key_R,
+     [](SerialControl& c) { c.host_.act([&c] { c.host_.bench().serial.CmmcStrt(StartMode::ReOpen); }); }},
+    {Qt::AltModifier, Qt::Key_Q, [](SerialControl& c) { c.openBinaryQuery(); }},
+};
+
+bool SerialControl::key(const QKeyEvent* key) { return RunKeyRows(kKeys, *this, key); }
 
 }  // namespace zepta

@@ -5,12 +5,12 @@
 
 #include "serial/link.h"
 #include "shell/mainwindow/controlhost.h"
+#include "shell/widgets/menutable.h"
 
 #include <QObject>
 
 #include <memory>
 
-class QKeyEvent;
 class QMenu;
 class QMenuBar;
 
@@ -33,9 +33,12 @@ class SerialControl : public QObject {
   void convertFile(bool encode);
   void initialize();
   void openBinaryQuery();
+  void send(const char* what);
 
   ControlHost& host_;
   std::unique_ptr<SerialWindowPort> windowSide_;
+
+  static const KeyRow<SerialControl> kKeys[];
 };
 
 }  // namespace zepta
