@@ -3,14 +3,11 @@
 #include "shell/mainwindow/fmain.h"
 #include "shell/database/fdatabase.h"
 #include "shell/print/fprint.h"
+#include "shell/mainwindow/graphcontrol.h"
 #include "shell/search/fsearch.h"
 #include "shell/widgets/windowlayout.h"
 
-#include <QAction>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScreen>
 #include <QWindowStateChangeEvent>
 
@@ -29,9 +26,6 @@ QRect toPixels(const QRectF& twips) {
 }
 
 WindowState toState(int state) { return static_cast<WindowState>(std::clamp(state, 0, kWindowStates - 1)); }
-
-// Ctrl+Shift+F4 ... F9: the states in the keys' order.
-constexpr int kStateKeys[] = {5, 0, 2, 3, 4, 1};
 
 }  // namespace
 
@@ -74,7 +68,7 @@ void FMain::setWindowSize(int requested) {
   settingState_ = true;
   if (state == WindowState::Icon) {
     // The search, print and database windows go with the main window.
-    for (QWidget* secondary : {static_cast<QWidget*>(search_), static_cast<QWidget*>(FPrnt_.get()),
+    for (QWidget* secondary : {static_cast<QWidget*>(search_), static_cast<QWidget*>(printWindow()),
                                static_cast<QWidget*>(database_.get())}) {
       if (secondary) secondary->hide();
     }
@@ -113,134 +107,20 @@ void FMain::changeEvent(QEvent* event) {
   }
 }
 
-// The window's own keys for its size and its boxes: Ctrl+Shift+F4 ... F9
-// the states, Alt+W the reduced window in the standard proportions,
-// Alt+arrows the text box, Ctrl+Up/Down a line of the data text box.
-bool FMain::windowSizeKey(const QKeyEvent* key, Qt::KeyboardModifiers mods) {
-  const int k = key->key();
-  if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k >= Qt::Key_F4 && k <= Qt::Key_F9) {
-    act([&] { setWindowSize(kStateKeys[k - Qt::Key_F4]); });
-    return true;
-  }
-  if (mods == Qt::AltModifier && k == Qt::Key_W) {
-    act([&] {
-      bench_->working.WndXY = Settings{}.WndXY;
-      setWindowSize(static_cast<int>(WindowState::Reduced));
-    });
-    return true;
-  }
-  const bool vertical = k == Qt::Key_Up || k == Qt::Key_Down;
-  if (mods == Qt::AltModifier && (vertical || k == Qt::Key_Left || k == Qt::Key_Right)) {
-    // The text box a line up or down, or two columns left or right (a
-    // shown added picture has taken these keys before).
-    const bool back = k == Qt::Key_Up || k == Qt::Key_Left;
-    QScrollBar* bar = vertical ? TFX_->verticalScrollBar() : TFX_->horizontalScrollBar();
-    const int step = vertical ? bar->singleStep() : 2 * TFX_->fontMetrics().averageCharWidth();
-    bar->setValue(bar->value() + (back ? -step : step));
-    return true;
-  }
-  if (mods == Qt::ControlModifier && (k == Qt::Key_Up || k == Qt::Key_Down) && BxTxD_->isVisible()) {
-    QScrollBar* bar = BxTxD_->verticalScrollBar();
-    bar->setValue(bar->value() + (k == Qt::Key_Down ? 1 : -1) * bar->singleStep());
-    return true;
-  }
-  return false;
-}
-
 void FMain::noteSecondaryShown(const QObject* window) {
   if (window == nullptr) return;
   if (window == search_) lastSecondary_ = Secondary::Search;
-  else if (window == FPrnt_.get()) lastSecondary_ = Secondary::Print;
+  else if (window == printWindow()) lastSecondary_ = Secondary::Print;
   else if (window == database_.get()) lastSecondary_ = Secondary::Database;
 }
 
-// F2 the secondary window used last; Shift+F2 the search window; Ctrl+F2
-// and Ctrl+Shift+F2 the database window, restored to its full size. Alt+F2
-// is the print window's menu entry.
-bool FMain::secondaryWindowKey(const QKeyEvent* key, Qt::KeyboardModifiers mods) {
-  if (key->key() != Qt::Key_F2) return false;
-  const bool idle = bench_->engine.run.PgON == ProgramOn::Idle;
-  auto bringUp = [](QWidget* w) {
-    w->show();
-    w->raise();
-    w->activateWindow();
-  };
-  if (mods == Qt::NoModifier) {
-    switch (lastSecondary_) {
-      case Secondary::Search: bringUp(search_); break;
-      case Secondary::Print:
-        if (QAction* a = findChild<QAction*>(QStringLiteral("FlPrntWndwShw"))) a->trigger();
-        break;
-      case Secondary::Database:
-        if (database_) bringUp(database_.get());
-        break;
-      case Secondary::None: break;
-    }
-    return true;
-  }
-  if (mods == Qt::ShiftModifier) {
-    // A window left in replace mode comes back with replace on, which a
-    // running program may not have; plain search is allowed during a run.
-    if (search_->state.RplcON == ReplaceMode::Off) search_->openSearch();
-    else if (idle) search_->openReplace();
-    else bringUp(search_);
-    return true;
-  }
-  if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
-    if (idle && database_) {
-      database_->showMaximized();
-      bringUp(database_.get());
-    }
-    return true;
-  }
-  return false;
-}
-
-namespace {
-constexpr int kStopwatchTickMs = 1000;
-QString StopwatchText(qint64 ms) { return QString::number(ms / 1000) + QStringLiteral("[Sec]"); }
-}  // namespace
-
-bool FMain::markKey(const QKeyEvent* key, Qt::KeyboardModifiers mods) {
-  const int k = key->key();
-  if (mods == Qt::AltModifier && k == Qt::Key_Z) {
-    stopwatchStart_.start();
-    stopwatchShown_ = StopwatchText(0);
-    act([&] { bench_->engine.labels.set(Lbl3, stopwatchShown_); });
-    if (!stopwatchTick_.isActive()) {
-      connect(&stopwatchTick_, &QTimer::timeout, this, &FMain::tickStopwatch, Qt::UniqueConnection);
-      stopwatchTick_.start(kStopwatchTickMs);
-    }
-    return true;
-  }
-  if (mods == Qt::ControlModifier && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-    ctrlMarked_ = true;
-    return true;
-  }
-  return false;
-}
-
-void FMain::tickStopwatch() {
-  StatusLabels& labels = bench_->engine.labels;
-  if (labels[Lbl3] != stopwatchShown_) {
-    stopwatchTick_.stop();   // another message has taken the label
-    return;
-  }
-  stopwatchShown_ = StopwatchText(stopwatchStart_.elapsed());
-  if (labels[Lbl3] != stopwatchShown_) act([&] { labels.set(Lbl3, stopwatchShown_); });
-}
-
-// The press, the release and a double click of the marked click all carry
-// Ctrl; the mark is used up when the button is released.
-void FMain::applyCtrlMark(QObject* watched, QEvent* event) {
-  if (!ctrlMarked_) return;
-  const QEvent::Type t = event->type();
-  if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick) return;
-  const auto* widget = qobject_cast<const QWidget*>(watched);
-  if (!widget || widget->window() != this) return;
-  auto* mouse = static_cast<QMouseEvent*>(event);
-  mouse->setModifiers(mouse->modifiers() | Qt::ControlModifier);
-  if (t == QEvent::MouseButtonRelease) ctrlMarked_ = false;
+// The prompt box at the bottom left of the calculation text box, the
+// coordinate boxes at its bottom right.
+void FMain::placeFloatingBoxes() {
+  if (!TInput_ || !graph_) return;
+  const QRect r = TFX_->geometry();
+  TInput_->move(r.left(), r.bottom() + 1 - TInput_->height());
+  graph_->placeBoxes();
 }
 
 }  // namespace zepta

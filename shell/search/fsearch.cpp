@@ -49,10 +49,6 @@ QString unitCaption(const QString& unit) {
   return QStringLiteral("ChrctrNm");
 }
 
-Qt::KeyboardModifiers modifiersOf(const QKeyEvent* key) {
-  return key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-}
-
 }  // namespace
 
 FSrch::FSrch(Workbench& bench, TextControl& text, QPlainTextEdit& tfx, QWidget* main)
@@ -481,7 +477,7 @@ void FSrch::RplcAllTr(ReplaceAll kind) {
 // Keys and clicks
 
 bool FSrch::calcTextKey(QKeyEvent* key) {
-  const Qt::KeyboardModifiers mods = modifiersOf(key);
+  const Qt::KeyboardModifiers mods = HeldModifiers(key);
   const int k = key->key();
   const qsizetype len = wholeLen();
   if (k == Qt::Key_F3 && mods == Qt::NoModifier) {
@@ -489,13 +485,12 @@ bool FSrch::calcTextKey(QKeyEvent* key) {
   } else if (k == Qt::Key_F4 && mods == Qt::NoModifier) {
     if (state.RplcON == ReplaceMode::On) RplcTr();
   } else if (k == Qt::Key_F3 && mods == Qt::ShiftModifier) {
-    setCase(state.caseInsensitive() ? CaseMode::Distinct : CaseMode::Same);
+    toggleCase();
   } else if (k == Qt::Key_F3 && mods == Qt::ControlModifier) {
     state.cycleArea();
     showState();
   } else if (k == Qt::Key_R && mods == Qt::ControlModifier) {
-    state.RplcON = state.RplcON == ReplaceMode::On ? ReplaceMode::Off : ReplaceMode::On;
-    showState();
+    toggleReplaceLabel();
   } else if (k == Qt::Key_O && mods == Qt::ControlModifier) {
     state.FndCnt = 0;
     FndChPg();
@@ -513,7 +508,7 @@ bool FSrch::calcTextKey(QKeyEvent* key) {
 }
 
 bool FSrch::comboKey(QComboBox* box, QKeyEvent* key) {
-  const Qt::KeyboardModifiers mods = modifiersOf(key);
+  const Qt::KeyboardModifiers mods = HeldModifiers(key);
   const int k = key->key();
   SearchHistory& history = box == CmbFnd ? state.searches : state.replaces;
   const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
@@ -549,132 +544,147 @@ bool FSrch::comboKey(QComboBox* box, QKeyEvent* key) {
   return true;
 }
 
-bool FSrch::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress) return labelClick(watched, static_cast<QMouseEvent*>(event));
-  if (event->type() == QEvent::Enter && watched == mainLbl6_) {
-    bench_.engine.labels.set(Lbl4, state.searchedHint());
+namespace {
+
+// Texts the Alt keys put into the search text.
+struct AltText {
+  int key;
+  const char* add;
+  bool before;     // put before the text
+  bool replaces;   // becomes the whole text
+  const char* shown;
+};
+const AltText kAltTexts[] = {
+    {Qt::Key_C, "\r", false, false, "CarriageReturn Code  (CR)  Add"},
+    {Qt::Key_L, "\n", false, false, "LF Code  (LF)   Add"},
+    {Qt::Key_T, "\t", false, false, "Tab  Add"},
+    {Qt::Key_R, "\r\n", false, false, "CRLF(CR+LF)  Add"},
+    {Qt::Key_F, "\r\n", true, false, "CRLF(CR+LF)＋Character"},
+    {Qt::Key_K, "\r\n", false, true, "CRLF(CR+LF)"},
+    {Qt::Key_V, "\r\r", false, true, "CR＋CR"},
+    {Qt::Key_W, "\n\n", false, true, "LF＋LF"},
+};
+
+}  // namespace
+
+// The window's own keys, wherever the focus is in it.
+const KeyRow<FSrch> FSrch::kWindowKeys[] = {
+    {Qt::AltModifier, Qt::Key_X, [](FSrch& s) { s.swapTexts(); },
+     [](const FSrch& s) { return s.state.RplcON == ReplaceMode::On; }},
+    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_A, [](FSrch& s) { s.RplcAllTr(ReplaceAll::Plain); }},
+    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_E, [](FSrch& s) { s.RplcAllTr(ReplaceAll::BeforeLineBreaks); }},
+    {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_S, [](FSrch& s) { s.RplcAllTr(ReplaceAll::AfterLineBreaks); }},
+    {Qt::NoModifier, Qt::Key_Escape, [](FSrch& s) { s.cancel(); }},
+    {Qt::NoModifier, Qt::Key_F2,
+     [](FSrch& s) {
+       s.hide();
+       s.tfx_.setFocus();
+     }},
+    {Qt::NoModifier, Qt::Key_F3,
+     [](FSrch& s) {
+       if (s.FndChPg()) s.hide();
+     }},
+    {Qt::NoModifier, Qt::Key_F5, [](FSrch& s) { s.countHits(); }},
+    {Qt::ShiftModifier, Qt::Key_F3, [](FSrch& s) { s.toggleCase(); }},
+    {Qt::ControlModifier, Qt::Key_F3,
+     [](FSrch& s) {
+       s.state.cycleArea();
+       s.showState();
+       s.done();
+     }},
+    {Qt::ControlModifier, Qt::Key_R,
+     [](FSrch& s) {
+       s.toggleReplaceLabel();
+       s.done();
+     }},
+    {Qt::ControlModifier, Qt::Key_S, [](FSrch& s) { s.setReplaceMode(s.state.RplcON != ReplaceMode::On); }},
+    {Qt::ControlModifier, Qt::Key_U,
+     [](FSrch& s) {
+       const QString clip = s.bench_.engine.view().clipboardText();
+       s.FndChPg(&clip);
+       s.hide();
+     }},
+    {Qt::ControlModifier, Qt::Key_F9,
+     [](FSrch& s) {
+       s.hide();
+       if (s.iconState) s.iconState();
+     }},
+    {Qt::ControlModifier, Qt::Key_I,
+     [](FSrch& s) {
+       if (s.mainAction) s.mainAction(QStringLiteral("INIF"));
+     }},
+    {Qt::ControlModifier, Qt::Key_N,
+     [](FSrch& s) {
+       if (s.mainAction) s.mainAction(QStringLiteral("INIFNew"));
+       s.showState();
+     }},
+};
+
+void FSrch::swapTexts() {
+  const QString f = CmbFnd->currentText();
+  CmbFnd->setEditText(CmbRplc->currentText());
+  CmbRplc->setEditText(f);
+  done();
+}
+
+void FSrch::toggleCase() { setCase(state.caseInsensitive() ? CaseMode::Distinct : CaseMode::Same); }
+
+// The replace mark of the labels alone; the window keeps its rows.
+void FSrch::toggleReplaceLabel() {
+  state.RplcON = state.RplcON == ReplaceMode::On ? ReplaceMode::Off : ReplaceMode::On;
+  showState();
+}
+
+bool FSrch::altTextKey(const QKeyEvent* key) {
+  if (HeldModifiers(key) != Qt::AltModifier) return false;
+  for (const AltText& a : kAltTexts) {
+    if (a.key != key->key()) continue;
+    const QString add = QString::fromLatin1(a.add);
+    const QString now = CmbFnd->currentText();
+    CmbFnd->setEditText(a.replaces ? add : a.before ? add + now : now + add);
+    message(QString::fromUtf8(a.shown));
     done();
-    return false;
-  }
-  if (event->type() == QEvent::Enter) {
-    // The one-line hint of the part under the mouse.
-    if (auto* w = qobject_cast<QWidget*>(watched); w && !w->toolTip().isEmpty()) LMsg2->setText(w->toolTip());
-    return false;
-  }
-  if (event->type() == QEvent::ShortcutOverride && isAncestorOf(qobject_cast<QWidget*>(watched))) {
-    // The window's own keys are not the main window's menu shortcuts.
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool function = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
-    const bool digit = key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9;
-    if (function || ((modifiersOf(key) & (Qt::ControlModifier | Qt::AltModifier)) && !digit)) {
-      event->accept();
-      return true;
-    }
-  }
-  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-  auto* key = static_cast<QKeyEvent*>(event);
-  const Qt::KeyboardModifiers mods = modifiersOf(key);
-  const int k = key->key();
-  // Texts the Alt keys put into the search text.
-  static const struct {
-    int key;
-    const char* add;
-    bool before;      // put before the text
-    bool replaces;    // becomes the whole text
-    const char* shown;
-  } kAltTexts[] = {
-      {Qt::Key_C, "\r", false, false, "CarriageReturn Code  (CR)  Add"},
-      {Qt::Key_L, "\n", false, false, "LF Code  (LF)   Add"},
-      {Qt::Key_T, "\t", false, false, "Tab  Add"},
-      {Qt::Key_R, "\r\n", false, false, "CRLF(CR+LF)  Add"},
-      {Qt::Key_F, "\r\n", true, false, "CRLF(CR+LF)＋Character"},
-      {Qt::Key_K, "\r\n", false, true, "CRLF(CR+LF)"},
-      {Qt::Key_V, "\r\r", false, true, "CR＋CR"},
-      {Qt::Key_W, "\n\n", false, true, "LF＋LF"},
-  };
-  if (mods == Qt::AltModifier) {
-    for (const auto& a : kAltTexts) {
-      if (a.key != k) continue;
-      const QString add = QString::fromLatin1(a.add);
-      const QString now = CmbFnd->currentText();
-      CmbFnd->setEditText(a.replaces ? add : a.before ? add + now : now + add);
-      message(QString::fromUtf8(a.shown));
-      done();
-      return true;
-    }
-    if (k == Qt::Key_X && state.RplcON == ReplaceMode::On) {
-      const QString f = CmbFnd->currentText();
-      CmbFnd->setEditText(CmbRplc->currentText());
-      CmbRplc->setEditText(f);
-      done();
-      return true;
-    }
-  }
-  if (mods == (Qt::AltModifier | Qt::ShiftModifier)) {
-    switch (k) {
-      case Qt::Key_A: RplcAllTr(ReplaceAll::Plain); return true;
-      case Qt::Key_E: RplcAllTr(ReplaceAll::BeforeLineBreaks); return true;
-      case Qt::Key_S: RplcAllTr(ReplaceAll::AfterLineBreaks); return true;
-      default: break;
-    }
-  }
-  if (mods == Qt::NoModifier) {
-    switch (k) {
-      case Qt::Key_Escape: cancel(); return true;
-      case Qt::Key_F2:
-        hide();
-        tfx_.setFocus();
-        return true;
-      case Qt::Key_F3:
-        if (FndChPg()) hide();
-        return true;
-      case Qt::Key_F5:
-        countHits();
-        return true;
-      default: break;
-    }
-  }
-  if (k == Qt::Key_F3 && mods == Qt::ShiftModifier) {
-    setCase(state.caseInsensitive() ? CaseMode::Distinct : CaseMode::Same);
     return true;
   }
-  if (mods == Qt::ControlModifier) {
-    switch (k) {
-      case Qt::Key_F3:
-        state.cycleArea();
-        showState();
+  return false;
+}
+
+// The window's own keys are not the main window's menu shortcuts.
+bool FSrch::ownShortcut(QObject* watched, QKeyEvent* key) {
+  if (!isAncestorOf(qobject_cast<QWidget*>(watched))) return false;
+  const bool function = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
+  const bool digit = key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9;
+  if (!function && (!(HeldModifiers(key) & (Qt::ControlModifier | Qt::AltModifier)) || digit)) return false;
+  key->accept();
+  return true;
+}
+
+bool FSrch::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: return labelClick(watched, static_cast<QMouseEvent*>(event));
+    case QEvent::Enter:
+      if (watched == mainLbl6_) {
+        bench_.engine.labels.set(Lbl4, state.searchedHint());
         done();
-        return true;
-      case Qt::Key_R:
-        state.RplcON = state.RplcON == ReplaceMode::On ? ReplaceMode::Off : ReplaceMode::On;
-        showState();
-        done();
-        return true;
-      case Qt::Key_S: setReplaceMode(state.RplcON != ReplaceMode::On); return true;
-      case Qt::Key_U: {
-        const QString clip = bench_.engine.view().clipboardText();
-        FndChPg(&clip);
-        hide();
-        return true;
+      } else if (auto* w = qobject_cast<QWidget*>(watched); w && !w->toolTip().isEmpty()) {
+        // The one-line hint of the part under the mouse.
+        LMsg2->setText(w->toolTip());
       }
-      case Qt::Key_F9:
-        hide();
-        if (iconState) iconState();
-        return true;
-      case Qt::Key_I:
-        if (mainAction) mainAction(QStringLiteral("INIF"));
-        return true;
-      case Qt::Key_N:
-        if (mainAction) mainAction(QStringLiteral("INIFNew"));
-        showState();
-        return true;
-      default: break;
+      return false;
+    case QEvent::ShortcutOverride:
+      if (ownShortcut(watched, static_cast<QKeyEvent*>(event))) return true;
+      break;
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (altTextKey(key) || RunKeyRows(kWindowKeys, *this, key)) return true;
+      auto* box = watched == CmbFnd || watched == CmbFnd->lineEdit() ? CmbFnd
+                  : watched == CmbRplc || watched == CmbRplc->lineEdit() ? CmbRplc
+                                                                         : nullptr;
+      if (box) return comboKey(box, key);
+      break;
     }
+    default: break;
   }
-  auto* box = watched == CmbFnd || watched == CmbFnd->lineEdit() ? CmbFnd
-              : watched == CmbRplc || watched == CmbRplc->lineEdit() ? CmbRplc
-                                                                     : nullptr;
-  if (box) return comboKey(box, key);
   return QDialog::eventFilter(watched, event);
 }
 

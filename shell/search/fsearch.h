@@ -3,6 +3,7 @@
 // text, hit by hit or all at once, and keeps the search labels of the main
 // window (base position, area, case mode, replace mode, rear limit).
 
+#include "shell/widgets/menutable.h"
 #include "shell/widgets/textcontrol.h"
 #include "shell/workbench/workbench.h"
 #include "text/search.h"
@@ -109,6 +110,14 @@ class FSrch : public QDialog {
   void showState();
   void message(const QString& text);
   bool comboKey(QComboBox* box, QKeyEvent* key);
+  // Alt+C, L, T, R, F, K, V, W: line ends and tabs put into the search text.
+  bool altTextKey(const QKeyEvent* key);
+  // Alt+X in replace mode: the search and replace texts exchanged.
+  void swapTexts();
+  void toggleCase();
+  void toggleReplaceLabel();
+  bool ownShortcut(QObject* watched, QKeyEvent* key);
+  static const KeyRow<FSrch> kWindowKeys[];
   bool labelClick(QObject* watched, QMouseEvent* mouse);
   void remember(QComboBox* box, SearchHistory& history, const QString& text);
   void CrPtSrch(double asked);

@@ -663,3 +663,92 @@ TEST(FMain, StopwatchCountsInLbl3) {
   QTest::keyClick(w.TFX(), Qt::Key_Z, Qt::AltModifier);
   EXPECT_EQ(w.label(Lbl3)->text(), QStringLiteral("0[Sec]"));
 }
+
+namespace {
+
+// Every action of the menu bar's menus, submenus included, in menu order.
+QList<QAction*> menuActions(QMenu* menu) {
+  QList<QAction*> out;
+  for (QAction* a : menu->actions()) {
+    if (a->menu()) out += menuActions(a->menu());
+    else if (!a->isSeparator()) out << a;
+  }
+  return out;
+}
+
+// The window's menu entries with their handlers taken off: a triggered
+// entry only records its name, so that every key can be pressed safely.
+struct RecordedEntries {
+  explicit RecordedEntries(FMain& w) {
+    for (QAction* menuTitle : w.menuBar()->actions()) actions += menuActions(menuTitle->menu());
+    for (QAction* a : actions) {
+      QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+      QObject::connect(a, &QAction::triggered, a, [this, a] { triggered << a->objectName(); });
+    }
+  }
+  QList<QAction*> actions;
+  QStringList triggered;
+};
+
+}  // namespace
+
+// Each shortcut of a menu entry, pressed in the calculation text box,
+// triggers that entry and no other; no two entries share a shortcut.
+TEST(FMain, EveryMenuShortcutTriggersItsEntryAlone) {
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  RecordedEntries entries(w);
+  QMap<QKeySequence, QString> owners;
+  int withKeys = 0;
+  for (QAction* a : entries.actions) {
+    if (a->shortcut().isEmpty()) continue;
+    ++withKeys;
+    EXPECT_FALSE(owners.contains(a->shortcut())) << a->objectName().toStdString() << " and "
+                                                 << owners.value(a->shortcut()).toStdString();
+    owners.insert(a->shortcut(), a->objectName());
+    const QKeyCombination keys = a->shortcut()[0];
+    entries.triggered.clear();
+    w.TFX()->setFocus();
+    QTest::keyClick(w.TFX(), keys.key(), keys.keyboardModifiers());
+    EXPECT_EQ(entries.triggered.join(QLatin1Char(' ')).toStdString(), a->objectName().toStdString())
+        << a->shortcut().toString().toStdString();
+  }
+  EXPECT_GT(withKeys, 0);
+}
+
+// The picture and media keys are no shortcuts of their entries (their
+// captions name them), yet each runs its entry.
+TEST(FMain, PictureAndMediaKeysTriggerTheirEntries) {
+  FMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  RecordedEntries entries(w);
+  const Qt::KeyboardModifiers shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+  const Qt::KeyboardModifiers altShift = Qt::AltModifier | Qt::ShiftModifier;
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  const struct {
+    Qt::KeyboardModifiers mods;
+    Qt::Key key;
+    const char* entry;
+  } kCases[] = {
+      {shift, Qt::Key_F5, "AddPctrOpn"},         {shift, Qt::Key_F6, "PctrFSvAddPctrBx"},
+      {shift, Qt::Key_F7, "PctrOpnCpy"},         {shift, Qt::Key_F8, "PctrFSvPctrBx"},
+      {Qt::NoModifier, Qt::Key_F8, "AddPctrAddTr"}, {Qt::NoModifier, Qt::Key_F9, "PctrBClr"},
+      {shift, Qt::Key_F9, "AddPctrClr"},         {alt, Qt::Key_F9, "PctrMmryClr"},
+      {alt, Qt::Key_F8, "PctrINITr"},            {alt, Qt::Key_F5, "AddPctrOpnShw"},
+      {altShift, Qt::Key_C, "AddPctrShwEx"},     {altShift, Qt::Key_X, "AddPctrX"},
+      {altShift, Qt::Key_M, "AddPctrMvDf"},      {ctrlShift, Qt::Key_B, "BnryMmryShwTtl"},
+      {ctrlShift, Qt::Key_O, "BnryMmryShwOtTtl"}, {ctrlShift, Qt::Key_F, "MCIFlOpn"},
+      {ctrlShift, Qt::Key_P, "MCIPs"},           {ctrlShift, Qt::Key_S, "MCIStrt"},
+      {ctrlShift, Qt::Key_E, "MCIStp"},
+  };
+  for (const auto& c : kCases) {
+    entries.triggered.clear();
+    w.TFX()->setFocus();
+    QTest::keyClick(w.TFX(), c.key, c.mods);
+    EXPECT_EQ(entries.triggered.join(QLatin1Char(' ')).toStdString(), c.entry);
+  }
+}

@@ -677,3 +677,46 @@ TEST(EditorAids, ClicksOnLbl2CycleSerialStatusFileAndSummary) {
   EXPECT_EQ(t.boxes, QStringList{"Receive Start"});
   t.w.bench().serial.CmcON = 0;
 }
+
+// The Alt keys put line ends and tabs into the search text, after it,
+// before it or in its place; Alt+X exchanges the two texts in replace mode
+// only, and leaves the search text's box its key otherwise.
+TEST(SearchWindow, AltKeysEditTheSearchText) {
+  Window t;
+  t.setText(QStringLiteral("a b"));
+  t.key(t.w.TFX(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(t.search().isVisible());
+  const struct {
+    Qt::Key key;
+    const char* after;
+    const char* message;
+  } kCases[] = {
+      {Qt::Key_C, "ab\r", "CarriageReturn Code  (CR)  Add"},
+      {Qt::Key_L, "ab\n", "LF Code  (LF)   Add"},
+      {Qt::Key_T, "ab\t", "Tab  Add"},
+      {Qt::Key_R, "ab\r\n", "CRLF(CR+LF)  Add"},
+      {Qt::Key_F, "\r\nab", "CRLF(CR+LF)＋Character"},
+      {Qt::Key_K, "\r\n", "CRLF(CR+LF)"},
+      {Qt::Key_V, "\r\r", "CR＋CR"},
+      {Qt::Key_W, "\n\n", "LF＋LF"},
+  };
+  for (const auto& c : kCases) {
+    t.typeSearch(QStringLiteral("ab"));
+    t.key(t.search().CmbFnd, c.key, Qt::AltModifier);
+    EXPECT_EQ(t.search().CmbFnd->currentText(), QString::fromLatin1(c.after)) << c.message;
+    EXPECT_EQ(t.search().LMssg->text(), QString::fromUtf8(c.message));
+  }
+
+  t.typeSearch(QStringLiteral("ab"));
+  t.search().CmbRplc->setEditText(QStringLiteral("cd"));
+  t.key(t.search().CmbFnd, Qt::Key_X, Qt::AltModifier);
+  EXPECT_TRUE(t.search().CmbFnd->currentText().startsWith(QStringLiteral("ab")));
+  EXPECT_EQ(t.search().CmbRplc->currentText(), QStringLiteral("cd"));
+  t.key(t.search().CmbFnd, Qt::Key_S, Qt::ControlModifier);   // replace mode
+  ASSERT_EQ(t.search().state.RplcON, ReplaceMode::On);
+  t.typeSearch(QStringLiteral("ab"));
+  t.search().CmbRplc->setEditText(QStringLiteral("cd"));
+  t.key(t.search().CmbFnd, Qt::Key_X, Qt::AltModifier);
+  EXPECT_EQ(t.search().CmbFnd->currentText(), QStringLiteral("cd"));
+  EXPECT_EQ(t.search().CmbRplc->currentText(), QStringLiteral("ab"));
+}
