@@ -2,7 +2,7 @@
 // one character, replacing 100,000 hits at once, and the cursor display
 // after a caret move on a paged text.
 
-#include "shell/mainwindow/cursoraids.h"
+#include "shell/search/cursoraids.h"
 #include "shell/mainwindow/fmain.h"
 #include "text/search.h"
 

@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     port->pieces = 0;
     QElapsedTimer clock;
     clock.start();
-    bench.serial.CmmcSndSt(QStringLiteral("B"));
+    bench.serial.CmmcSndSt(zepta::SendKind::Binary);
     whole = std::min(whole, static_cast<double>(clock.nsecsElapsed()) * 1e-9);
     pieces = port->pieces;
   }

@@ -196,7 +196,7 @@ void SerialLink::CBF(const QString&) {
   if (!QFileInfo(path).isFile()) return say(Lbl2, QStringLiteral("None File"));
   if (QFileInfo(path).size() == 0) return say(Lbl2, QStringLiteral("Data  None Record"));
   door_.clearStopRequest();
-  CmcRcvDtSrt.clear();
+  CmcRcvDtSrt = RcvKind::None;
   CmmcBDtTFBF(path, DecodeMode::Menu);
   door_.clearStopRequest();
 }
@@ -256,7 +256,7 @@ void SerialLink::BnryQ(const QString& input) {
       return print(QStringLiteral("Error   FileName Same"));
     CmmcBDtBFTF(file, file, "QF");
   } else {
-    CmcRcvDtSrt.clear();
+    CmcRcvDtSrt = RcvKind::None;
     CmmcBDtTFBF(file, DecodeMode::Decipher);
   }
 }

@@ -275,7 +275,7 @@ void SerialLink::CmmRcvStp() {
   if (CmcMdmCmndMdSw == 1 && CmcMdmMdSw == 1) return say(Lbl2, QStringLiteral("Non DataMode"));
   CmcRcvMd = RcvMd::Stopped;
   CmcRcvSw = RcvStep::Stopped;
-  CmcRcvDtSrt.clear();
+  CmcRcvDtSrt = RcvKind::None;
   Timer1.stop();
   sendFrame(QStringLiteral("DataReceive Stop"));
   pause(kFramePauseMs);

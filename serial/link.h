@@ -91,9 +91,6 @@ class SerialLink : public QObject, public SerialSeam {
   // --- operations of the menu, the keys and the control words --------------
   void CmmcStrt(StartMode m);
   void CmmcSndSt(SendKind kind);
-  // The same by the kind's letters ("T", "B", "MdmSndC"), as the main
-  // window's keys name it.
-  void CmmcSndSt(const QString& kind);
   void CmmcRcvRc();                      // "CRK"
   void CmmcRcvHLTOff();                  // "CRT"
   void CmmRcvStp();                      // stop receiving
@@ -149,7 +146,7 @@ class SerialLink : public QObject, public SerialSeam {
   int CmcOtBfrCntSw = 0;
   WaitSw CmcRcvHLTOffSw = WaitSw::None;
   ReleaseSw CmcHLTOff = ReleaseSw::None;
-  ReceivedKind CmcRcvDtSrt;
+  RcvKind CmcRcvDtSrt = RcvKind::None;
   RcvMd CmcRcvMd = RcvMd::Error;
   int CmcQSw = 0, CmcRcvQSw = 0;
   PortSettings portSettings;

@@ -65,7 +65,7 @@ void SerialLink::appendReceiveFile(const QByteArray& bytes) {
 // Listening and the timer
 
 void SerialLink::CmmcRcvSt() {
-  CmcRcvDtSrt.clear();
+  CmcRcvDtSrt = RcvKind::None;
   CmcRcvTxt.clear();
   CmcRcvTInptF.clear();
   firstBytes_.clear();
@@ -390,7 +390,7 @@ bool SerialLink::finishFileKinds(QString* recordName, QString* text) {
     door_.clearStopRequest();
     CmcRcvMd = RcvMd::Stopped;
     CmcRcvSw = RcvStep::Stopped;
-    CmcRcvDtSrt.clear();
+    CmcRcvDtSrt = RcvKind::None;
     print(QStringLiteral("ReceiveProcess Stop (Receive ReOpen --> Alt+R, R)"));
     cleanUp();
     CmcRcvSw = RcvStep::Stopped;
@@ -552,7 +552,7 @@ void SerialLink::cleanUp() {
   CmcRcvTxt.clear();
   CmcRcvTInptF.clear();
   firstBytes_.clear();
-  CmcRcvDtSrt.clear();
+  CmcRcvDtSrt = RcvKind::None;
   CmcRcvSw = RcvStep::Ready;
 }
 

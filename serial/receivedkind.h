@@ -63,16 +63,4 @@ constexpr bool IsTextRcvKind(RcvKind kind) {
   return kind == RcvKind::Text || kind == RcvKind::TextMemory || kind == RcvKind::ModemReply;
 }
 
-// The received kind as the link holds it. clear() forgets it, as the
-// decoding menu of the main window does before it decodes a file.
-class ReceivedKind {
- public:
-  constexpr ReceivedKind(RcvKind kind = RcvKind::None) : kind_(kind) {}
-  constexpr operator RcvKind() const { return kind_; }
-  void clear() { kind_ = RcvKind::None; }
-
- private:
-  RcvKind kind_;
-};
-
 }  // namespace zepta

@@ -30,11 +30,6 @@ QString SerialLink::countsText() const {
   return QString::number(sendCount_) + QStringLiteral("[Chrctr]");
 }
 
-void SerialLink::CmmcSndSt(const QString& kind) {
-  if (kind == QLatin1String("T")) return CmmcSndSt(SendKind::Text);
-  CmmcSndSt(kind == QLatin1String("B") ? SendKind::Binary : SendKind::ModemCommand);
-}
-
 void SerialLink::CmmcSndSt(SendKind kind) {
   if (!started("RS-232C  Non ON")) return;
   if (CmcRcvSw == RcvStep::FinishUnseen || CmcRcvSw == RcvStep::FinishSeen) return print(QStringLiteral("Error  ReceiveProcess"));

@@ -14,8 +14,6 @@ int64_t steadyMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool haltedByKey(Halt h) { return h == Halt::FrmKey || h == Halt::DllKey || h == Halt::DllFrmKey; }
-
 }  // namespace
 
 Timers::Timers(Engine& engine, const Settings& settings) : e_(engine), door_(engine), settings_(settings) {
@@ -185,7 +183,8 @@ void Timers::tick2() {
   if ((!door_.programIdle() && use == IntervalUse::None) ||
       (use == IntervalUse::ControlWord && door_.programOn() == ProgramOn::RunningWithTimers))
     return;
-  if (haltedByKey(e.run.HaltReason)) return;
+  // A run halted by a key waits for the user.
+  if (door_.halted() && !door_.haltedByCode()) return;
   if (left > 0) return;
   e.run.PgStCntrl = e.run.PgStCnT2;
   const int label = e.run.PgStCnT2;

@@ -2,7 +2,7 @@
 
 #include "base/fault.h"
 #include "shell/database/fdatabase.h"
-#include "shell/mainwindow/cursoraids.h"
+#include "shell/search/cursoraids.h"
 #include "shell/mainwindow/graphcontrol.h"
 #include "shell/mainwindow/picturecontrol.h"
 #include "shell/mainwindow/printcontrol.h"
@@ -272,7 +272,7 @@ void FMain::applyTextBoxSettings() {
 void FMain::openTextFile(const QString& path) {
   act([&] {
     Engine& e = bench_->engine;
-    if (e.run.PgON != ProgramOn::Idle) {
+    if (!e.programIdle()) {
       e.labels.set(Lbl2, QStringLiteral("Program End Need"));
       e.labels.set(Lbl4, QStringLiteral("Program End Need"));
       return;
@@ -316,7 +316,7 @@ void FMain::openCommandLine(const QString& argument) {
 
 void FMain::DtBsTr(const QString& file) {
   Engine& e = bench_->engine;
-  if (e.run.PgON != ProgramOn::Idle) {
+  if (!e.programIdle()) {
     e.labels.set(Lbl2, QStringLiteral("Program End Need"));
     e.labels.set(Lbl4, QStringLiteral("Program End Need"));
     return refresh();
@@ -363,18 +363,18 @@ void FMain::refresh() {
   // The parts are made after the boxes, and a refresh may come before them.
   if (graph_) graph_->sync();
   if (picture_) picture_->sync();
-  const DataTextBox& data = bench_->data;
-  if (data.version != dataShown_) {
-    dataShown_ = data.version;
-    QString shown = data.box;
+  const DataTextBox& dataBox = bench_->data;
+  if (dataBox.version != dataShown_) {
+    dataShown_ = dataBox.version;
+    QString shown = dataBox.box;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (BxTxD_->toPlainText() != shown) {
       syncingData_ = true;
       BxTxD_->setPlainText(shown);
       syncingData_ = false;
     }
-    BxTxD_->setVisible(data.shown);
-    BxPctrF_->setVisible(!data.shown);
+    BxTxD_->setVisible(dataBox.shown);
+    BxPctrF_->setVisible(!dataBox.shown);
   }
 }
 

@@ -7,7 +7,7 @@
 #include "base/numtext.h"
 #include "shell/database/fdatabase.h"
 #include "shell/database/roundtrip.h"
-#include "shell/mainwindow/cursoraids.h"
+#include "shell/search/cursoraids.h"
 #include "shell/mainwindow/graphcontrol.h"
 #include "shell/mainwindow/picturecontrol.h"
 #include "shell/mainwindow/serialcontrol.h"
@@ -124,8 +124,8 @@ bool FMain::windowKey(QObject* watched, QKeyEvent* key) {
 // program.
 void FMain::escapeKey() {
   Engine& e = bench_->engine;
-  if (TInput_->isVisible() && (QApplication::focusWidget() == TInput_ || e.run.PgON == ProgramOn::Idle)) TInput_->dismiss();
-  if (bench_->serial.busy()) e.run.EscStpSw = 1;
+  if (TInput_->isVisible() && (QApplication::focusWidget() == TInput_ || e.programIdle())) TInput_->dismiss();
+  if (bench_->serial.busy()) e.setStopRequest(StopRequest::Esc);
   act([&] { e.EscKey(); });
 }
 
@@ -154,7 +154,7 @@ void FMain::scrollDataBox(int dy) {
 // and Ctrl+Shift+F2 the database window, restored to its full size. Alt+F2
 // is the print window's menu entry.
 void FMain::showSecondary(Qt::KeyboardModifiers mods) {
-  const bool idle = bench_->engine.run.PgON == ProgramOn::Idle;
+  const bool idle = bench_->engine.programIdle();
   auto bringUp = [](QWidget* w) {
     w->show();
     w->raise();

@@ -5,7 +5,7 @@
 #include "shell/mainwindow/fmain.h"
 
 #include "base/numtext.h"
-#include "shell/mainwindow/cursoraids.h"
+#include "shell/search/cursoraids.h"
 #include "shell/mainwindow/graphcontrol.h"
 #include "shell/mainwindow/picturecontrol.h"
 #include "shell/mainwindow/printcontrol.h"

@@ -113,7 +113,7 @@ void GraphControl::showCoordinateBoxes(int count) {
 void GraphControl::openLineWidths() {
   Workbench& bench = host_.bench();
   Engine& e = bench.engine;
-  if ((e.run.PgON == ProgramOn::Running || e.run.PgON == ProgramOn::RunningWithTimers) && e.run.HaltReason == Halt::None) {
+  if (e.programRunning() && !e.halted()) {
     e.labels.set(Lbl2, QStringLiteral("Program End Need"));
     e.labels.set(Lbl4, QStringLiteral("Program End Need"));
     return;

@@ -74,8 +74,7 @@ void PrintControl::addMenu(QMenu* file) {
 void PrintControl::show(bool check) {
   Engine& e = host_.bench().engine;
   // Refused while a program runs, unless it halted at its own halt command.
-  const bool halted = e.run.HaltReason == Halt::VBCode || e.run.HaltReason == Halt::DllCode;
-  if (e.run.PgON != ProgramOn::Idle && !halted) {
+  if (!e.programIdle() && !e.haltedByCode()) {
     e.labels.set(Lbl2, QStringLiteral("Program End Need"));
     e.labels.set(Lbl4, QStringLiteral("Program End Need"));
     return host_.refresh();

@@ -116,7 +116,7 @@ void SerialControl::convertFile(bool encode) {
                               : host_.askOpenFile(bench.working.TmpDr, QStringLiteral("Text|*.TXT;*.txt|All|*|"));
   if (!file.isEmpty()) {
     const QString own = QFileInfo(file).absoluteFilePath();
-    e.run.EscStpSw = 0;
+    e.clearStopRequest();
     if (QFileInfo(file).size() == 0) {
       e.labels.set(Lbl2, QStringLiteral("None DataRecord"));
     } else if (own == QFileInfo(link.tempPath(QStringLiteral("BTxtTmp.TXT"))).absoluteFilePath() ||
@@ -125,10 +125,10 @@ void SerialControl::convertFile(bool encode) {
     } else if (encode) {
       link.CmmcBDtBFTF(file, file, "BF");
     } else {
-      link.CmcRcvDtSrt.clear();
+      link.CmcRcvDtSrt = RcvKind::None;
       link.CmmcBDtTFBF(file, DecodeMode::Menu);
     }
-    e.run.EscStpSw = 0;
+    e.clearStopRequest();
   }
   e.run.StartBusy = 0;
   host_.refresh();
@@ -141,16 +141,15 @@ void SerialControl::openBinaryQuery() {
   host_.prompt()->open(std::move(mode), QString());
 }
 
-// Sends the calculation text ("T"), a binary file ("B") or the modem
-// command ("MdmSndC").
-void SerialControl::send(const char* what) {
-  host_.act([this, what] { host_.bench().serial.CmmcSndSt(QString::fromLatin1(what)); });
+// Sends the calculation text, a binary file or the modem command.
+void SerialControl::send(SendKind what) {
+  host_.act([this, what] { host_.bench().serial.CmmcSndSt(what); });
 }
 
 const KeyRow<SerialControl> SerialControl::kKeys[] = {
-    {Qt::AltModifier, Qt::Key_S, [](SerialControl& c) { c.send("T"); }},
-    {Qt::AltModifier, Qt::Key_B, [](SerialControl& c) { c.send("B"); }},
-    {Qt::AltModifier, Qt::Key_M, [](SerialControl& c) { c.send("MdmSndC"); }},
+    {Qt::AltModifier, Qt::Key_S, [](SerialControl& c) { c.send(SendKind::Text); }},
+    {Qt::AltModifier, Qt::Key_B, [](SerialControl& c) { c.send(SendKind::Binary); }},
+    {Qt::AltModifier, Qt::Key_M, [](SerialControl& c) { c.send(SendKind::ModemCommand); }},
     {Qt::AltModifier, Qt::Key_R,
      [](SerialControl& c) { c.host_.act([&c] { c.host_.bench().serial.CmmcStrt(StartMode::ReOpen); }); }},
     {Qt::AltModifier, Qt::Key_Q, [](SerialControl& c) { c.openBinaryQuery(); }},

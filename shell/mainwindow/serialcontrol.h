@@ -33,7 +33,7 @@ class SerialControl : public QObject {
   void convertFile(bool encode);
   void initialize();
   void openBinaryQuery();
-  void send(const char* what);
+  void send(SendKind what);
 
   ControlHost& host_;
   std::unique_ptr<SerialWindowPort> windowSide_;

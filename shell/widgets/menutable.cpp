@@ -5,12 +5,13 @@
 
 namespace zepta {
 
-QAction* AddMenuRow(QMenu* menu, const MenuRow& row, const MenuRunner& runner) {
+QAction* AddMenuRow(QMenu* menu, const MenuRow& row, const MenuRunner& runner, QAction* before) {
   if (row.caption.isEmpty()) {
-    menu->addSeparator();
+    menu->insertSeparator(before);
     return nullptr;
   }
-  QAction* a = menu->addAction(row.caption);
+  auto* a = new QAction(row.caption, menu);
+  menu->insertAction(before, a);
   if (!row.name.isEmpty()) a->setObjectName(row.name);
   a->setShortcut(row.keys);
   QObject::connect(a, &QAction::triggered, menu, [runner, run = row.run] { runner(run); });

@@ -29,10 +29,10 @@ inline const MenuRow kMenuSeparator{};
 // while a program runs, the refresh after).
 using MenuRunner = std::function<void(const std::function<void()>& run)>;
 
-// Adds the rows to the menu in their order; returns the actions of the
-// entries (separators left out), in order.
+// Adds the rows to the menu in their order, at its end or before the entry
+// before; returns the actions of the entries (separators left out), in order.
 QList<QAction*> AddMenuRows(QMenu* menu, std::initializer_list<MenuRow> rows, const MenuRunner& runner);
-QAction* AddMenuRow(QMenu* menu, const MenuRow& row, const MenuRunner& runner);
+QAction* AddMenuRow(QMenu* menu, const MenuRow& row, const MenuRunner& runner, QAction* before = nullptr);
 
 // The modifiers a key map tells apart: Ctrl, Shift and Alt (not the keypad
 // or the meta key).

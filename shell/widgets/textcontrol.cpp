@@ -1,5 +1,7 @@
 #include "shell/widgets/textcontrol.h"
 
+#include "shell/widgets/menutable.h"
+
 #include "base/codepage.h"
 #include "base/numtext.h"
 #include "base/readfile.h"
@@ -480,107 +482,123 @@ void TextControl::addRecentFile(const QString& path, QChar kind) {
   if (recentFilesChanged) recentFilesChanged();
 }
 
+// A menu entry of the text box; some are refused while a program is halted.
+struct TextControl::Row {
+  MenuRow entry;
+  bool refusedWhileHalted = false;
+};
+
+void TextControl::addRows(QMenu* menu, std::initializer_list<Row> rows, QAction* before) {
+  const MenuRunner plain = [this](const std::function<void()>& f) { action(f); };
+  const MenuRunner refusing = [this](const std::function<void()>& f) { action(f, true); };
+  for (const Row& r : rows) AddMenuRow(menu, r.entry, r.refusedWhileHalted ? refusing : plain, before);
+}
+
+QString TextControl::askFile(bool save, const QString& folder, const QString& name) {
+  return chooseFile ? chooseFile(save, folder, name) : QString();
+}
+
+void TextControl::saveTextAs() {
+  const QString path = askFile(true, TextFileName.isEmpty() ? textFolder_ : folderOf(TextFileName),
+                               QFileInfo(TextFileName).fileName());
+  if (!path.isEmpty()) TxtFSvTr(path);
+}
+
 void TextControl::addMenus(QMenu* file, QMenu* text) {
-  auto item = [this](QMenu* menu, const char* caption, const char* name, QKeySequence keys, std::function<void()> f,
-                     bool refuseWhileHalted = false) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(keys);
-    connect(a, &QAction::triggered, this, [this, f, refuseWhileHalted] { action(f, refuseWhileHalted); });
-    return a;
-  };
-  // A caption that names its own keys: a tab keeps the menu from adding
-  // the shortcut's text a second time.
-  auto keysInCaption = [](QAction* a) { a->setText(a->text() + QLatin1Char('\t')); };
-  auto ask = [this](bool save, const QString& folder, const QString& name) {
-    return chooseFile ? chooseFile(save, folder, name) : QString();
-  };
+  addFileEntries(file);
+  addTextEntries(text);
+}
+
+// The text box's entries at the head of the File menu. A caption that names
+// its own keys ends in a tab, which keeps the menu from adding the
+// shortcut's text a second time.
+void TextControl::addFileEntries(QMenu* file) {
   QAction* first = file->actions().value(0);
-  QMenu tmp;
-  item(&tmp, "TextFile Display [TxFDr]  (&O)", "TxtFlOpn", QKeySequence(Qt::Key_F5), [this, ask] {
-    const QString path = ask(false, textFolder_, QString());
-    if (!path.isEmpty()) TxtFOpnTr(path);
-  }, true);
-  item(&tmp, "Text Save (Name) (&A)", "TxtFlSvNm", QKeySequence(), [this, ask] {
-    const QString path = ask(true, TextFileName.isEmpty() ? textFolder_ : folderOf(TextFileName),
-                             QFileInfo(TextFileName).fileName());
-    if (!path.isEmpty()) TxtFSvTr(path);
-  });
-  item(&tmp, "Text Save (Ovrwrt) (&S)", "TxtFlSvOw", QKeySequence(), [this] {
-    if (TextFileName.isEmpty()) {
-      bench_.engine.labels.set(Lbl2, QStringLiteral("None FileName"));
-      return;
-    }
-    TxtFSvTr(TextFileName);
-  });
-  QMenu* memoryRecord = tmp.addMenu(QStringLiteral("TextFile MemoryRecord"));
-  QMenu* memorySave = tmp.addMenu(QStringLiteral("TextMemory Save"));
+  addRows(file, {
+      {{"TextFile Display [TxFDr]  (&O)", "TxtFlOpn", QKeySequence(Qt::Key_F5), [this] {
+          const QString path = askFile(false, textFolder_, QString());
+          if (!path.isEmpty()) TxtFOpnTr(path);
+        }}, true},
+      {{"Text Save (Name) (&A)", "TxtFlSvNm", {}, [this] { saveTextAs(); }}},
+      {{"Text Save (Ovrwrt) (&S)", "TxtFlSvOw", {}, [this] {
+          if (TextFileName.isEmpty()) return bench_.engine.labels.set(Lbl2, QStringLiteral("None FileName"));
+          TxtFSvTr(TextFileName);
+        }}},
+  }, first);
+  addMemoryFileMenus(file, first);
+  addRows(file, {
+      {{"TextBox Clear (&C)", "TxtBxClr", {}, [this] { TxtBxClr(); }}, true},
+      {{"FilePath List TxtBx Display        (&D)  Shift+Ctr+L\t", "FlPthLst",
+        QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_L), [this] { openFilePathList(); }}},
+      {{"InitializeFile FileList (&I)", "FlLstINI", {}, [this] { InitializeFileList(); }}},
+      {{"FileList Delete (&Z)", "FlLstDlt", {}, [this] { DeleteFileList(); }}},
+      {kMenuSeparator},
+  }, first);
+}
+
+// Text memories recorded from files and saved to files, one entry each.
+void TextControl::addMemoryFileMenus(QMenu* menu, QAction* before) {
+  auto* memoryRecord = new QMenu(QStringLiteral("TextFile MemoryRecord"), menu);
+  auto* memorySave = new QMenu(QStringLiteral("TextMemory Save"), menu);
+  menu->insertMenu(before, memoryRecord);
+  menu->insertMenu(before, memorySave);
   for (int n = 0; n <= 3; ++n) {
     if (n > 0) {
-      item(memoryRecord, QStringLiteral("TxtM%1").arg(n).toLatin1().constData(), "", QKeySequence(), [this, ask, n] {
-        const QString path = ask(false, memoryFolder_, QString());
-        if (!path.isEmpty()) TxtFMOpnTr(path, n);
-      });
+      addRows(memoryRecord, {{{QStringLiteral("TxtM%1").arg(n), QString(), {}, [this, n] {
+                               const QString path = askFile(false, memoryFolder_, QString());
+                               if (!path.isEmpty()) TxtFMOpnTr(path, n);
+                             }}}});
     }
-    item(memorySave, QStringLiteral("TxtM%1").arg(n).toLatin1().constData(), "", QKeySequence(), [this, ask, n] {
-      const QString& name = bench_.engine.mem.TxtMName[static_cast<size_t>(n)];
-      const QString folder = name.contains(QLatin1Char('/')) ? folderOf(name) : bench_.working.PrgDr;
-      const QString path = ask(true, folder, name.isEmpty() ? QStringLiteral("TxtM%1.TXT").arg(n) : QFileInfo(name).fileName());
-      if (!path.isEmpty()) TxtFMSvTr(path, n);
-    });
+    addRows(memorySave, {{{QStringLiteral("TxtM%1").arg(n), QString(), {}, [this, n] {
+                           const QString& name = bench_.engine.mem.TxtMName[static_cast<size_t>(n)];
+                           const QString folder = name.contains(QLatin1Char('/')) ? folderOf(name) : bench_.working.PrgDr;
+                           const QString path = askFile(true, folder,
+                               name.isEmpty() ? QStringLiteral("TxtM%1.TXT").arg(n) : QFileInfo(name).fileName());
+                           if (!path.isEmpty()) TxtFMSvTr(path, n);
+                         }}}});
   }
-  item(&tmp, "TextBox Clear (&C)", "TxtBxClr", QKeySequence(), [this] { TxtBxClr(); }, true);
-  keysInCaption(item(&tmp, "FilePath List TxtBx Display        (&D)  Shift+Ctr+L", "FlPthLst",
-                     QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_L), [this] { openFilePathList(); }));
-  item(&tmp, "InitializeFile FileList (&I)", "FlLstINI", QKeySequence(), [this] { InitializeFileList(); });
-  item(&tmp, "FileList Delete (&Z)", "FlLstDlt", QKeySequence(), [this] { DeleteFileList(); });
-  for (QAction* a : tmp.actions()) {
-    tmp.removeAction(a);
-    a->setParent(file);
-    file->insertAction(first, a);
-  }
-  file->insertSeparator(first);
+}
 
-  item(text, "TextFile Display [PrgDr]  (&O)", "PrgFlOpn", QKeySequence(Qt::Key_F7), [this, ask] {
-    const QString path = ask(false, bench_.working.PrgDr, QString());
-    if (!path.isEmpty()) TxtFOpnTr(path);
-  }, true);
-  item(text, "Text S (&S)", "TxtFlSv", QKeySequence(Qt::Key_F6), [this, ask] {
-    const QString path = ask(true, TextFileName.isEmpty() ? textFolder_ : folderOf(TextFileName),
-                             QFileInfo(TextFileName).fileName());
-    if (!path.isEmpty()) TxtFSvTr(path);
+void TextControl::addTextEntries(QMenu* text) {
+  addRows(text, {
+      {{"TextFile Display [PrgDr]  (&O)", "PrgFlOpn", QKeySequence(Qt::Key_F7), [this] {
+          const QString path = askFile(false, bench_.working.PrgDr, QString());
+          if (!path.isEmpty()) TxtFOpnTr(path);
+        }}, true},
+      {{"Text S (&S)", "TxtFlSv", QKeySequence(Qt::Key_F6), [this] { saveTextAs(); }}},
+      {kMenuSeparator},
   });
-  text->addSeparator();
   QMenu* record = text->addMenu(QStringLiteral("Memory Text( TxBx ) Record"));
-  item(text, "TextBox Memory Display", "MTxtShw", QKeySequence(Qt::CTRL | Qt::Key_T),
-       [this] { openMemoryDisplay(false); });
-  item(text, "DtTxBx Memory Display", "MDTxtShw", QKeySequence(), [this] { openMemoryDisplay(true); });
-  QMenu* copy0 = text->addMenu(QStringLiteral("TxtM0  Copy"));
-  for (int n = 0; n <= 3; ++n) {
-    const QByteArray name = QStringLiteral("TxtM%1").arg(n).toLatin1();
-    if (n == 0) continue;
-    item(record, name.constData(), "", QKeySequence(), [this, n] { MRcTxt(n); });
-    item(copy0, QStringLiteral("TxtM%1 Copy").arg(n).toLatin1().constData(), "", QKeySequence(), [this, n] { TxtM0Cpy(n); });
-  }
-  text->addSeparator();
-  item(text, "ClipBoard   TxBx AllPage   Record (&P)", "ClpbTxBx", QKeySequence(), [this] {
-    bench_.engine.view().setClipboardText(wholeText());
-    bench_.engine.labels.set(Lbl2, QStringLiteral("TxBx   Clipboard Copy"));
+  addRows(text, {
+      {{"TextBox Memory Display", "MTxtShw", QKeySequence(Qt::CTRL | Qt::Key_T), [this] { openMemoryDisplay(false); }}},
+      {{"DtTxBx Memory Display", "MDTxtShw", {}, [this] { openMemoryDisplay(true); }}},
   });
-  item(text, "TextBox   ClipBoard Data   Record (&B)", "TxBxClpb", QKeySequence(), [this] {
-    model.WholeText = bench_.engine.view().clipboardText();
-    TextFileName = QStringLiteral("Clpbrd.TXT");
-    model.Txt32KRc(1);
-    showPage();
-    bench_.engine.labels.set(Lbl2, QStringLiteral("Clipboard    TxBx Copy"));
-  }, true);
-  keysInCaption(item(text, "Text Change ( DtTxBx , TxtBx ) (&X)    Alt+X", "TxtChng", QKeySequence(Qt::ALT | Qt::Key_X),
-                     [this] { TextExchange(); }, true));
-  item(text, "Edit ( Text Editor ) (&E)", "OuterEdtr", QKeySequence(), [this] { OuterEditor(); }, true);
-  item(text, "DtTxBx Clear (&Z)   DtTxBx  Shift+Ctrl+Click", "DtTxBxClr", QKeySequence(), [this] {
-    bench_.data.setDataText(QString());
-    bench_.data.setFileName(QString());
-    if (!bench_.data.shown) bench_.engine.labels.set(Lbl2, QStringLiteral("DtTxtBx Clear"));
+  QMenu* copy0 = text->addMenu(QStringLiteral("TxtM0  Copy"));
+  for (int n = 1; n <= 3; ++n) {
+    addRows(record, {{{QStringLiteral("TxtM%1").arg(n), QString(), {}, [this, n] { MRcTxt(n); }}}});
+    addRows(copy0, {{{QStringLiteral("TxtM%1 Copy").arg(n), QString(), {}, [this, n] { TxtM0Cpy(n); }}}});
+  }
+  addRows(text, {
+      {kMenuSeparator},
+      {{"ClipBoard   TxBx AllPage   Record (&P)", "ClpbTxBx", {}, [this] {
+          bench_.engine.view().setClipboardText(wholeText());
+          bench_.engine.labels.set(Lbl2, QStringLiteral("TxBx   Clipboard Copy"));
+        }}},
+      {{"TextBox   ClipBoard Data   Record (&B)", "TxBxClpb", {}, [this] {
+          model.WholeText = bench_.engine.view().clipboardText();
+          TextFileName = QStringLiteral("Clpbrd.TXT");
+          model.Txt32KRc(1);
+          showPage();
+          bench_.engine.labels.set(Lbl2, QStringLiteral("Clipboard    TxBx Copy"));
+        }}, true},
+      {{"Text Change ( DtTxBx , TxtBx ) (&X)    Alt+X\t", "TxtChng", QKeySequence(Qt::ALT | Qt::Key_X),
+        [this] { TextExchange(); }}, true},
+      {{"Edit ( Text Editor ) (&E)", "OuterEdtr", {}, [this] { OuterEditor(); }}, true},
+      {{"DtTxBx Clear (&Z)   DtTxBx  Shift+Ctrl+Click", "DtTxBxClr", {}, [this] {
+          bench_.data.setDataText(QString());
+          bench_.data.setFileName(QString());
+          if (!bench_.data.shown) bench_.engine.labels.set(Lbl2, QStringLiteral("DtTxtBx Clear"));
+        }}},
   });
 }
 

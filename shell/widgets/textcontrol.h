@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <initializer_list>
 
 class QKeyEvent;
 class QMenu;
@@ -99,6 +100,13 @@ class TextControl : public QObject {
   void addMenus(QMenu* file, QMenu* text);
 
  private:
+  struct Row;
+  void addRows(QMenu* menu, std::initializer_list<Row> rows, QAction* before = nullptr);
+  void addFileEntries(QMenu* file);
+  void addMemoryFileMenus(QMenu* menu, QAction* before);
+  void addTextEntries(QMenu* text);
+  QString askFile(bool save, const QString& folder, const QString& name);
+  void saveTextAs();
   // Runs a menu action unless a program runs (a code halt allows it).
   void action(const std::function<void()>& f, bool refuseWhileHalted = false);
   void addRecentFile(const QString& path, QChar kind);

@@ -359,7 +359,7 @@ TEST_F(RoundTripTest, WaitingOuterModeWaitsForThePlayerToClose) {
 TEST_F(RoundTripTest, ItsOwnTimerDrivesItWhileTheEventLoopRuns) {
   // A round trip of its own over the window's grid keeps the timer the
   // fixture replaced in the window's.
-  RoundTrip own(*db_->playback(), main_.bench().engine.run.EscStpSw);
+  RoundTrip own(*db_->playback(), main_.bench().engine);
   db_->playback()->setColumn(nameColumn());
   own.start(ParseRoundTrip(QStringLiteral("3,2,0,t")), 1, 3);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !own.active(); }, 20000));
@@ -392,7 +392,7 @@ TEST(RoundTripOverASession, ShowsTheFilesOfItsRecordsAndEndsAtAnEmptyCell) {
   int labelChanges = 0;
   playback.labelsChanged = [&] { ++labelChanges; };
   playback.setColumn(session.keyColumns());   // the name column
-  RoundTrip trip(playback, workbench.e.run.EscStpSw);
+  RoundTrip trip(playback, workbench.e);
   QList<int> waits;
   trip.wait = [&](int ms) { waits << ms; };
   QString failure;

@@ -196,19 +196,19 @@ TEST(SerialLines, EndingTheLinkLetsTheQueuedBytesGoOut) {
 TEST(SerialLines, OnlyRegularFilesAreSent) {
   struct Case {
     const char* cmcnt;
-    const char* mode;
+    SendKind mode;
   };
-  const Case cases[] = {{"D,10,0,0,TF,BF,100,N,E", "T"}, {"D,10,0,0,T,BF,100,N,E", "B"}};
+  const Case cases[] = {{"D,10,0,0,TF,BF,100,N,E", SendKind::Text}, {"D,10,0,0,T,BF,100,N,E", SendKind::Binary}};
   for (const Case& c : cases) {
     Bench b(c.cmcnt);
     const QString fifo = QDir(b.temp.path()).filePath(QStringLiteral("pipe"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // A file that vanished after it was chosen, a pipe nobody writes to, a device without end.
     for (const QString& file : {QDir(b.temp.path()).filePath(QStringLiteral("gone.txt")), fifo, QStringLiteral("/dev/zero")}) {
-      SCOPED_TRACE(std::string(c.mode) + " " + file.toStdString());
+      SCOPED_TRACE(std::string(c.cmcnt) + " " + file.toStdString());
       b.window.file = file;
       b.s.e.labels.set(Lbl2, QString());
-      b.link.CmmcSndSt(QString::fromLatin1(c.mode));
+      b.link.CmmcSndSt(c.mode);
       EXPECT_EQ(b.s.e.labels[Lbl2], QStringLiteral("None File"));
       EXPECT_TRUE(b.writes().isEmpty());
       EXPECT_EQ(b.link.CmcSndSw, 0);

@@ -54,7 +54,7 @@ TEST(HostileTrailers, DecodeInsideTheFolderWithoutFault) {
     SCOPED_TRACE(text.toPercentEncoding().constData());
     test::write(input, text);
     for (DecodeMode mode : {DecodeMode::Menu, DecodeMode::Decipher}) {
-      link.CmcRcvDtSrt.clear();
+      link.CmcRcvDtSrt = RcvKind::None;
       s.e.clearStopRequest();
       if (link.CmmcBDtTFBF(input, mode)) {
         EXPECT_TRUE(link.CmcRcvSN.startsWith(temp + QLatin1Char('/'))) << link.CmcRcvSN.toStdString();

@@ -1,7 +1,7 @@
 // The main window's picture controls offscreen: the picture menus with their
 // dialogs, the added picture box, its keys and the clipboard both ways.
 
-#include "shell/mainwindow/cursoraids.h"
+#include "shell/search/cursoraids.h"
 #include "shell/mainwindow/fmain.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The search window and the editor aids of the main window, driven by keys
 // and clicks, offscreen.
 
-#include "shell/mainwindow/cursoraids.h"
+#include "shell/search/cursoraids.h"
 #include "shell/mainwindow/fmain.h"
 #include "shell/search/fsearch.h"
 

@@ -3,7 +3,7 @@
 // a small window, the page and change marks, and where the search window
 // stands.
 
-#include "shell/mainwindow/cursoraids.h"
+#include "shell/search/cursoraids.h"
 #include "shell/mainwindow/fmain.h"
 #include "shell/search/fsearch.h"
 #include "shell/widgets/messagelabel.h"

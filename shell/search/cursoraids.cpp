@@ -1,4 +1,4 @@
-#include "shell/mainwindow/cursoraids.h"
+#include "shell/search/cursoraids.h"
 
 #include "base/numtext.h"
 #include "shell/widgets/windowlayout.h"
