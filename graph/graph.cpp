@@ -37,17 +37,17 @@ void Graphs::XYEx() {
   };
   if (state.GrfPtSw == 3) {
     if (state.boxShown(2)) fromBoxes(3);
-    if (g[4] * g[5] * g[6] == 0) g[4] = g[5] = g[6] = 1;
-    state.GrfSpnX = 4 * g[5];
-    state.GrfSpnY = 4 * g[6];
-    e_.setStatus(Lbl2, QStringLiteral("X = ") + NumText(g[4]) + QStringLiteral("   Y = ") + NumText(g[5]) +
-                            QStringLiteral("   Z = ") + NumText(g[6]));
+    if (g[GReg::kAxisX] * g[GReg::kAxisY] * g[GReg::kAxisZ] == 0) g[GReg::kAxisX] = g[GReg::kAxisY] = g[GReg::kAxisZ] = 1;
+    state.GrfSpnX = 4 * g[GReg::kAxisY];
+    state.GrfSpnY = 4 * g[GReg::kAxisZ];
+    e_.setStatus(Lbl2, QStringLiteral("X = ") + NumText(g[GReg::kAxisX]) + QStringLiteral("   Y = ") + NumText(g[GReg::kAxisY]) +
+                            QStringLiteral("   Z = ") + NumText(g[GReg::kAxisZ]));
   } else {
     if (state.boxShown(0)) fromBoxes(2);
-    if (g[4] * g[5] == 0) g[4] = g[5] = 1;
-    state.GrfSpnX = 4 * g[4];
-    state.GrfSpnY = 4 * g[5];
-    e_.setStatus(Lbl2, QStringLiteral("X = ") + NumText(g[4]) + QStringLiteral("   Y = ") + NumText(g[5]));
+    if (g[GReg::kAxisX] * g[GReg::kAxisY] == 0) g[GReg::kAxisX] = g[GReg::kAxisY] = 1;
+    state.GrfSpnX = 4 * g[GReg::kAxisX];
+    state.GrfSpnY = 4 * g[GReg::kAxisY];
+    e_.setStatus(Lbl2, QStringLiteral("X = ") + NumText(g[GReg::kAxisX]) + QStringLiteral("   Y = ") + NumText(g[GReg::kAxisY]));
   }
   if (state.GrfSpnX * state.GrfSpnY == 0) state.GrfSpnX = state.GrfSpnY = 4;
   state.GrfLft = -state.GrfSpnX / 2;
@@ -67,17 +67,17 @@ void Graphs::GEx(bool axes) {
   state.GrfExNY = std::fabs(b.scaleTop()) * 0.98;
   const auto& g = e_.regs.GReg;
   if (axes) {
-    const uint32_t axis = colourWord(g[10]);
+    const uint32_t axis = colourWord(g[GReg::kLineColour]);
     b.setLineWidth(settings_.PXYSz);
     b.line(state.GrfExNX, 0, -state.GrfExNX, 0, axis);
     b.line(0, -state.GrfExNY, 0, state.GrfExNY, axis);
-    const double lx = g[4], ly = g[5];
+    const double lx = g[GReg::kAxisX], ly = g[GReg::kAxisY];
     const double half = std::fabs(state.GrfLft) / 40, halfHeight = std::fabs(state.GrfTop) / 30;
     for (double y : {ly, -ly}) b.line(-half, -y, half, -y, axis);
     for (int k = 1; k <= 4; ++k)
       for (double x : {k * lx, -k * lx}) b.line(x, -halfHeight, x, halfHeight, axis);
     b.setLineWidth(settings_.PGrSz);
-    b.setForeColor(colourWord(g[0]));
+    b.setForeColor(colourWord(g[GReg::kColour]));
     b.currentX = lx;
     b.currentY = 0;
     b.print(PictureNumText(lx));
@@ -87,7 +87,7 @@ void Graphs::GEx(bool axes) {
   } else {
     b.setLineWidth(settings_.PGrSz);
   }
-  b.setForeColor(colourWord(g[0]));
+  b.setForeColor(colourWord(g[GReg::kColour]));
 }
 
 void Graphs::GExZ(bool axes) {
@@ -95,9 +95,9 @@ void Graphs::GExZ(bool axes) {
   XYEx();
   e_.data().setShown(false);
   const auto& g = e_.regs.GReg;
-  const double sx = std::sin(g[7] * kPi / 180), cx = std::cos(g[7] * kPi / 180);
-  const double sy = std::sin(g[8] * kPi / 180), cy = std::cos(g[8] * kPi / 180);
-  const double sz = std::sin(g[9] * kPi / 180), cz = std::cos(g[9] * kPi / 180);
+  const double sx = std::sin(g[GReg::kTurnX] * kPi / 180), cx = std::cos(g[GReg::kTurnX] * kPi / 180);
+  const double sy = std::sin(g[GReg::kTurnY] * kPi / 180), cy = std::cos(g[GReg::kTurnY] * kPi / 180);
+  const double sz = std::sin(g[GReg::kTurnZ] * kPi / 180), cz = std::cos(g[GReg::kTurnZ] * kPi / 180);
   state.GrfSx = static_cast<float>(sx);
   state.GrfCx = static_cast<float>(cx);
   state.GrfSy = static_cast<float>(sy);
@@ -106,10 +106,10 @@ void Graphs::GExZ(bool axes) {
   state.GrfCz = static_cast<float>(cz);
   Canvas& b = box();
   if (!axes) {
-    b.setForeColor(colourWord(g[0]));
+    b.setForeColor(colourWord(g[GReg::kColour]));
     return;
   }
-  const double lx = g[4], ly = g[5], lz = g[6];
+  const double lx = g[GReg::kAxisX], ly = g[GReg::kAxisY], lz = g[GReg::kAxisZ];
   const struct {
     double x, y;
     double length;
@@ -119,10 +119,10 @@ void Graphs::GExZ(bool axes) {
       {ly * (cz * cx - sz * sy * sx), -ly * (sz * sy * cx + cz * sx), ly, "Y"},
       {-lz * cy * sx, -lz * cy * cx, lz, "Z"},
   };
-  const uint32_t axis = colourWord(g[10]);
+  const uint32_t axis = colourWord(g[GReg::kLineColour]);
   b.setLineWidth(settings_.PXYSz);
   for (const auto& end : ends) b.line(0, 0, 2 * end.x, 2 * end.y, axis);
-  b.setForeColor(colourWord(g[0]));
+  b.setForeColor(colourWord(g[GReg::kColour]));
   for (const auto& end : ends) {
     b.currentX = end.x;
     b.currentY = end.y;
@@ -136,15 +136,15 @@ void Graphs::GExZ(bool axes) {
 
 void Graphs::PlanePoint() {
   const auto& g = e_.regs.GReg;
-  const float x = static_cast<float>(g[1]), y = static_cast<float>(g[2]);
+  const float x = static_cast<float>(g[GReg::kPointX]), y = static_cast<float>(g[GReg::kPointY]);
   if (std::fabs(x) <= static_cast<float>(state.GrfExNX) && std::fabs(y) <= static_cast<float>(state.GrfExNY))
-    box().point(g[1], -g[2], colourWord(g[0]));
+    box().point(g[GReg::kPointX], -g[GReg::kPointY], colourWord(g[GReg::kColour]));
 }
 
 void Graphs::SpacePoint() {
   const auto& g = e_.regs.GReg;
   const GraphState& s = state;
-  const double x = g[1], y = g[2], z = g[3];
+  const double x = g[GReg::kPointX], y = g[GReg::kPointY], z = g[GReg::kPointZ];
   // Each step is kept in single precision; the pixel a point lands on
   // depends on it.
   const float a = static_cast<float>(x * s.GrfCz - y * s.GrfSz);
@@ -152,7 +152,7 @@ void Graphs::SpacePoint() {
   const float c = static_cast<float>(z * s.GrfCy - double(a) * s.GrfSy);
   const float h = static_cast<float>(double(b) * s.GrfCx - double(c) * s.GrfSx);
   const float v = static_cast<float>(double(c) * s.GrfCx + double(b) * s.GrfSx);
-  box().point(h, -double(v), colourWord(g[0]));
+  box().point(h, -double(v), colourWord(g[GReg::kColour]));
 }
 
 void Graphs::PrintJ() {
@@ -160,10 +160,10 @@ void Graphs::PrintJ() {
   const double n = std::fabs(double(e_.regs.XInt()));
   if (n > Memories::kJLast) return fail(QStringLiteral("JX  22000 < X"));
   Canvas& b = box();
-  b.currentX = g[1];
-  b.currentY = -g[2];
+  b.currentX = g[GReg::kPointX];
+  b.currentY = -g[GReg::kPointY];
   const uint32_t fore = b.foreColor();
-  b.setForeColor(colourWord(g[0]));
+  b.setForeColor(colourWord(g[GReg::kColour]));
   b.print(e_.memories().JMem[static_cast<size_t>(n)]);
   b.setForeColor(fore);
 }
@@ -181,37 +181,37 @@ void Graphs::fail(const QString& text) {
   else e_.Fail("GrphTr", text);
 }
 
-bool Graphs::setColour(double v, bool palette, int cell) {
+bool Graphs::setColour(double v, bool palette, size_t cell) {
   if (palette) {
     if (!(v <= kLastPaletteIndex)) {
       fail(QStringLiteral("16Color(0~15) "));
       return false;
     }
-    e_.regs.GReg[static_cast<size_t>(cell)] = PaletteColor(static_cast<int>(v));
+    e_.regs.GReg[cell] = PaletteColor(static_cast<int>(v));
     return true;
   }
   if (!(v <= kLastColour)) {
     fail(QStringLiteral("16MColor(0~FFFF) "));
     return false;
   }
-  e_.regs.GReg[static_cast<size_t>(cell)] = v;
+  e_.regs.GReg[cell] = v;
   return true;
 }
 
 void Graphs::DllGrphTr(int32_t code) {
   const double v = std::fabs(double(e_.regs.XInt()));
   switch (code) {
-    case 1: PlanePoint(); return;
-    case 2: SpacePoint(); return;
-    case 3: PrintJ(); return;
-    case 4: setColour(v, true, 0); return;
-    case 11: setColour(v, false, 10); return;
-    case 12: setColour(v, true, 10); return;
-    case 15: GEx(false); return;
-    case 16: GEx(true); return;
-    case 17: GExZ(false); return;
-    case 18: GExZ(true); return;
-    case 19:
+    case nkv::kRcPlot2D: PlanePoint(); return;
+    case nkv::kRcPlot3D: SpacePoint(); return;
+    case nkv::kRcGraphText: PrintJ(); return;
+    case nkv::kRcGraphColour: setColour(v, true, GReg::kColour); return;
+    case nkv::kRcLineColour: setColour(v, false, GReg::kLineColour); return;
+    case nkv::kRcAxisColour: setColour(v, true, GReg::kLineColour); return;
+    case nkv::kRcSegment: GEx(false); return;
+    case nkv::kRcSegmentLabel: GEx(true); return;
+    case nkv::kRcSegment3D: GExZ(false); return;
+    case nkv::kRcSegment3DLabel: GExZ(true); return;
+    case nkv::kRcSegmentEnd:
       PctrSclPrntMd(2);
       GrfPtON();
       return;
@@ -230,36 +230,36 @@ void Graphs::GrphTr() {
     x = v;
   };
   // A colour word from X: |X| rounded to three decimals, then its integer part.
-  auto colour = [&](int cell, bool palette) {
+  auto colour = [&](size_t cell, bool palette) {
     setColour(std::trunc(std::nearbyint(std::fabs(x) * 1000) / 1000), palette, cell);
   };
   switch (c) {
     case u'x': case u'y': case u'z':
-      g[static_cast<size_t>(c - u'x' + 1)] = x;
+      g[GReg::kPointX + static_cast<size_t>(c - u'x')] = x;
       return;
     case u'X': case u'Y': case u'Z':
-      pushFrom(g[static_cast<size_t>(c - u'X' + 1)]);
+      pushFrom(g[GReg::kPointX + static_cast<size_t>(c - u'X')]);
       return;
     case u'P': PlanePoint(); return;
     case u'p': SpacePoint(); return;
-    case u'c': colour(0, false); return;
-    case u'C': colour(0, true); return;
+    case u'c': colour(GReg::kColour, false); return;
+    case u'C': colour(GReg::kColour, true); return;
     case u'J': PrintJ(); return;
     case u'R': {
       e.run.PgPt += 1;
       const char16_t r = e.ch(e.run.PgPt);
-      if (r >= u'x' && r <= u'z') g[static_cast<size_t>(r - u'x' + 7)] = x;
-      else if (r >= u'X' && r <= u'Z') pushFrom(g[static_cast<size_t>(r - u'X' + 7)]);
+      if (r >= u'x' && r <= u'z') g[GReg::kTurnX + static_cast<size_t>(r - u'x')] = x;
+      else if (r >= u'X' && r <= u'Z') pushFrom(g[GReg::kTurnX + static_cast<size_t>(r - u'X')]);
       else e.Fail("GrphTr", QStringLiteral("gR_ "));
       return;
     }
     case u'L': {
       e.run.PgPt += 1;
       const char16_t r = e.ch(e.run.PgPt);
-      if (r >= u'x' && r <= u'z') g[static_cast<size_t>(r - u'x' + 4)] = std::fabs(x);
-      else if (r >= u'X' && r <= u'Z') pushFrom(g[static_cast<size_t>(r - u'X' + 4)]);
-      else if (r == u'c') colour(10, false);
-      else if (r == u'C') colour(10, true);
+      if (r >= u'x' && r <= u'z') g[GReg::kAxisX + static_cast<size_t>(r - u'x')] = std::fabs(x);
+      else if (r >= u'X' && r <= u'Z') pushFrom(g[GReg::kAxisX + static_cast<size_t>(r - u'X')]);
+      else if (r == u'c') colour(GReg::kLineColour, false);
+      else if (r == u'C') colour(GReg::kLineColour, true);
       else e.Fail("GrphTr", QStringLiteral("gL_ "));
       return;
     }

@@ -9,6 +9,15 @@
 
 namespace zepta {
 
+// The cells of the graph registers (Registers::GReg) by their meaning.
+namespace GReg {
+inline constexpr size_t kColour = nkv::kGRegColour;
+inline constexpr size_t kPointX = nkv::kGRegPoint, kPointY = kPointX + 1, kPointZ = kPointX + 2;
+inline constexpr size_t kAxisX = nkv::kGRegAxisLength, kAxisY = kAxisX + 1, kAxisZ = kAxisX + 2;
+inline constexpr size_t kTurnX = nkv::kGRegRotation, kTurnY = kTurnX + 1, kTurnZ = kTurnX + 2;
+inline constexpr size_t kLineColour = nkv::kGRegLineColour;
+}  // namespace GReg
+
 struct GraphState {
   int GrfPtSw = 0;     // 0 none, 2 plane graph, 3 space graph
   double GrfExNX = 0, GrfExNY = 0;   // clip half-widths of plane points
@@ -59,7 +68,7 @@ class Graphs : public GraphSeam {
  private:
   // Stores colour word v into GReg[cell]: a 24-bit value, or with palette an
   // index of the 16-colour palette. False after the report of a bad value.
-  bool setColour(double v, bool palette, int cell);
+  bool setColour(double v, bool palette, size_t cell);
   void fail(const QString& text);
   Canvas& box() { return e_.picture(); }
 

@@ -58,8 +58,8 @@ void PositionDisplay::XYPtSw(double x, double y, int m) {
   }
   const auto& g = e_.regs.GReg;
   if (m == 2) {
-    QString axes = QStringLiteral("X = ") + NumText(g[4]) + QStringLiteral("  Y = ") + NumText(g[5]);
-    if (s.GrfPtSw == 3) axes += QStringLiteral("   Z = ") + NumText(g[6]);
+    QString axes = QStringLiteral("X = ") + NumText(g[GReg::kAxisX]) + QStringLiteral("  Y = ") + NumText(g[GReg::kAxisY]);
+    if (s.GrfPtSw == 3) axes += QStringLiteral("   Z = ") + NumText(g[GReg::kAxisZ]);
     e_.setStatus(Lbl2, axes);
   } else if (m == 3) {
     e_.setStatus(Lbl2, QString());
@@ -159,7 +159,7 @@ void PositionDisplay::showBoxes(int count) {
   // The boxes open with the axis lengths in use, zeros already made ones.
   s.GrfPSwTxt = 0;
   graphs_.XYEx();
-  for (size_t k = 0; k < 3; ++k) s.TXYZ[k] = NumText(e_.regs.GReg[4 + k]);
+  for (size_t k = 0; k < 3; ++k) s.TXYZ[k] = NumText(e_.regs.GReg[GReg::kAxisX + k]);
   s.GrfPSwTxt = count;
   graphs_.XYEx();
 }
@@ -197,8 +197,8 @@ void PositionDisplay::PntrMvDf(double value) {
 void PositionDisplay::GrfShw(bool cosine) {
   const auto start = std::chrono::steady_clock::now();
   auto& g = e_.regs.GReg;
-  g[4] = 2;
-  g[5] = 1;
+  g[GReg::kAxisX] = 2;
+  g[GReg::kAxisY] = 1;
   graphs_.GEx(true);
   Canvas& b = box();
   const uint32_t fore = PaletteColor(cosine ? 11 : 14);
