@@ -1,7 +1,7 @@
 #include "database/csvtext.h"
-#include "database/dberror.h"
 #include "database/gridcopy.h"
 #include "database/source.h"
+#include "support/dbfailure.h"
 #include "support/files.h"
 
 #include <QDir>
@@ -12,14 +12,7 @@
 namespace zepta {
 namespace {
 
-QString failure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DbError& e) {
-    return e.message;
-  }
-  return QStringLiteral("(no error)");
-}
+using test::failure;
 
 TEST(GridPasteTest, RowsEndAtAnyLineEndAndCellsAtTabs) {
   const std::pair<const char*, std::vector<QStringList>> cases[] = {

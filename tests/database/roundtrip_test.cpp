@@ -1,8 +1,8 @@
-#include "database/dberror.h"
 #include "shell/database/fdatabase.h"
 #include "shell/mainwindow/fmain.h"
 #include "shell/database/benchhost.h"
 #include "shell/database/roundtrip.h"
+#include "support/dbfailure.h"
 #include "support/files.h"
 #include "support/session.h"
 
@@ -64,12 +64,7 @@ TEST(RoundTripInput, BadFieldsAreNamed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    try {
-      ParseRoundTrip(QString::fromUtf8(c.input));
-      ADD_FAILURE() << "accepted";
-    } catch (const DbError& e) {
-      EXPECT_EQ(e.message, QString::fromUtf8(c.message));
-    }
+    EXPECT_EQ(test::failure([&] { ParseRoundTrip(QString::fromUtf8(c.input)); }), QString::fromUtf8(c.message));
   }
 }
 

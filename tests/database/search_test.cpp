@@ -1,6 +1,6 @@
-#include "database/dberror.h"
 #include "database/fieldtypes.h"
 #include "database/search.h"
+#include "support/dbfailure.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,7 @@ const QString kLike = QStringLiteral(" LIKE ? ESCAPE '\\'");
 
 std::vector<SearchField> fields(std::initializer_list<SearchField> list) { return list; }
 
-QString failure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DbError& e) {
-    return e.message;
-  }
-  return QStringLiteral("(no error)");
-}
+using test::failure;
 
 TEST(SearchTest, CharacterSearchChainsTermsWithNegationAndBindsThem) {
   const auto name = fields({{QStringLiteral("Name"), kTypeWVarChar}});

@@ -1,7 +1,7 @@
 #include "base/codepage.h"
-#include "database/dberror.h"
 #include "database/fieldtypes.h"
 #include "database/source.h"
+#include "support/dbfailure.h"
 #include "support/files.h"
 #include "support/smalldisk.h"
 #include "xlsfixture.h"
@@ -18,14 +18,7 @@
 namespace zepta {
 namespace {
 
-QString failure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DbError& e) {
-    return e.message;
-  }
-  return QStringLiteral("(no error)");
-}
+using test::failure;
 
 // All rows of a statement as text, one string per row, values joined by "|".
 QStringList rowsOf(QSqlQuery q, int skip = 0) {

@@ -5,6 +5,7 @@
 #include "shell/print/fprint.h"
 #include "shell/search/fsearch.h"
 #include "shell/widgets/windowlayout.h"
+#include "support/window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,11 +37,9 @@ QStringList shownLines(FMain& w) {
 }  // namespace
 
 TEST(FMain, TypeRunHaltResumeAndError) {
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  w.TFX()->setFocus();
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
 
   QTest::keyClicks(w.TFX(), QStringLiteral("1,2"));
   QTest::keyClick(w.TFX(), Qt::Key_F11);
@@ -74,10 +73,9 @@ TEST(FMain, TypeRunHaltResumeAndError) {
 }
 
 TEST(FMain, MenusAndKeys) {
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
   QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(w.label(Lbl2)->text(), QStringLiteral("CursorPosition Start"));
   EXPECT_EQ(w.label(LPgMssg)->text(), QStringLiteral("CrsSt"));
@@ -97,10 +95,9 @@ TEST(FMain, MenusAndKeys) {
 }
 
 TEST(FMain, AltKeysWithoutAnActionTypeNothing) {
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
   const Qt::Key letters[] = {Qt::Key_W, Qt::Key_Q, Qt::Key_Z, Qt::Key_N, Qt::Key_K, Qt::Key_A, Qt::Key_J,
                              Qt::Key_L, Qt::Key_C, Qt::Key_B, Qt::Key_S, Qt::Key_M, Qt::Key_5};
   const Qt::KeyboardModifiers combinations[] = {Qt::AltModifier, Qt::AltModifier | Qt::ShiftModifier,
@@ -125,10 +122,9 @@ TEST(FMain, AltKeysWithoutAnActionTypeNothing) {
 }
 
 TEST(FMain, StaysResponsiveDuringALongRun) {
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
   QString text;
   for (int i = 0; i < 300000; ++i) text += QStringLiteral("7 ");
   w.TFX()->setPlainText(text);
@@ -147,10 +143,9 @@ TEST(FMain, StaysResponsiveDuringALongRun) {
 }
 
 TEST(FMain, ApostrophesFillTheColumnsOfThePictureBox) {
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
   Canvas& box = w.bench().picture;
   const double h = box.textHeight(QStringLiteral("A"));
   const int perColumn = static_cast<int>((2000 - 1.2 * h) / h) + 1;
@@ -168,10 +163,9 @@ TEST(FMain, ApostrophesFillTheColumnsOfThePictureBox) {
 }
 
 TEST(FMain, DataTextBoxAndDataItems) {
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
   w.bench().working.MDtRc = QStringLiteral("0,0,80,3,LZ,+,0,Z");
   w.TFX()->setPlainText(QStringLiteral("5m0 0P1*M 1.5\" E"));
   QTest::keyClick(w.TFX(), Qt::Key_F11);
@@ -202,10 +196,9 @@ TEST(FMain, PagedTextRunsWholeAndShowsTheErrorOnItsPage) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text.toUtf8());
   }
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
   w.bench().working.TxtEx = 1000;
   w.text().chooseFile = [&](bool, const QString&, const QString&) { return dir.filePath(QStringLiteral("long.txt")); };
   w.findChild<QAction*>(QStringLiteral("TxtFlOpn"))->trigger();
@@ -245,10 +238,9 @@ TEST(FMain, ControlWordsOfTheWindow) {
 }
 
 TEST(FMain, TimerLabelsAndAllTimersOff) {
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
   w.TFX()->setPlainText(QStringLiteral("20 T%MC TW0 23:59 %NC E"));
   QTest::keyClick(w.TFX(), Qt::Key_F11);
   EXPECT_EQ(w.label(Lbl10)->text(), QStringLiteral("Tm"));
@@ -287,11 +279,9 @@ TEST(FMain, TextBoxFontAndColours) {
 
 // The memory displays and the file-path list ask through the prompt box.
 TEST(FMain, MemoryDisplayAndFilePathPrompts) {
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  w.TFX()->setFocus();
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
   Engine& e = w.bench().engine;
   e.mem.TxtMText[2] = QStringLiteral("two");
   e.mem.TxtMName[2] = QStringLiteral("two.txt");
@@ -627,10 +617,9 @@ TEST(FMain, CtrlAltEndInTheSecondaryWindowsStopsTheProgram) {
 // Ctrl+Enter marks the next click as made with Ctrl: here the timer label's
 // Ctrl+click, which switches the timer off; the click after it is plain.
 TEST(FMain, CtrlEnterMarksTheNextClick) {
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
   w.TFX()->setPlainText(QStringLiteral("20 T%MC E"));
   QTest::keyClick(w.TFX(), Qt::Key_F11);
   ASSERT_TRUE(w.bench().timers.timer2Enabled());
@@ -649,10 +638,9 @@ TEST(FMain, CtrlEnterMarksTheNextClick) {
 // Alt+Z starts the stopwatch in Lbl3; it counts whole seconds and stops
 // when another message takes the label.
 TEST(FMain, StopwatchCountsInLbl3) {
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
   QTest::keyClick(w.TFX(), Qt::Key_Z, Qt::AltModifier);
   EXPECT_EQ(w.label(Lbl3)->text(), QStringLiteral("0[Sec]"));
   QTRY_COMPARE_WITH_TIMEOUT(w.label(Lbl3)->text(), QStringLiteral("1[Sec]"), 10000);
@@ -695,10 +683,9 @@ struct RecordedEntries {
 // Each shortcut of a menu entry, pressed in the calculation text box,
 // triggers that entry and no other; no two entries share a shortcut.
 TEST(FMain, EveryMenuShortcutTriggersItsEntryAlone) {
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
   RecordedEntries entries(w);
   QMap<QKeySequence, QString> owners;
   int withKeys = 0;
@@ -721,10 +708,9 @@ TEST(FMain, EveryMenuShortcutTriggersItsEntryAlone) {
 // The picture and media keys are no shortcuts of their entries (their
 // captions name them), yet each runs its entry.
 TEST(FMain, PictureAndMediaKeysTriggerTheirEntries) {
-  FMain w;
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  test::Window t;
+  ASSERT_TRUE(t.shown);
+  FMain& w = t.w;
   RecordedEntries entries(w);
   const Qt::KeyboardModifiers shift = Qt::ShiftModifier, alt = Qt::AltModifier;
   const Qt::KeyboardModifiers altShift = Qt::AltModifier | Qt::ShiftModifier;

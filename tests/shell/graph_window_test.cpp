@@ -2,6 +2,7 @@
 // picture box, the coordinate boxes, the prompt box and the graph keys.
 
 #include "shell/mainwindow/fmain.h"
+#include "support/window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,29 +16,13 @@ using namespace zepta;
 
 namespace {
 
-struct Window {
-  FMain w;
-  Window() {
-    // A picture box of 800 x 400 pixels: 100 pixels to the unit of a graph.
-    w.BxPctrF()->setFixedSize(800, 400);
-    w.show();
-    w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.TFX()->setFocus();
-  }
-  QString lbl(Label l) const { return w.label(l)->text(); }
+// A picture box of 800 x 400 pixels: 100 pixels to the unit of a graph.
+struct Window : test::Window {
+  Window() : test::Window({.picture = QSize(800, 400)}) {}
   GraphState& graph() { return w.bench().graphs.state; }
-  void trigger(const char* name) {
-    QAction* a = w.findChild<QAction*>(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-  }
   // A point of the picture box at a fraction of its width and height.
   QPoint at(double fx, double fy) const {
     return QPoint(static_cast<int>(fx * w.BxPctrF()->width()), static_cast<int>(fy * w.BxPctrF()->height()));
-  }
-  void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k), m);
   }
 };
 

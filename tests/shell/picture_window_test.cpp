@@ -3,6 +3,7 @@
 
 #include "shell/search/cursoraids.h"
 #include "shell/mainwindow/fmain.h"
+#include "support/window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,28 +28,13 @@ QImage knownPicture(int w, int h) {
 
 QRgb at(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
-struct Window {
+struct Window : test::Window {
   QTemporaryDir dir;
-  FMain w;
   QString nextOpen, nextSave;
-  Window() {
+  Window() : test::Window({.picture = QSize(800, 400)}) {
     w.bench().working.TmpDr = dir.path();
     w.chooseOpenFile = [this](const QString&, const QString&) { return nextOpen; };
     w.chooseSaveFile = [this](const QString&, const QString&) { return nextSave; };
-    w.BxPctrF()->setFixedSize(800, 400);
-    w.show();
-    w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.TFX()->setFocus();
-  }
-  QString lbl(Label l) const { return w.label(l)->text(); }
-  void trigger(const char* name) {
-    QAction* a = w.findChild<QAction*>(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-  }
-  void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k), m);
   }
   QString picture(const char* name, const QImage& image = knownPicture(40, 20)) {
     const QString path = dir.filePath(QString::fromLatin1(name));

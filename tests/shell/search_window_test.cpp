@@ -4,6 +4,7 @@
 #include "shell/search/cursoraids.h"
 #include "shell/mainwindow/fmain.h"
 #include "shell/search/fsearch.h"
+#include "support/window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,17 +18,10 @@ using namespace zepta;
 
 namespace {
 
-struct Window {
+struct Window : test::Window {
   Window() {
     w.bench().working.TxtEx = 1000;
-    w.show();
-    activate();
     w.aids().messageBox = [this](const QString& t) { boxes << t; };
-  }
-  void activate() {
-    w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.TFX()->setFocus();
   }
   void setText(const QString& whole) {
     w.text().model.setWhole(whole);
@@ -52,7 +46,6 @@ struct Window {
   }
   void key(QWidget* to, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(to, k, m); }
 
-  FMain w;
   QStringList boxes;
 };
 

@@ -7,6 +7,7 @@
 #include "shell/mainwindow/fmain.h"
 #include "shell/search/fsearch.h"
 #include "shell/widgets/messagelabel.h"
+#include "support/window.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -35,12 +36,8 @@ struct Peek : QMenu {
   }
 };
 
-struct Shown {
-  Shown() {
-    w.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.TFX()->setFocus();
-  }
+struct Shown : test::Window {
+  Shown() : test::Window({.activate = false}) {}
   // A rectangle of a widget in the coordinates of the text box's parent.
   QRect inArea(const QWidget* widget, QRect r) const { return r.translated(widget->mapTo(w.TFX()->parentWidget(), QPoint(0, 0))); }
   void caret(int pos) {
@@ -48,7 +45,6 @@ struct Shown {
     c.setPosition(pos);
     w.TFX()->setTextCursor(c);
   }
-  FMain w;
 };
 
 }  // namespace
