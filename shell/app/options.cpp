@@ -11,30 +11,31 @@ constexpr unsigned kSettingsFaces = bit(Face::Run) | bit(Face::ShowSettings) | b
 
 struct FaceRow {
   Face face;
+  const char* option;  // the option that picks a face without a window; null for the others
   const char* synopsis;
   const char* about;  // lines, each indented in the usage
 };
 
 constexpr FaceRow kFaces[] = {
-    {Face::Window, "zepta [FILE]",
+    {Face::Window, nullptr, "zepta [FILE]",
      "The main window, opening FILE if given. FILE opens by its kind: a text (TXT, RTF,\n"
      "INI, any other extension) in the calculation text box, a picture (BMP, JPG, GIF)\n"
      "in the added picture box, media (WAV, AVI, MP3, MP4, ...) with the media player,\n"
      "a data file (MDB, CSV, XLS, DB, DBF) in the database window. A final digit 0-5\n"
      "and \"#\" sets the window state; a final \"*\" runs the text with the native engine."},
-    {Face::Run, "zepta --run FILE [options]",
+    {Face::Run, "--run", "zepta --run FILE [options]",
      "A program run without a window; FILE may be - for standard input. Exit status:\n"
      "0 ended or halted, 1 stopped with an error report, 2 usage or file error."},
-    {Face::ShowSettings, "zepta --show-settings [options]",
+    {Face::ShowSettings, "--show-settings", "zepta --show-settings [options]",
      "The sections of the settings file as they would be written; nothing is written."},
-    {Face::Print, "zepta --print FILE --to OUT.pdf [options]",
+    {Face::Print, "--print", "zepta --print FILE --to OUT.pdf [options]",
      "FILE printed as the print window would, into a PDF; the layout on standard output."},
-    {Face::Database, "zepta --db SOURCE --tables | --fields TABLE | --sql STATEMENT\n"
+    {Face::Database, "--db", "zepta --db SOURCE --tables | --fields TABLE | --sql STATEMENT\n"
                      "         | --search TABLE FIELD EXPRESSION [--dbset SETTINGS]",
      "A data file or a server's tables, listed, searched or queried; results as CSV\n"
      "with a header row. SOURCE: a .db, .csv, .txt, .dbf or .mdb file, odbc:DSN, or\n"
      "pgsql:host=H port=P dbname=D user=U."},
-    {Face::General, "zepta --help | --version", ""},
+    {Face::General, nullptr, "zepta --help | --version", ""},
 };
 
 const std::vector<CommandOption> kOptions = {
@@ -60,17 +61,6 @@ const std::vector<CommandOption> kOptions = {
     {"--dbset", "SETTINGS", bit(Face::Database), "settings, as the setting DBSet gives them"},
     {"--help", "", bit(Face::General), "this text"},
     {"--version", "", bit(Face::General), "the version"},
-};
-
-// The option that names each face without a window, first found picks it.
-constexpr struct {
-  const char* option;
-  Face face;
-} kFaceOptions[] = {
-    {"--run", Face::Run},
-    {"--show-settings", Face::ShowSettings},
-    {"--print", Face::Print},
-    {"--db", Face::Database},
 };
 
 constexpr qsizetype kOptionColumn = 36;
@@ -168,9 +158,10 @@ QString UsageText() {
 }
 
 Face FaceOf(const QStringList& args) {
+  // The first option on the command line that picks a face.
   for (const QString& a : args) {
-    for (const auto& f : kFaceOptions) {
-      if (a == QLatin1StringView(f.option)) return f.face;
+    for (const FaceRow& f : kFaces) {
+      if (f.option && a == QLatin1StringView(f.option)) return f.face;
     }
   }
   return Face::Window;
